@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+#include <QVariant>
+
+#include "app/AppSettings.h"
+#include "app/WebAddresses.h"
+#include "app/WindowRegistry.h"
+#include "platform/FileSystem.h"
+#include "platform/ProgramExit.h"
+#include "platform/Prompter.h"
+#include "platform/Shell.h"
+
+// The program-wide values and services, created by main (or a test) and
+// handed to every window. No hidden globals.
+namespace snapwell {
+
+class AppContext {
+public:
+    AppContext(Prompter& prompter, Shell& shell, ProgramExit& exit, Drives drives)
+        : prompter(prompter), shell(shell), exit(exit), fs(std::move(drives)), windows(*this)
+    {
+    }
+    AppContext(const AppContext&) = delete;
+    AppContext& operator=(const AppContext&) = delete;
+    ~AppContext() { windows.UnloadAll(); }
+
+    Prompter& prompter;
+    Shell& shell;
+    ProgramExit& exit;
+    FileSystem fs;  // holds the drive map: fs.drives()
+    WindowRegistry windows;
+
+    QString WindowsDirectory;  // host folder of snapwell.ini, no trailing "/"
+    QString ProgramVersion = QStringLiteral("1.964");
+    QString ProgramDate = QStringLiteral("Feb. 03, 1999");
+    AppSettings settings;
+    QString FloppyDrive = QStringLiteral("A:");
+    bool LargeFontsMode = false;
+    QVariant HandOffValue;
+    QString SlideShowFolder;
+    WebAddresses web = WebAddresses::FromEnvironment();
+
+    // Host path of the settings file.
+    QString SettingsFilePath() const { return WindowsDirectory + QStringLiteral("/snapwell.ini"); }
+};
+
+}  // namespace snapwell

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Program paths keep the Windows form ("C:\Pics\Trip\"); these helpers work
+// on that text only. platform/Drives maps them to host paths.
+namespace snapwell {
+
+// "\" appended unless the text already ends with one ("" -> "\").
+std::string AddBackslash(const std::string& folder);
+
+// Leading part up to and including the first separator; `path` keeps the rest.
+// A path without the separator is a caller error: throws ErrorException(5).
+std::string SplitFirstPart(std::string& path, char separator);
+
+// The folders MakeFolderPath creates, in order: "D:\Pics\Trip" ->
+// {"D:\Pics\", "D:\Pics\Trip\"}; a drive root alone gives none.
+std::vector<std::string> MakeFolderPathSteps(const std::string& path);
+
+// Last four characters (or the whole text when shorter).
+std::string LastChars(const std::string& text, std::size_t n);
+
+// ASCII-only case helpers (names on disk are compared as the Parts say).
+std::string ToLowerAscii(std::string text);
+std::string ToUpperAscii(std::string text);
+bool EqualsNoCase(const std::string& a, const std::string& b);
+
+// Pattern match of one name against "*.jpg;*.mpg" (parts by ";", "*" and
+// "?" wildcards, without regard to ASCII case). "*.*" matches every name,
+// also one without a dot, as on the original platform.
+bool MatchesPatterns(const std::string& name, const std::string& patterns);
+
+// Parent folder of a program path ("C:\a\b\" or "C:\a\b" -> "C:\a\";
+// a root stays the root).
+std::string ParentFolder(const std::string& folder);
+
+}  // namespace snapwell

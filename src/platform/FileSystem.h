@@ -1,0 +1,77 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/DateTime.h"
+#include "common/Error.h"
+#include "platform/Drives.h"
+
+// The host file system seen through program paths. Every method takes
+// program paths ("C:\Pics\a.jpg") and maps them with the Drives it holds.
+namespace snapwell {
+
+// Attribute filter of a listing, after the original list controls.
+struct ListFilter {
+    bool normal = true;     // regular files that are neither hidden nor read-only
+    bool hidden = false;    // name starts with "."
+    bool readOnly = true;   // no write permission for the owner (listed unless hidden)
+    bool system = false;    // anything that is not a regular file or folder
+    bool folders = false;   // sub-folders (without "." and "..")
+    bool sorted = true;     // false: the order the directory returns (slide show, index)
+};
+
+struct DirEntry {
+    std::string name;  // bare name, no folder
+    bool isFolder = false;
+    bool hidden = false;
+    bool readOnly = false;
+    bool system = false;
+    std::uint64_t size = 0;
+    FileTime lastWrite = 0;
+};
+
+// Progress of a copy: bytes done / total. Return false to cancel.
+using CopyProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
+class FileSystem {
+public:
+    explicit FileSystem(Drives drives) : m_drives(std::move(drives)) {}
+
+    const Drives& drives() const { return m_drives; }
+    void setDrives(Drives drives) { m_drives = std::move(drives); }
+
+    // Entries of a folder whose names match the patterns ("*.jpg;*.mpg",
+    // case-insensitive), filtered by attributes, sorted by name (byte order,
+    // as the list controls sort). Names holding a backslash are left out.
+    Result<std::vector<DirEntry>> List(const std::string& folder, const std::string& patterns,
+                                       const ListFilter& filter = {}) const;
+
+    bool Exists(const std::string& path) const;        // file or folder
+    bool IsFolder(const std::string& path) const;
+    Error DeleteFile(const std::string& path) const;   // also read-only files
+    Error CreateFolder(const std::string& path) const; // one level; 58 when it exists
+    Error RemoveFolder(const std::string& path) const; // empty folders only (75 otherwise)
+    Error SetNormalAttributes(const std::string& path) const;  // owner write permission back
+    // Never replaces: 58 when `to` exists (both files survive).
+    Error RenameNoReplace(const std::string& from, const std::string& to) const;
+    // Copies into a temporary file in the destination folder (times kept,
+    // synced) and moves it over `to`, replacing it; a failed copy leaves
+    // `to` as it was. `progress` is called while copying.
+    Error CopyReplacing(const std::string& from, const std::string& to, const CopyProgress& progress = {}) const;
+    // Moves a file to the user's trash (freedesktop.org trash).
+    Error MoveToTrash(const std::string& path) const;
+    // Same size and bytes.
+    bool SameContents(const std::string& a, const std::string& b) const;
+
+    // Last-write time of a file that can be opened read-write; 0 otherwise.
+    FileTime ReadLastWriteTime(const std::string& path) const;
+    // Creates each missing level in order; failures are ignored.
+    void MakeFolderPath(const std::string& path) const;
+
+private:
+    Drives m_drives;
+};
+
+}  // namespace snapwell

@@ -1,0 +1,10 @@
+target_sources(snapwell_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Drives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Environment.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FileSystem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProgramExit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Prompter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Secrets.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Shell.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WaitCursor.cpp
+)

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QListWidget>
+
+#include "common/Error.h"
+#include "platform/FileSystem.h"
+
+// The file list: the names in Path() matching Pattern() ("*.jpg;*.mpg",
+// case-insensitive), sorted by name. Selection modes: single, or multiple
+// where each click toggles one entry (the import window's list). Every
+// rebuild (path, pattern, Refresh) leaves nothing selected.
+namespace snapwell {
+
+class FileListBox : public QListWidget {
+    Q_OBJECT
+public:
+    enum class Mode { Single, MultiToggle, MultiExtended };
+
+    explicit FileListBox(FileSystem& fs, QWidget* parent = nullptr);
+
+    QString Path() const;  // program folder, no trailing backslash except at a root
+    Error SetPath(const QString& programFolder);  // rebuilds; 71 / 76 on failure (path kept)
+    QString Pattern() const;
+    void SetPattern(const QString& patterns);  // rebuilds
+    void SetFilter(const ListFilter& filter);  // attributes shown (default: normal + read-only)
+    void SetMode(Mode mode);
+    void Refresh();  // read the folder again
+
+    int ListCount() const { return count(); }
+    QString Name(int index) const;
+    bool IsSelected(int index) const;
+    void SetSelected(int index, bool selected);
+    int ListIndex() const;  // current entry, -1 when none
+    QString FileName() const;  // name of the current (single mode: selected) entry, "" when none
+    QStringList SelectedNames() const;  // in list order
+
+signals:
+    void Click();        // an entry was clicked (after the selection changed)
+    void DblClick();
+    void PathChange();
+    void PatternChange();
+
+private:
+    Error Rebuild();
+
+    FileSystem& m_fs;
+    QString m_path;
+    QString m_pattern = QStringLiteral("*.*");
+    ListFilter m_filter;
+    Mode m_mode = Mode::Single;
+};
+
+}  // namespace snapwell

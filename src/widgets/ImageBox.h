@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QLabel>
+#include <QImage>
+
+// A picture box: loads JPEG/GIF/BMP/PNG decoded at the size it is shown
+// (never at full size and scaled afterwards). Stretch mode fills the box;
+// otherwise the picture keeps its aspect ratio inside the box.
+namespace snapwell {
+
+class ImageBox : public QLabel {
+    Q_OBJECT
+public:
+    explicit ImageBox(QWidget* parent = nullptr);
+
+    // Host path. Returns false (and shows nothing) when the file is no
+    // picture the loader accepts.
+    bool LoadPicture(const QString& hostPath);
+    void Clear();
+    bool HasPicture() const { return !m_image.isNull(); }
+    const QImage& Picture() const { return m_image; }  // as decoded for the box
+    void SetStretch(bool stretch);
+
+    // Decode a file at no more than `bound` (aspect kept, never enlarged);
+    // a null image when it cannot be read.
+    static QImage DecodeToFit(const QString& hostPath, const QSize& bound, bool stretch = false);
+
+signals:
+    void Click();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ShowImage();
+    QString m_path;
+    QImage m_image;
+    bool m_stretch = true;
+};
+
+}  // namespace snapwell

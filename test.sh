@@ -1,0 +1,11 @@
+#!/bin/sh
+# Builds SNAPWELL with AddressSanitizer and UndefinedBehaviorSanitizer and
+# runs the whole test suite. Exits non-zero on any failure.
+set -eu
+cd "$(dirname "$0")"
+./tools/install-deps.sh --tests
+BUILD=build/test
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSNAPWELL_SANITIZE=ON -DSNAPWELL_BUILD_BENCH=OFF
+cmake --build "$BUILD" -j "$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"

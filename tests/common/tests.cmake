@@ -1,0 +1,4 @@
+snapwell_test(NAME common_tests CORE SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/PathsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DateTimeTest.cpp
+)

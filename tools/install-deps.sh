@@ -1,0 +1,42 @@
+#!/bin/sh
+# Installs, with apt-get, every Debian package that building, running and
+# testing SNAPWELL needs; packages already installed are skipped.
+set -eu
+
+# Building and running (also the demo's local servers).
+PACKAGES="cmake ninja-build g++ pkg-config
+qt6-base-dev qt6-qpa-plugins
+libcurl4-openssl-dev libsodium-dev
+python3 python3-pyftpdlib python3-aiosmtpd
+fonts-liberation2 fontconfig xvfb xauth"
+# Testing, benchmarks and fuzzing: ./tools/install-deps.sh --tests
+if [ "${1:-}" = "--tests" ]; then
+    PACKAGES="$PACKAGES googletest libgtest-dev libgmock-dev libbenchmark-dev
+poppler-utils curl clang libclang-rt-dev chromium"
+fi
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" = 0 ]; then
+    SUDO=""
+elif command -v sudo >/dev/null 2>&1; then
+    SUDO="sudo"
+else
+    echo "SNAPWELL needs these Debian packages. Please run, as root:" >&2
+    echo "  apt-get install -y$missing" >&2
+    exit 1
+fi
+
+echo "Installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+if ! $SUDO apt-get install -y --no-install-recommends $missing; then
+    $SUDO apt-get update
+    $SUDO apt-get install -y --no-install-recommends $missing
+fi
