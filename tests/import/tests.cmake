@@ -1,0 +1,4 @@
+snapwell_test(NAME import_logic_tests CORE SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ImportNamingTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PreviewPagerTest.cpp
+)
