@@ -33,6 +33,12 @@ public:
     int ListIndex() const;  // current entry, -1 when none
     QString FileName() const;  // name of the current (single mode: selected) entry, "" when none
     QStringList SelectedNames() const;  // in list order
+    int SelectedCount() const;
+    // Act as a user's click on an entry: select it (single mode) or toggle
+    // it (multiple modes), make it current, and emit Click.
+    void ClickItem(int index);
+    // Select the entries with exactly this name (case-sensitive); returns how many.
+    int SetSelectedByName(const QString& name, bool selected);
 
 signals:
     void Click();        // an entry was clicked (after the selection changed)
@@ -48,6 +54,7 @@ private:
     QString m_pattern = QStringLiteral("*.*");
     ListFilter m_filter;
     Mode m_mode = Mode::Single;
+    bool m_rebuilding = false;
 };
 
 }  // namespace snapwell

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 extern "C" const char* __asan_default_options()
@@ -28,6 +29,9 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (h + "/.config").toUtf8());
     qputenv("XDG_DATA_HOME", (h + "/.local/share").toUtf8());
     qputenv("XDG_CACHE_HOME", (h + "/.cache").toUtf8());
+    QDir(h).mkpath("runtime");
+    QFile::setPermissions(h + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", (h + "/runtime").toUtf8());
     qunsetenv("WINDIR");
     qunsetenv("SNAPWELL_DRIVES");
     qunsetenv("SNAPWELL_FLOPPY");

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "platform/Drives.h"
+#include "platform/Environment.h"
+
+using namespace snapwell;
+
+TEST(Drives, ProgramToHostAndBack)
+{
+    QTemporaryDir tmp;
+    const std::string root = tmp.path().toStdString();
+    QDir(tmp.path()).mkpath("home/ann/Pics");
+    QDir(tmp.path()).mkpath("card");
+    Drives d({{'C', root + "/home/ann"}, {'A', root + "/card"}, {'Z', "/"}, {'D', root + "/home"}});
+
+    struct Case {
+        const char* program;
+        std::string host;
+    } cases[] = {
+        {"C:\\Pics\\a.jpg", root + "/home/ann/Pics/a.jpg"},
+        {"c:\\Pics\\", root + "/home/ann/Pics/"},
+        {"C:\\", root + "/home/ann/"},
+        {"A:", root + "/card/"},
+        {"Z:\\etc\\hosts", "/etc/hosts"},
+        {"Z:\\", "/"},
+    };
+    for (const auto& c : cases) {
+        auto h = d.ToHost(c.program);
+        ASSERT_TRUE(h.ok()) << c.program;
+        EXPECT_EQ(*h, c.host) << c.program;
+    }
+    // The longest matching root wins: ~/ann is C:, not D:\ann.
+    EXPECT_EQ(d.ToProgram(root + "/home/ann/Pics/a.jpg"), "C:\\Pics\\a.jpg");
+    EXPECT_EQ(d.ToProgram(root + "/home/bob"), "D:\\bob");
+    EXPECT_EQ(d.ToProgram(root + "/home/ann"), "C:\\");
+    EXPECT_EQ(d.ToProgram(root + "/home/ann/Pics/"), "C:\\Pics\\");
+    EXPECT_EQ(d.ToProgram("/usr/share"), "Z:\\usr\\share");
+    EXPECT_EQ(d.ToProgram(root + "/home/ann/odd\\name"), std::nullopt);
+}
+
+TEST(Drives, NotReadyAndBadPaths)
+{
+    QTemporaryDir tmp;
+    Drives d({{'C', tmp.path().toStdString()}, {'A', tmp.path().toStdString() + "/missing"}});
+    EXPECT_EQ(d.ToHost("A:\\x.jpg").error().number, 71);  // root missing
+    EXPECT_EQ(d.ToHost("Q:\\x.jpg").error().number, 71);  // unmapped letter
+    EXPECT_EQ(d.ToHost("Pics\\x.jpg").error().number, 52);
+    EXPECT_FALSE(d.IsReady('A'));
+    EXPECT_TRUE(d.IsReady('c'));
+}
+
+TEST(Drives, EnvironmentMapAndFloppy)
+{
+    QTemporaryDir tmp;
+    QDir(tmp.path()).mkpath("floppy");
+    qputenv("SNAPWELL_DRIVES", ("A=" + tmp.path() + "/floppy;C=" + tmp.path() + ";d=/tmp").toUtf8());
+    Drives d = Drives::FromEnvironment();
+    EXPECT_EQ(d.Letters(), (std::vector<char>{'A', 'C', 'D'}));
+    EXPECT_EQ(d.Root('A'), tmp.path().toStdString() + "/floppy");
+    qunsetenv("SNAPWELL_DRIVES");
+
+    qputenv("SNAPWELL_FLOPPY", (tmp.path() + "/floppy").toUtf8());
+    Drives def = Drives::FromEnvironment();
+    EXPECT_EQ(def.Root('A'), tmp.path().toStdString() + "/floppy");
+    EXPECT_EQ(def.Root('C'), QDir::homePath().toStdString());
+    EXPECT_EQ(def.Root('Z'), "/");
+    qunsetenv("SNAPWELL_FLOPPY");
+}
+
+TEST(Environment, WindowsDirectoryFromWinDirOrXdgConfig)
+{
+    QTemporaryDir tmp;
+    qputenv("WINDIR", (tmp.path() + "/win/").toUtf8());
+    EXPECT_EQ(WindowsDirectoryHost(), tmp.path() + "/win");
+    EXPECT_TRUE(QDir(tmp.path() + "/win").exists());
+    qunsetenv("WINDIR");
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", (tmp.path() + "/cfg").toUtf8());
+    EXPECT_EQ(WindowsDirectoryHost(), tmp.path() + "/cfg/snapwell");
+    EXPECT_TRUE(QDir(tmp.path() + "/cfg/snapwell").exists());
+    qputenv("XDG_CONFIG_HOME", old);
+}

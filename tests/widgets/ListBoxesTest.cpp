@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSignalSpy>
+
+#include "support/TestDoubles.h"
+#include "widgets/DirListBox.h"
+#include "widgets/DriveListBox.h"
+#include "widgets/FileListBox.h"
+#include "widgets/ImageBox.h"
+
+using namespace snapwell;
+using namespace snapwell::test;
+
+TEST(FileListBox, PatternSortAndRebuildClearsSelection)
+{
+    TestWorld w;
+    for (const char* n : {"c/Pics/b.JPG", "c/Pics/a.jpg", "c/Pics/c.mpg", "c/Pics/d.411", "c/Pics/.hidden.jpg"})
+        w.WriteFile(n);
+    QDir(w.HostC()).mkpath("Pics/sub.jpg");  // a folder never shows in the file list
+    FileListBox list(w.ctx->fs);
+    list.SetMode(FileListBox::Mode::MultiToggle);
+    list.SetPattern("*.jpg;*.mpg");
+    ASSERT_FALSE(list.SetPath("C:\\Pics\\"));
+    EXPECT_EQ(list.Path(), "C:\\Pics");
+    ASSERT_EQ(list.ListCount(), 3);
+    EXPECT_EQ(list.Name(0), "a.jpg");
+    EXPECT_EQ(list.Name(1), "b.JPG");
+    EXPECT_EQ(list.Name(2), "c.mpg");
+
+    QSignalSpy clicks(&list, &FileListBox::Click);
+    list.ClickItem(0);
+    list.ClickItem(2);
+    list.ClickItem(0);  // toggles off again
+    EXPECT_EQ(clicks.count(), 3);
+    EXPECT_EQ(list.SelectedNames(), QStringList{"c.mpg"});
+
+    list.SetPattern("*.*");
+    EXPECT_EQ(list.ListCount(), 4);
+    EXPECT_EQ(list.SelectedCount(), 0);
+}
+
+TEST(FileListBox, NotReadyAndMissingFolderKeepThePath)
+{
+    TestWorld w;
+    FileListBox list(w.ctx->fs);
+    ASSERT_FALSE(list.SetPath("C:\\"));
+    EXPECT_EQ(list.SetPath("Q:\\").number, 68);
+    EXPECT_EQ(list.SetPath("C:\\nothere").number, 76);
+    QDir(w.HostA()).removeRecursively();
+    EXPECT_EQ(list.SetPath("A:").number, 71);
+    EXPECT_EQ(list.Path(), "C:\\");
+}
+
+TEST(DirListBox, ShowsAncestorsAndSubfoldersAndEntersOnDoubleClick)
+{
+    TestWorld w;
+    QDir(w.HostC()).mkpath("Pics/Trip/Day1");
+    QDir(w.HostC()).mkpath("Pics/Zoo");
+    DirListBox dirs(w.ctx->fs);
+    QSignalSpy changes(&dirs, &DirListBox::Change);
+    ASSERT_FALSE(dirs.SetPath("C:\\Pics\\"));
+    EXPECT_EQ(dirs.Path(), "C:\\Pics");
+    ASSERT_EQ(dirs.count(), 4);  // C:\, Pics, Trip, Zoo
+    EXPECT_EQ(dirs.item(0)->text().trimmed(), "C:\\");
+    EXPECT_EQ(dirs.item(2)->text().trimmed(), "Trip");
+    emit dirs.itemDoubleClicked(dirs.item(2));
+    EXPECT_EQ(dirs.Path(), "C:\\Pics\\Trip");
+    EXPECT_EQ(changes.count(), 2);
+    emit dirs.itemDoubleClicked(dirs.item(0));
+    EXPECT_EQ(dirs.Path(), "C:\\");
+}
+
+TEST(DriveListBox, SetDriveAndNotReady)
+{
+    TestWorld w;
+    DriveListBox drives(w.ctx->fs);
+    EXPECT_EQ(drives.count(), 3);  // A, C, Z
+    EXPECT_EQ(drives.Drive(), "c:");
+    QSignalSpy changes(&drives, &DriveListBox::Change);
+    EXPECT_FALSE(drives.SetDrive("A:\\"));
+    EXPECT_EQ(drives.Drive(), "a:");
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(drives.SetDrive("D:").number, 68);
+    QDir(w.HostA()).removeRecursively();
+    EXPECT_FALSE(drives.SetDrive("C:"));
+    EXPECT_EQ(drives.SetDrive("a:").number, 71);
+    EXPECT_EQ(drives.Drive(), "c:");
+}
+
+TEST(ImageBox, DecodesAtBoxSizeAndRejectsNonPictures)
+{
+    TestWorld w;
+    QImage big(1600, 1200, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    const QString path = w.Root() + "/big.png";
+    ASSERT_TRUE(big.save(path));
+    w.WriteFile("text.jpg", "not a picture");
+    const QImage fitted = ImageBox::DecodeToFit(path, QSize(160, 160));
+    EXPECT_EQ(fitted.size(), QSize(160, 120));
+    ImageBox box;
+    box.resize(200, 100);
+    EXPECT_TRUE(box.LoadPicture(path));
+    EXPECT_LE(box.Picture().width(), 200);
+    EXPECT_FALSE(box.LoadPicture(w.Root() + "/text.jpg"));
+    EXPECT_FALSE(box.HasPicture());
+}
