@@ -5,7 +5,7 @@ set -eu
 
 # Building and running (also the demo's local servers).
 PACKAGES="cmake ninja-build g++ pkg-config
-qt6-base-dev qt6-qpa-plugins
+qt6-base-dev qt6-qpa-plugins libqt6svg6
 libcurl4-openssl-dev libsodium-dev
 python3 python3-pyftpdlib python3-aiosmtpd
 fonts-liberation2 fontconfig xvfb xauth"

@@ -1,0 +1,82 @@
+#!/bin/sh
+# Starts SNAPWELL on a demo world: a sample camera medium as A:, a settings
+# folder already filled in, a pictures folder, an FTP and an SMTP server on
+# 127.0.0.1, and printing to a PDF file. Everything lives in one folder that
+# is made afresh at each run; the servers stop when the program ends.
+#
+# Usage: tools/demo.sh PATH-TO-snapwell [program arguments]
+set -eu
+cd "$(dirname "$0")/.."
+SNAPWELL=$(realpath "$1")
+shift
+
+DEMO="${SNAPWELL_DEMO_DIR:-$PWD/build/demo}"
+PYTHON=/usr/bin/python3
+FTP_USER=demo
+FTP_PASSWORD=demo-pass
+
+rm -rf "$DEMO"
+mkdir -p "$DEMO/floppy" "$DEMO/Pictures/SNAPWELL" "$DEMO/windows" "$DEMO/ftp-site" "$DEMO/mail" \
+         "$DEMO/config" "$DEMO/data" "$DEMO/home"
+
+./tools/make-sample-floppy "$DEMO/floppy" >/dev/null
+
+FTP_PID=""
+SMTP_PID=""
+cleanup() {
+    [ -n "$FTP_PID" ] && kill "$FTP_PID" 2>/dev/null || true
+    [ -n "$SMTP_PID" ] && kill "$SMTP_PID" 2>/dev/null || true
+}
+trap cleanup EXIT INT TERM
+
+"$PYTHON" tools/servers/ftpd.py --root "$DEMO/ftp-site" --user "$FTP_USER" --password "$FTP_PASSWORD" \
+    --port-file "$DEMO/ftp.port" 2>"$DEMO/ftpd.log" &
+FTP_PID=$!
+"$PYTHON" tools/servers/smtpd.py --maildir "$DEMO/mail" --port-file "$DEMO/smtp.port" 2>"$DEMO/smtpd.log" &
+SMTP_PID=$!
+
+i=0
+while [ ! -s "$DEMO/ftp.port" ] || [ ! -s "$DEMO/smtp.port" ]; do
+    i=$((i + 1))
+    if [ $i -gt 100 ]; then
+        echo "The demo servers did not start; see $DEMO/ftpd.log and $DEMO/smtpd.log" >&2
+        exit 1
+    fi
+    sleep 0.1
+done
+FTP_PORT=$(cat "$DEMO/ftp.port")
+SMTP_PORT=$(cat "$DEMO/smtp.port")
+
+# D: is the demo folder, so the pictures folder reads D:\Pictures\SNAPWELL\.
+export SNAPWELL_DRIVES="A=$DEMO/floppy;C=$HOME;D=$DEMO;Z=/"
+export SNAPWELL_PRINTER="pdf:$DEMO/printed.pdf"
+export WINDIR="$DEMO/windows"
+export XDG_DATA_HOME="$DEMO/data"
+# The demo's web site is the FTP server's folder, served by no one: the
+# gallery's address only appears in the announcement.
+printf '"1.964"\r\n"D:\\"\r\n"D:\\Pictures\\SNAPWELL\\"\r\n"Demo User"\r\n"demo@example.test"\r\n"127.0.0.1:%s"\r\n"127.0.0.1:%s"\r\n"%s"\r\n"%s"\r\n"http://127.0.0.1/demo/"\r\n' \
+    "$SMTP_PORT" "$FTP_PORT" "$FTP_USER" "$FTP_PASSWORD" > "$WINDIR/snapwell.ini"
+
+echo "SNAPWELL demo"
+echo "  camera medium (A:):   $DEMO/floppy"
+echo "  pictures folder:      $DEMO/Pictures/SNAPWELL  (D:\\Pictures\\SNAPWELL\\)"
+echo "  FTP server:           127.0.0.1:$FTP_PORT (login $FTP_USER / $FTP_PASSWORD)"
+echo "  SMTP server:          127.0.0.1:$SMTP_PORT"
+
+status=0
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
+    echo "No display found: starting SNAPWELL on a virtual X display (xvfb-run)."
+    xvfb-run -a "$SNAPWELL" "$@" || status=$?
+else
+    "$SNAPWELL" "$@" || status=$?
+fi
+
+cleanup
+FTP_PID=""
+SMTP_PID=""
+echo
+echo "Demo finished. What arrived:"
+echo "  uploaded files (FTP site): $DEMO/ftp-site"
+echo "  received mail:             $DEMO/mail"
+echo "  printed pages (PDF):       $DEMO/printed.pdf"
+exit $status
