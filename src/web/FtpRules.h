@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/AppSettings.h"
+
+// The FTP session settings shared by the upload and the maintenance window,
+// and the text rules around the FTP client (addresses, names, listings).
+namespace snapwell {
+
+struct FtpSession {
+    std::string Agent = "SNAPWELL_FTP";
+    bool UseProxy = false;
+    std::string ProxyHost;   // FtpProxyHost; the proxy listens on port 21
+    std::string Server;      // FtpAddress: host[:port]
+    std::string UserName;
+    std::string Password;
+};
+
+FtpSession MakeFtpSession(const AppSettings& settings, bool useProxy, const std::string& proxyHost);
+
+inline constexpr int kFtpDefaultPort = 21;
+
+struct FtpHostPort {
+    std::string host;  // name, IPv4 or IPv6 literal (without brackets)
+    int port = kFtpDefaultPort;
+};
+
+// "host", "host:port", "[v6]" or "[v6]:port", blanks around it ignored.
+// Nothing else is accepted (no user part, no path, no scheme), so the
+// setting can only name a server, never change the request.
+std::optional<FtpHostPort> ParseFtpAddress(std::string_view address);
+
+// A name that may appear in a listing or be sent in a command: not empty,
+// not "." or "..", no "/", no control character (below 0x20 or 0x7F),
+// at most 255 bytes.
+bool IsSafeFtpName(std::string_view name);
+
+// The names of an NLST reply as received (binary), split on CR LF; a last
+// line without CR LF counts too. Names that are not safe are left out;
+// the order is the server's.
+std::vector<std::string> SplitNameListing(std::string_view listing);
+
+// Text as it goes up in ASCII mode: every line end (CR LF, LF or a lone CR)
+// becomes exactly one CR LF.
+std::string ToCrLfLines(std::string_view text);
+
+// Listing pattern in the platform's form ("*.*" is every name, as "*";
+// "?" one character; letters match regardless of case).
+bool MatchesFtpPattern(std::string_view name, std::string_view pattern);
+
+}  // namespace snapwell
