@@ -80,6 +80,10 @@ TEST(FtpNames, ListingSplitsOnCrLfAndDropsUnsafeNames)
     const std::vector<std::string> expected = {"b.jpg", "a.htm", ".hidden", "last.jpg"};
     EXPECT_EQ(SplitNameListing(listing), expected);
     EXPECT_TRUE(SplitNameListing("").empty());
+    // A server that ends its lines in LF alone; a CR still makes a name unsafe.
+    EXPECT_EQ(SplitNameListing("b.jpg\na.htm\nbad\rname\n..\n"), (std::vector<std::string>{"b.jpg", "a.htm"}));
+    // Once CR LF ends lines, a bare LF is part of a name.
+    EXPECT_EQ(SplitNameListing("a\nb\r\nc.jpg\r\n"), std::vector<std::string>{"c.jpg"});
 }
 
 TEST(FtpText, EveryLineEndBecomesOneCrLf)

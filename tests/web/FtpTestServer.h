@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// FTP peers for tests and benchmarks, run by Debian's Python on 127.0.0.1
+// with a free port, and stopped by their process id.
+namespace snapwell::test {
+
+class FtpTestServer {
+public:
+    // pyftpdlib with a temporary home folder and one user.
+    static constexpr const char* kUser = "ann";
+    static constexpr const char* kPassword = "s3cret pass";
+
+    FtpTestServer();  // pyftpdlib
+    // The scripted server: answers NLST with `listing`; Log() holds the commands.
+    explicit FtpTestServer(const QByteArray& listing);
+    ~FtpTestServer();
+    FtpTestServer(const FtpTestServer&) = delete;
+    FtpTestServer& operator=(const FtpTestServer&) = delete;
+
+    bool Started() const { return m_port > 0; }
+    int Port() const { return m_port; }
+    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    QString Home() const { return m_dir.path() + QStringLiteral("/home"); }
+    // The command lines the scripted server received, as Python bytes literals.
+    QStringList Log() const;
+
+private:
+    void Start(const QString& script, const QStringList& args);
+
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    int m_port = 0;
+};
+
+}  // namespace snapwell::test

@@ -1,0 +1,63 @@
+# A scripted FTP server on 127.0.0.1 that answers with a fixed name listing
+# and writes every command line it receives, as Python bytes literals, to a log.
+# Usage: scripted_ftp_server.py LISTING_FILE LOG_FILE
+# Prints the port it listens on, then serves connections one after another.
+import socket
+import sys
+
+listing = open(sys.argv[1], "rb").read()
+log = open(sys.argv[2], "w", buffering=1)
+
+srv = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+srv.bind(("127.0.0.1", 0))
+srv.listen(1)
+print(srv.getsockname()[1], flush=True)
+
+
+def data_connection(arg):
+    if arg.startswith(b"|"):  # EPRT |1|addr|port|
+        parts = arg.split(b"|")
+        return (parts[2].decode(), int(parts[3]))
+    nums = [int(x) for x in arg.split(b",")]  # PORT h1,h2,h3,h4,p1,p2
+    return (".".join(str(n) for n in nums[:4]), nums[4] * 256 + nums[5])
+
+
+while True:
+    conn, _ = srv.accept()
+    f = conn.makefile("rb")
+    conn.sendall(b"220 scripted\r\n")
+    target = None
+    while True:
+        line = f.readline()
+        if not line:
+            break
+        log.write(repr(line) + "\n")
+        cmd, _, arg = line.rstrip(b"\r\n").partition(b" ")
+        cmd = cmd.upper()
+        if cmd == b"USER":
+            conn.sendall(b"331 password please\r\n")
+        elif cmd == b"PASS":
+            conn.sendall(b"230 logged in\r\n")
+        elif cmd == b"PWD":
+            conn.sendall(b'257 "/" is the current directory\r\n')
+        elif cmd == b"TYPE":
+            conn.sendall(b"200 type set\r\n")
+        elif cmd in (b"EPRT", b"PORT"):
+            target = data_connection(arg)
+            conn.sendall(b"200 port ok\r\n")
+        elif cmd == b"NLST":
+            # Connect first, then announce (as common servers do).
+            d = socket.create_connection(target)
+            conn.sendall(b"150 here it comes\r\n")
+            d.sendall(listing)
+            d.close()
+            conn.sendall(b"226 done\r\n")
+        elif cmd == b"DELE":
+            conn.sendall(b"250 deleted\r\n")
+        elif cmd == b"QUIT":
+            conn.sendall(b"221 bye\r\n")
+            break
+        else:
+            conn.sendall(b"550 not here\r\n")
+    conn.close()
