@@ -132,15 +132,20 @@ bool IsSafeFtpName(std::string_view name)
 
 std::vector<std::string> SplitNameListing(std::string_view listing)
 {
+    // Lines end in CR LF; a server that ends every line in a bare LF (some
+    // send their own line ends in binary mode) is read by LF instead.
+    const std::string_view eol = listing.find("\r\n") != std::string_view::npos || listing.find('\n') == std::string_view::npos
+                                     ? std::string_view("\r\n")
+                                     : std::string_view("\n");
     std::vector<std::string> names;
     while (!listing.empty()) {
-        const auto end = listing.find("\r\n");
+        const auto end = listing.find(eol);
         const std::string_view line = listing.substr(0, end);
         if (IsSafeFtpName(line))
             names.emplace_back(line);
         if (end == std::string_view::npos)
             break;
-        listing.remove_prefix(end + 2);
+        listing.remove_prefix(end + eol.size());
     }
     return names;
 }

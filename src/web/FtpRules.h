@@ -39,8 +39,8 @@ std::optional<FtpHostPort> ParseFtpAddress(std::string_view address);
 // at most 255 bytes.
 bool IsSafeFtpName(std::string_view name);
 
-// The names of an NLST reply as received (binary), split on CR LF; a last
-// line without CR LF counts too. Names that are not safe are left out;
+// The names of an NLST reply as received (binary), split on CR LF (on LF
+// when the reply holds no CR LF at all); a last line without an end counts too. Names that are not safe are left out;
 // the order is the server's.
 std::vector<std::string> SplitNameListing(std::string_view listing);
 
