@@ -5,3 +5,7 @@ snapwell_test(NAME probe_tests CORE SOURCES
 )
 add_dependencies(probe_tests snapwell-probe)
 target_compile_definitions(probe_tests PRIVATE SNAPWELL_PROBE_TOOL="$<TARGET_FILE:snapwell-probe>")
+
+snapwell_test(NAME probe_qt_tests SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ImageInfoQtTest.cpp
+)
