@@ -2,3 +2,6 @@ target_sources(snapwell_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ImportNaming.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PreviewPager.cpp
 )
+target_sources(snapwell_gui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ImportEngine.cpp
+)
