@@ -7,8 +7,8 @@ namespace {
 PreviewPage AnchorLost(const PreviewPage& current)
 {
     PreviewPage page;
-    for (std::size_t k = 0; k < page.slots.size(); ++k)
-        page.slots[k].name = current.slots[k].name;
+    for (std::size_t k = 0; k < page.slot.size(); ++k)
+        page.slot[k].name = current.slot[k].name;
     return page;
 }
 
@@ -29,7 +29,7 @@ PreviewPage PageAt(const std::vector<std::string>& listing, int p)
     for (int k = 0; k < 3; ++k) {
         const int j = p + k;
         if (j >= 0 && j <= last)
-            page.slots[static_cast<std::size_t>(k)] = {listing[static_cast<std::size_t>(j)], j};
+            page.slot[static_cast<std::size_t>(k)] = {listing[static_cast<std::size_t>(j)], j};
     }
     page.nextVisible = p + 3 <= last;
     page.prevVisible = p - 1 >= 0;
@@ -50,13 +50,13 @@ PreviewPage OpenPreviewPage(const std::vector<std::string>& listing, const std::
 
 PreviewPage NextPreviewPage(const std::vector<std::string>& listing, const PreviewPage& current)
 {
-    const int i = FindFromEnd(listing, current.slots[2].name);
+    const int i = FindFromEnd(listing, current.slot[2].name);
     return i < 0 ? AnchorLost(current) : PageAt(listing, i + 1);
 }
 
 PreviewPage PrevPreviewPage(const std::vector<std::string>& listing, const PreviewPage& current)
 {
-    const int i = FindFromEnd(listing, current.slots[0].name);
+    const int i = FindFromEnd(listing, current.slot[0].name);
     return i < 0 ? AnchorLost(current) : PageAt(listing, i - 3);
 }
 

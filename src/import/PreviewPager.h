@@ -16,7 +16,7 @@ struct PreviewSlot {
 };
 
 struct PreviewPage {
-    std::array<PreviewSlot, 3> slots;  // left, middle, right
+    std::array<PreviewSlot, 3> slot;  // left, middle, right
     bool prevVisible = false;
     bool nextVisible = false;
 

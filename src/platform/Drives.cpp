@@ -136,7 +136,9 @@ Drives Drives::FromEnvironment()
                 map[item[0]] = item.substr(2);
             start = end + 1;
         }
-        return Drives(map);
+        Drives d(map);
+        d.m_fromEnvironment = true;
+        return d;
     }
     if (const char* home = std::getenv("HOME"); home && *home)
         map['C'] = home;
@@ -148,7 +150,14 @@ Drives Drives::FromEnvironment()
         if (!mount.empty())
             map['A'] = CameraFolder(mount);
     }
-    return Drives(map);
+    Drives d(map);
+    d.m_fromEnvironment = true;
+    return d;
+}
+
+Drives Drives::Rescan() const
+{
+    return m_fromEnvironment ? FromEnvironment() : *this;
 }
 
 std::vector<char> Drives::Letters() const

@@ -22,6 +22,9 @@ public:
     // The map of this environment (reads $SNAPWELL_DRIVES, $SNAPWELL_FLOPPY,
     // $HOME and the mount table). Re-evaluate to pick up a newly inserted card.
     static Drives FromEnvironment();
+    // A map made by FromEnvironment is made again (a medium inserted since);
+    // any other map is returned unchanged.
+    Drives Rescan() const;
 
     // Drive letters of the map, in order ('A', 'C', 'Z', ...).
     std::vector<char> Letters() const;
@@ -45,6 +48,7 @@ public:
 
 private:
     std::map<char, std::string> m_roots;
+    bool m_fromEnvironment = false;
 };
 
 }  // namespace snapwell

@@ -43,6 +43,17 @@ bool ImageBox::LoadPicture(const QString& hostPath)
     return true;
 }
 
+void ImageBox::SetPicture(const QImage& image, const QString& hostPath)
+{
+    if (image.isNull()) {
+        Clear();
+        return;
+    }
+    m_path = hostPath;
+    m_image = image;
+    ShowImage();
+}
+
 void ImageBox::Clear()
 {
     m_path.clear();

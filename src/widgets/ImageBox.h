@@ -17,6 +17,9 @@ public:
     // picture the loader accepts.
     bool LoadPicture(const QString& hostPath);
     void Clear();
+    // Show a picture already decoded (for instance on another thread) for
+    // the file at `hostPath`; a null image clears the box.
+    void SetPicture(const QImage& image, const QString& hostPath);
     bool HasPicture() const { return !m_image.isNull(); }
     const QImage& Picture() const { return m_image; }  // as decoded for the box
     void SetStretch(bool stretch);

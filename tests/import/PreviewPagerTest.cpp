@@ -33,9 +33,9 @@ void CheckPage(const PreviewPage& page, const std::vector<std::string>& listing,
                const std::string& where)
 {
     for (std::size_t k = 0; k < 3; ++k) {
-        EXPECT_EQ(page.slots[k].position, e.positions[k]) << where << " slot " << k;
+        EXPECT_EQ(page.slot[k].position, e.positions[k]) << where << " slot " << k;
         const std::string name = e.positions[k] < 0 ? "" : listing[static_cast<std::size_t>(e.positions[k])];
-        EXPECT_EQ(page.slots[k].name, name) << where << " slot " << k;
+        EXPECT_EQ(page.slot[k].name, name) << where << " slot " << k;
     }
     EXPECT_EQ(page.prevVisible, e.prev) << where;
     EXPECT_EQ(page.nextVisible, e.next) << where;
@@ -106,8 +106,8 @@ TEST(PreviewPager, LostAnchorKeepsTheNamesButDropsPicturesAndButtons)
         EXPECT_FALSE(after.prevVisible);
         EXPECT_FALSE(after.nextVisible);
         for (std::size_t k = 0; k < 3; ++k) {
-            EXPECT_EQ(after.slots[k].name, page.slots[k].name);
-            EXPECT_EQ(after.slots[k].position, -1);
+            EXPECT_EQ(after.slot[k].name, page.slot[k].name);
+            EXPECT_EQ(after.slot[k].position, -1);
         }
     }
 }

@@ -2,3 +2,6 @@ snapwell_test(NAME import_logic_tests CORE SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ImportNamingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PreviewPagerTest.cpp
 )
+snapwell_test(NAME import_window_tests SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/FormFloppyTest.cpp
+)

@@ -1,0 +1,214 @@
+#include "import/From411Preview.h"
+
+#include <future>
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "app/AppContext.h"
+#include "common/Paths.h"
+#include "import/FormFloppy.h"
+#include "platform/WaitCursor.h"
+#include "widgets/FileListBox.h"
+#include "widgets/ImageBox.h"
+
+namespace snapwell {
+
+namespace {
+
+// Each box has the camera's 4:3 shape.
+constexpr int kBoxWidth = 240;
+constexpr int kBoxHeight = 180;
+
+}  // namespace
+
+From411Preview::From411Preview(AppContext& ctx) : QWidget(nullptr), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("From411Preview"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    BuildControls();
+    Form_Load();
+}
+
+void From411Preview::BuildControls()
+{
+    setWindowTitle(QStringLiteral("snapWELL File Preview"));
+    Label2 = new QLabel(
+        QStringLiteral("Click a Picture to Select it For Copying. Click Again to Deselect the Picture."), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setAlignment(Qt::AlignCenter);
+    QFont f = Label2->font();
+    f.setBold(true);
+    Label2->setFont(f);
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(12);
+    for (int k = 0; k < 3; ++k) {
+        auto* cell = new QWidget(this);
+        cell->setFixedSize(kBoxWidth, kBoxHeight);
+        auto* box = new ImageBox(cell);
+        box->setObjectName(QStringLiteral("img411BMP_%1").arg(k));
+        box->SetStretch(true);
+        box->setGeometry(0, 0, kBoxWidth, kBoxHeight);
+        box->setFrameShape(QFrame::Box);
+        box->setStyleSheet(QStringLiteral("background: #d8d8d8; border: 1px solid #808080;"));
+        box->setCursor(Qt::PointingHandCursor);
+        box->setAccessibleName(QStringLiteral("Picture %1").arg(k + 1));
+        auto* frame = new QFrame(cell);
+        frame->setObjectName(QStringLiteral("shpSelectedPic_%1").arg(k));
+        frame->setGeometry(0, 0, kBoxWidth, kBoxHeight);
+        frame->setStyleSheet(QStringLiteral("QFrame { border: 2px solid red; background: transparent; }"));
+        frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+        frame->hide();
+        auto* name = new QLabel(this);
+        name->setObjectName(QStringLiteral("labFileName_%1").arg(k));
+        name->setAlignment(Qt::AlignCenter);
+        img411BMP[k] = box;
+        shpSelectedPic[k] = frame;
+        labFileName[k] = name;
+        grid->addWidget(cell, 0, k, Qt::AlignCenter);
+        grid->addWidget(name, 1, k);
+        connect(box, &ImageBox::Click, this, [this, k] { img411BMP_Click(k); });
+    }
+
+    Prev3 = new QPushButton(this);
+    Prev3->setObjectName(QStringLiteral("Prev3"));
+    Prev3->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    Prev3->setIconSize(QSize(24, 24));
+    Prev3->setToolTip(QStringLiteral("See the Previous 3 Pictures"));
+    Prev3->setAccessibleName(Prev3->toolTip());
+    Close = new QPushButton(QStringLiteral("Done"), this);
+    Close->setObjectName(QStringLiteral("Close"));
+    Close->setToolTip(QStringLiteral("Click Done When You have Made Your Selection Changes"));
+    Close->setDefault(true);
+    Next3 = new QPushButton(this);
+    Next3->setObjectName(QStringLiteral("Next3"));
+    Next3->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    Next3->setIconSize(QSize(24, 24));
+    Next3->setToolTip(QStringLiteral("See The Next 3 Pictures"));
+    Next3->setAccessibleName(Next3->toolTip());
+    for (QPushButton* b : {Prev3, Close, Next3})
+        b->setMinimumWidth(96);
+    // Hidden buttons keep their place, so the others do not move.
+    for (QPushButton* b : {Prev3, Next3}) {
+        QSizePolicy keep = b->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(keep);
+    }
+    grid->addWidget(Prev3, 2, 0, Qt::AlignCenter);
+    grid->addWidget(Close, 2, 1, Qt::AlignCenter);
+    grid->addWidget(Next3, 2, 2, Qt::AlignCenter);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label2);
+    layout->addLayout(grid);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(Prev3, &QPushButton::clicked, this, &From411Preview::Prev3_Click);
+    connect(Next3, &QPushButton::clicked, this, &From411Preview::Next3_Click);
+    connect(Close, &QPushButton::clicked, this, &From411Preview::Close_Click);
+}
+
+std::vector<std::string> From411Preview::Listing() const
+{
+    // Name order, as the import window lists the same files.
+    const auto entries = m_ctx.fs.List(AddBackslash(m_ctx.FloppyDrive.toStdString()), "*.jpg");
+    std::vector<std::string> names;
+    if (entries)
+        for (const auto& e : *entries)
+            names.push_back(e.name);
+    return names;
+}
+
+void From411Preview::Form_Load()
+{
+    const QString start = m_ctx.HandOffValue.toString();
+    ShowPage(OpenPreviewPage(Listing(), m_ctx.FloppyDrive.toStdString(), start.toStdString()));
+}
+
+PreviewPage From411Preview::CurrentPage() const
+{
+    PreviewPage page;
+    for (std::size_t k = 0; k < 3; ++k)
+        page.slot[k].name = labFileName[k]->text().toStdString();
+    return page;
+}
+
+void From411Preview::ShowPage(const PreviewPage& page)
+{
+    WaitCursor wait;
+    // The three pictures are decoded side by side, each at its box's size.
+    std::array<std::future<QImage>, 3> decoded;
+    std::array<QString, 3> hostPaths;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const PreviewSlot& slot = page.slot[k];
+        if (slot.position < 0)
+            continue;
+        const auto host = m_ctx.fs.drives().ToHost(AddBackslash(m_ctx.FloppyDrive.toStdString()) + slot.name);
+        if (!host)
+            continue;
+        hostPaths[k] = QString::fromStdString(*host);
+        const QSize bound = img411BMP[k]->size();
+        decoded[k] = std::async(std::launch::async,
+                                [path = hostPaths[k], bound] { return ImageBox::DecodeToFit(path, bound, true); });
+    }
+    for (std::size_t k = 0; k < 3; ++k) {
+        const PreviewSlot& slot = page.slot[k];
+        const QString name = QString::fromStdString(slot.name);
+        labFileName[k]->setText(name);
+        if (decoded[k].valid())
+            img411BMP[k]->SetPicture(decoded[k].get(), hostPaths[k]);
+        else
+            img411BMP[k]->Clear();
+        shpSelectedPic[k]->setVisible(slot.position >= 0 && IsNameSelected(name) == 1);
+    }
+    Prev3->setVisible(page.prevVisible);
+    Next3->setVisible(page.nextVisible);
+}
+
+void From411Preview::Next3_Click()
+{
+    ShowPage(NextPreviewPage(Listing(), CurrentPage()));
+}
+
+void From411Preview::Prev3_Click()
+{
+    ShowPage(PrevPreviewPage(Listing(), CurrentPage()));
+}
+
+int From411Preview::IsNameSelected(const QString& name) const
+{
+    const FormFloppy* floppy = m_ctx.windows.Find<FormFloppy>();
+    if (!floppy)
+        return 0;
+    const FileListBox* list = floppy->File1List();
+    for (int i = 0; i < list->ListCount(); ++i)
+        if (list->IsSelected(i) && list->Name(i) == name)
+            return 1;
+    return 0;
+}
+
+void From411Preview::img411BMP_Click(int index)
+{
+    const QString name = labFileName[static_cast<std::size_t>(index)]->text();
+    if (name.isEmpty())
+        return;
+    QFrame* frame = shpSelectedPic[static_cast<std::size_t>(index)];
+    const bool select = !frame->isVisible();
+    if (FormFloppy* floppy = m_ctx.windows.Find<FormFloppy>())
+        floppy->File1List()->SetSelectedByName(name, select);
+    frame->setVisible(select);
+}
+
+void From411Preview::Close_Click()
+{
+    if (FormFloppy* floppy = m_ctx.windows.Find<FormFloppy>())
+        floppy->repaint();
+    close();
+}
+
+}  // namespace snapwell

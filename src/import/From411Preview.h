@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+
+#include <QWidget>
+
+#include "import/PreviewPager.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+// The preview of the medium's JPEG pictures, three at a time. Clicking a
+// picture selects or deselects that name in the import window's list.
+namespace snapwell {
+
+class AppContext;
+class ImageBox;
+
+class From411Preview : public QWidget {
+    Q_OBJECT
+public:
+    explicit From411Preview(AppContext& ctx);
+
+    // 1 when an entry of the import window's list with exactly this name is selected.
+    int IsNameSelected(const QString& name) const;
+
+public slots:
+    void Next3_Click();
+    void Prev3_Click();
+    void img411BMP_Click(int index);
+    void Close_Click();
+
+private:
+    void BuildControls();
+    void Form_Load();
+    std::vector<std::string> Listing() const;
+    void ShowPage(const PreviewPage& page);
+    PreviewPage CurrentPage() const;
+
+    AppContext& m_ctx;
+    QLabel* Label2 = nullptr;
+    std::array<ImageBox*, 3> img411BMP{};
+    std::array<QLabel*, 3> labFileName{};
+    std::array<QFrame*, 3> shpSelectedPic{};
+    QPushButton* Prev3 = nullptr;
+    QPushButton* Close = nullptr;
+    QPushButton* Next3 = nullptr;
+};
+
+}  // namespace snapwell
