@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,8 +66,13 @@ std::int64_t ImageSource::FindJpegStartSequence()
     std::uint64_t pos = 0;
     while (pos < m_size) {
         if (pos - m_windowStart >= m_windowLength) {
-            if (!m_scan && m_fetch != nullptr)
-                m_scan.reset(new std::uint8_t[m_scanBlock]);
+            if (!m_scan && m_fetch != nullptr) {
+                m_scan.reset(new (std::nothrow) std::uint8_t[m_scanBlock]);
+                if (!m_scan) {
+                    m_failed = true;
+                    return -1;
+                }
+            }
             if (!Load(pos, m_scan.get(), m_scanBlock))
                 return -1;
         }

@@ -23,9 +23,9 @@ struct ImageInfo {
     bool operator==(const ImageInfo&) const = default;
 };
 
-// Probes the file at a host path (local file-name encoding: QFile::encodeName
-// of the host path from Drives::ToHost). Never throws; a file that cannot be
-// opened or read, or is no regular file, gives {255, 0, 0}.
+// Probes the file at a host path (as Drives::ToHost gives it for a program
+// path). Never throws; a file that cannot be opened or read, or that is no
+// regular file (a folder, a pipe, a device), gives {255, 0, 0}.
 ImageInfo GetImageInfo(const std::string& hostPath) noexcept;
 
 // Same, and tells why a file gave nothing: 0 when the file was opened and
