@@ -1,0 +1,240 @@
+#include "web/SmtpDialogue.h"
+
+namespace snapwell {
+
+namespace {
+
+const std::string kCrLf = "\r\n";
+constexpr std::size_t kLineWidth = 80;
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Byte offsets where each character of a UTF-8 text starts (continuation
+// bytes never start one), so a cut never splits a character.
+std::vector<std::size_t> CharacterStarts(const std::string& s)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < s.size(); ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    return starts;
+}
+
+// Doubles a "." that begins a line; `atLineStart` carries over from one
+// send to the next.
+std::string DotStuffed(const std::string& text, bool& atLineStart)
+{
+    std::string out;
+    out.reserve(text.size() + 1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (atLineStart && text[i] == '.')
+            out += '.';
+        out += text[i];
+        atLineStart = text[i] == '\n' && i > 0 && text[i - 1] == '\r';
+    }
+    return out;
+}
+
+// A 5xx code at the start of a line: three digits and no fourth.
+bool StartsWith5xx(const std::string& line)
+{
+    return line.size() >= 3 && line[0] == '5' && IsDigit(line[1]) && IsDigit(line[2]) &&
+           (line.size() == 3 || !IsDigit(line[3]));
+}
+
+}  // namespace
+
+std::string RecipientCommands(const std::string& mailTo, bool sendCopyToMe, const std::string& userEmail)
+{
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t comma = mailTo.find(','); comma != std::string::npos; comma = mailTo.find(',', start)) {
+        out += "RCPT TO: " + mailTo.substr(start, comma - start) + kCrLf;
+        start = comma + 1;
+    }
+    if (start < mailTo.size())
+        out += "RCPT TO: " + mailTo.substr(start) + kCrLf;
+    if (sendCopyToMe)
+        out += "RCPT TO: " + userEmail + kCrLf;
+    return out;
+}
+
+int ReplyCode(const std::string& reply)
+{
+    const std::size_t space = reply.find(' ');
+    if (space == std::string::npos)
+        return 0;
+    long code = 0;
+    for (std::size_t i = 0; i < space && IsDigit(reply[i]); ++i) {
+        code = code * 10 + (reply[i] - '0');
+        if (code > 99999)  // nothing we act on; keeps the number small
+            return 0;
+    }
+    return static_cast<int>(code);
+}
+
+int DecidingCode(const std::string& arrival)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < arrival.size()) {
+        const std::size_t end = arrival.find(kCrLf, start);
+        if (end == std::string::npos) {
+            lines.push_back(arrival.substr(start));
+            break;
+        }
+        lines.push_back(arrival.substr(start, end - start));
+        start = end + kCrLf.size();
+    }
+    if (lines.size() > 1) {
+        for (const std::string& line : lines)
+            if (StartsWith5xx(line))
+                return (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
+    }
+    return ReplyCode(arrival);
+}
+
+std::vector<std::string> MessageSends(const std::string& subject, const std::string& message)
+{
+    std::vector<std::string> raw;
+    raw.push_back("Subject: " + subject + kCrLf + kCrLf);
+    std::string rest = message;
+    for (;;) {
+        const std::vector<std::size_t> starts = CharacterStarts(rest);
+        if (starts.size() <= kLineWidth)
+            break;
+        // The last space among the first 80 characters, but not the first
+        // character alone; otherwise a hard cut after 80.
+        std::size_t p = kLineWidth;
+        for (std::size_t k = kLineWidth; k >= 2; --k) {
+            if (rest[starts[k - 1]] == ' ') {
+                p = k;
+                break;
+            }
+        }
+        const std::size_t bytes = starts[p];  // start of character p + 1
+        raw.push_back(rest.substr(0, bytes) + kCrLf);
+        rest.erase(0, bytes);
+    }
+    raw.push_back(rest + kCrLf);
+    raw.push_back("." + kCrLf);
+
+    // The end mark is ours; everything before it is data.
+    bool atLineStart = true;
+    for (std::size_t i = 0; i + 1 < raw.size(); ++i)
+        raw[i] = DotStuffed(raw[i], atLineStart);
+    return raw;
+}
+
+MailStep NextMailStep(MailStage stage, const std::string& arrival, const MailValues& v)
+{
+    MailStep step;
+    step.Stage = stage;
+    const int code = DecidingCode(arrival);
+
+    if (code == 220) {
+        step.Sends = {"RSET" + kCrLf + "HELO " + v.LocalHostName + kCrLf};
+        step.Status = "Mail Server is ready...";
+        step.Stage = mail::kHelloSent;
+    } else if (code == 250 && stage == mail::kHelloSent) {
+        step.Sends = {"MAIL FROM: " + v.UserEmail + kCrLf};
+        step.Status = "Sending FROM tag...";
+        step.Stage = mail::kFromSent;
+    } else if (code == 250 && stage == mail::kFromSent) {
+        step.Sends = {v.RecipientCommands};
+        step.Status = "Sending RCPT tag...";
+        step.Stage = mail::kRecipientsSent;
+    } else if (code == 250 && stage == mail::kRecipientsSent) {
+        step.Sends = {"DATA" + kCrLf};
+        step.Status = "Sending DATA tag...";
+        step.Stage = mail::kDataSent;
+    } else if (code == 250 && stage == mail::kMessageSent) {
+        step.Sends = {"QUIT" + kCrLf};
+        step.Status = "Disconnecting from mail server...";
+        step.Stage = mail::kQuitSent;
+    } else if (code == 354) {
+        step.Stage = mail::kMessageSent;
+        step.Sends = MessageSends(v.Subject, v.Message);
+        step.Status = "Sending mail message data...";
+    } else if (code >= 500 && code <= 599) {
+        step.Sends = {"QUIT" + kCrLf};
+        step.Status = "Error sending mail...";
+        step.Stage = mail::kQuitAfterError;
+        step.RestorePointer = true;
+    } else if (code == 221 && stage == mail::kQuitAfterError) {
+        step.Status = "Disconnected from mail server after error...";
+        step.Stage = mail::kIdle;
+        step.RestorePointer = true;
+        step.Message =
+            "An Error Occured. Make sure the e-mail address you specified was correct. Also make sure you have the "
+            "correct setting for the SMTP port. Close and try again.";
+        step.CloseSocket = true;
+    } else if (code == 221) {
+        step.Status = "Mail sent successfully...click CLOSE to exit";
+        step.Stage = mail::kIdle;
+        step.CloseSocket = true;
+        step.RestorePointer = true;
+        std::string text = "Your E-Mail Message was sent to: " + v.MailTo;
+        if (v.SendCopyToMe)
+            text += kCrLf + kCrLf + "A Copy was Also sent to you at: " + v.UserEmail;
+        step.Message = text;
+    }
+    return step;
+}
+
+std::optional<std::string> ReplyAssembler::Add(const std::string& arrived)
+{
+    m_held += arrived;
+    if (m_held.size() < 2 || m_held.compare(m_held.size() - 2, 2, kCrLf) != 0)
+        return std::nullopt;
+    const std::string body = m_held.substr(0, m_held.size() - 2);
+    const std::size_t lastBreak = body.rfind(kCrLf);
+    const std::string last = lastBreak == std::string::npos ? body : body.substr(lastBreak + 2);
+    if (last.size() >= 4 && IsDigit(last[0]) && IsDigit(last[1]) && IsDigit(last[2]) && last[3] == '-')
+        return std::nullopt;
+    std::string complete;
+    complete.swap(m_held);
+    return complete;
+}
+
+ServerAddress ParseServerAddress(const std::string& text, std::uint16_t defaultPort)
+{
+    ServerAddress a{text, defaultPort};
+    std::string host = text;
+    std::string port;
+    if (!text.empty() && text.front() == '[') {
+        // "[::1]" or "[::1]:2525"
+        const std::size_t close = text.find(']');
+        if (close == std::string::npos)
+            return a;
+        host = text.substr(1, close - 1);
+        if (close + 1 < text.size()) {
+            if (text[close + 1] != ':')
+                return a;
+            port = text.substr(close + 2);
+        }
+    } else {
+        const std::size_t colon = text.find(':');
+        if (colon == std::string::npos || text.find(':', colon + 1) != std::string::npos)
+            return a;  // no port, or a bare IPv6 address
+        host = text.substr(0, colon);
+        port = text.substr(colon + 1);
+    }
+    a.Host = host;
+    if (port.empty() || port.size() > 5)
+        return a;
+    long value = 0;
+    for (char c : port) {
+        if (!IsDigit(c))
+            return a;
+        value = value * 10 + (c - '0');
+    }
+    if (value >= 1 && value <= 65535)
+        a.Port = static_cast<std::uint16_t>(value);
+    return a;
+}
+
+}  // namespace snapwell

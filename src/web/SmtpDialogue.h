@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The mailer's SMTP dialogue as a pure state machine: the stage and one
+// complete arrival in, the texts to send, the status and the effects out.
+// Any event-reporting TCP client can drive it.
+namespace snapwell {
+
+using MailStage = std::int16_t;
+
+namespace mail {
+inline constexpr MailStage kIdle = 0;
+inline constexpr MailStage kHelloSent = 1;
+inline constexpr MailStage kFromSent = 2;
+inline constexpr MailStage kRecipientsSent = 3;
+inline constexpr MailStage kDataSent = 4;
+inline constexpr MailStage kMessageSent = 5;
+inline constexpr MailStage kQuitSent = 6;
+inline constexpr MailStage kQuitAfterError = 999;
+}  // namespace mail
+
+// What the dialogue reads from the window (and the settings) when a reply arrives.
+struct MailValues {
+    std::string RecipientCommands;  // built when sending started
+    std::string UserEmail;
+    std::string MailTo;             // the recipient box as it stands
+    std::string Subject;
+    std::string Message;            // CR LF line breaks
+    bool SendCopyToMe = false;
+    std::string LocalHostName;
+};
+
+struct MailStep {
+    std::vector<std::string> Sends;     // one socket send each, in order
+    std::optional<std::string> Status;  // new status label text
+    MailStage Stage = mail::kIdle;
+    bool RestorePointer = false;
+    bool CloseSocket = false;
+    std::optional<std::string> Message;  // information box after the step
+};
+
+// "RCPT TO: " lines from the comma-separated recipient text (every comma
+// separates, empty addresses included), then the copy to the user.
+std::string RecipientCommands(const std::string& mailTo, bool sendCopyToMe, const std::string& userEmail);
+
+// The number at the start of a reply, read from the text up to its first
+// space; 0 when the reply has no space.
+int ReplyCode(const std::string& reply);
+
+// The code that decides an arrival: 5xx when any of its lines starts with
+// a 5xx code, otherwise the code of the first line.
+int DecidingCode(const std::string& arrival);
+
+// The data sends after 354: the subject, the message cut into lines of at
+// most 80 characters, the end mark. Lines that begin with "." get one more.
+std::vector<std::string> MessageSends(const std::string& subject, const std::string& message);
+
+// One transition. Codes or stages the dialogue does not know change nothing
+// (Stage stays, no sends, no status).
+MailStep NextMailStep(MailStage stage, const std::string& arrival, const MailValues& values);
+
+// Collects arriving text until a reply is complete: it ends with CR LF and
+// its last line is not a continuation line ("250-...").
+class ReplyAssembler {
+public:
+    // Adds arrived text; returns the complete arrival, or nothing while it is held.
+    std::optional<std::string> Add(const std::string& arrived);
+    const std::string& Held() const { return m_held; }
+    void Reset() { m_held.clear(); }
+
+private:
+    std::string m_held;
+};
+
+// "host" or "host:port" -> host and port (the default when no valid port
+// is given).
+struct ServerAddress {
+    std::string Host;
+    std::uint16_t Port = 0;
+};
+ServerAddress ParseServerAddress(const std::string& text, std::uint16_t defaultPort);
+
+}  // namespace snapwell

@@ -1,0 +1,5 @@
+target_sources(snapwell_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/GalleryPage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SmtpDialogue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TransferSteps.cpp
+)

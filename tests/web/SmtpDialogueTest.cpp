@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "web/SmtpDialogue.h"
+
+using namespace snapwell;
+using Sends = std::vector<std::string>;
+
+namespace {
+
+MailValues Values()
+{
+    MailValues v;
+    v.RecipientCommands = "RCPT TO: bob@example.org\r\nRCPT TO: ann@example.org\r\n";
+    v.UserEmail = "ann@example.org";
+    v.MailTo = "bob@example.org";
+    v.Subject = "Ann Have More Pics OnLine!";
+    v.Message = "Hello";
+    v.SendCopyToMe = true;
+    v.LocalHostName = "desk";
+    return v;
+}
+
+std::string Joined(const Sends& sends)
+{
+    std::string all;
+    for (const auto& s : sends)
+        all += s;
+    return all;
+}
+
+const char* kFailText =
+    "An Error Occured. Make sure the e-mail address you specified was correct. Also make sure you have the correct "
+    "setting for the SMTP port. Close and try again.";
+
+}  // namespace
+
+TEST(SmtpRecipients, CommasSeparateEveryAddress)
+{
+    struct Case {
+        const char* mailTo;
+        bool copy;
+        const char* commands;
+    } cases[] = {
+        {"bob@x.org,cy@x.org", true, "RCPT TO: bob@x.org\r\nRCPT TO: cy@x.org\r\nRCPT TO: me@x.org\r\n"},
+        {"bob@x.org,", false, "RCPT TO: bob@x.org\r\n"},
+        {"bob@x.org,,cy@x.org", false, "RCPT TO: bob@x.org\r\nRCPT TO: \r\nRCPT TO: cy@x.org\r\n"},
+        {"bob@x.org, cy@x.org", false, "RCPT TO: bob@x.org\r\nRCPT TO:  cy@x.org\r\n"},
+        {"", true, "RCPT TO: me@x.org\r\n"},
+        {"", false, ""},
+        {",", false, "RCPT TO: \r\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RecipientCommands(c.mailTo, c.copy, "me@x.org"), c.commands) << c.mailTo;
+}
+
+TEST(SmtpReplyCode, ReadFromTheTextBeforeTheFirstSpace)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"220 mail.example.org ESMTP\r\n", 220},
+        {"250-mail.example.org Hello\r\n250 OK\r\n", 250},  // hyphen stops the digits
+        {"250\r\n", 0},                                      // no space at all
+        {"OK then\r\n", 0},
+        {" 250 OK\r\n", 0},
+        {"354 go ahead\r\n", 354},
+        {"", 0},
+    };
+    for (const auto& [reply, code] : cases)
+        EXPECT_EQ(ReplyCode(reply), code) << reply;
+}
+
+TEST(SmtpReplyCode, AnyRefusalInSeveralLinesDecides)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"250 OK\r\n550 no such user\r\n250 OK\r\n", 550},
+        {"250 OK\r\n250 OK\r\n", 250},
+        {"554 rejected\r\n", 554},
+        {"250 OK 550 in the text\r\n", 250},
+        {"250 OK\r\n5500 not a code\r\n", 250},
+    };
+    for (const auto& [arrival, code] : cases)
+        EXPECT_EQ(DecidingCode(arrival), code) << arrival;
+}
+
+TEST(SmtpDialogue, TransitionTable)
+{
+    struct Case {
+        const char* what;
+        MailStage stage;
+        const char* reply;
+        Sends sends;
+        const char* status;  // nullptr: unchanged
+        MailStage next;
+        bool pointer;
+        bool close;
+    } cases[] = {
+        {"greeting", 0, "220 ready\r\n", {"RSET\r\nHELO desk\r\n"}, "Mail Server is ready...", 1, false, false},
+        {"greeting at any stage", 4, "220 ready\r\n", {"RSET\r\nHELO desk\r\n"}, "Mail Server is ready...", 1, false, false},
+        {"hello answered", 1, "250 OK\r\n", {"MAIL FROM: ann@example.org\r\n"}, "Sending FROM tag...", 2, false, false},
+        {"sender accepted", 2, "250 OK\r\n", {"RCPT TO: bob@example.org\r\nRCPT TO: ann@example.org\r\n"},
+         "Sending RCPT tag...", 3, false, false},
+        {"recipients accepted", 3, "250 OK\r\n", {"DATA\r\n"}, "Sending DATA tag...", 4, false, false},
+        {"late pipelined reply ignored", 4, "250 OK\r\n", {}, nullptr, 4, false, false},
+        {"message accepted", 5, "250 queued\r\n", {"QUIT\r\n"}, "Disconnecting from mail server...", 6, false, false},
+        {"refusal at any stage", 3, "550 no such user\r\n", {"QUIT\r\n"}, "Error sending mail...", 999, true, false},
+        {"refusal among several lines", 4, "250 OK\r\n553 bad address\r\n", {"QUIT\r\n"}, "Error sending mail...", 999,
+         true, false},
+        {"4xx waits", 2, "451 try later\r\n", {}, nullptr, 2, false, false},
+        {"no space waits", 1, "250\r\n", {}, nullptr, 1, false, false},
+        {"unknown text waits", 1, "hello there\r\n", {}, nullptr, 1, false, false},
+        {"250 at idle does nothing", 0, "250 OK\r\n", {}, nullptr, 0, false, false},
+        {"after an error", 999, "221 bye\r\n", {}, "Disconnected from mail server after error...", 0, true, true},
+        {"after success", 6, "221 bye\r\n", {}, "Mail sent successfully...click CLOSE to exit", 0, true, true},
+    };
+    for (const Case& c : cases) {
+        const MailStep step = NextMailStep(c.stage, c.reply, Values());
+        EXPECT_EQ(step.Sends, c.sends) << c.what;
+        if (c.status)
+            EXPECT_EQ(step.Status.value_or("<none>"), c.status) << c.what;
+        else
+            EXPECT_FALSE(step.Status.has_value()) << c.what;
+        EXPECT_EQ(step.Stage, c.next) << c.what;
+        EXPECT_EQ(step.RestorePointer, c.pointer) << c.what;
+        EXPECT_EQ(step.CloseSocket, c.close) << c.what;
+    }
+}
+
+TEST(SmtpDialogue, FinalMessages)
+{
+    MailValues v = Values();
+    v.MailTo = "bob@example.org,cy@example.org";
+    EXPECT_EQ(NextMailStep(6, "221 bye\r\n", v).Message.value_or(""),
+              "Your E-Mail Message was sent to: bob@example.org,cy@example.org\r\n\r\nA Copy was Also sent to you at: "
+              "ann@example.org");
+    v.SendCopyToMe = false;
+    EXPECT_EQ(NextMailStep(6, "221 bye\r\n", v).Message.value_or(""),
+              "Your E-Mail Message was sent to: bob@example.org,cy@example.org");
+    EXPECT_EQ(NextMailStep(999, "221 bye\r\n", v).Message.value_or(""), kFailText);
+    EXPECT_FALSE(NextMailStep(5, "250 OK\r\n", v).Message.has_value());
+}
+
+TEST(SmtpDialogue, DataAfter354)
+{
+    MailValues v = Values();
+    v.Message = "Hi all\r\nSee you";
+    const MailStep step = NextMailStep(4, "354 End data with <CR><LF>.<CR><LF>\r\n", v);
+    EXPECT_EQ(step.Stage, 5);
+    EXPECT_EQ(step.Status.value_or(""), "Sending mail message data...");
+    EXPECT_EQ(step.Sends, (Sends{"Subject: Ann Have More Pics OnLine!\r\n\r\n", "Hi all\r\nSee you\r\n", ".\r\n"}));
+}
+
+TEST(SmtpMessage, LinesOfAtMost80Characters)
+{
+    const std::string s80(80, 'a');
+    const std::string word81(81, 'b');
+    const std::string a39(39, 'a');
+    const std::string c40(40, 'c');
+    struct Case {
+        const char* what;
+        std::string message;
+        Sends lines;  // the sends between the subject and the end mark
+    } cases[] = {
+        {"exactly 80", s80, {s80 + "\r\n"}},
+        {"81 with one space at 40", a39 + " " + c40 + "c", {a39 + " \r\n", c40 + "c\r\n"}},
+        {"a long word is cut after 80", word81 + " x", {std::string(80, 'b') + "\r\n", "b x\r\n"}},
+        {"a space only first is no cut point", " " + std::string(85, 'd'),
+         {" " + std::string(79, 'd') + "\r\n", std::string(6, 'd') + "\r\n"}},
+        {"the last space of the first 80 wins", std::string(10, 'e') + " " + std::string(60, 'f') + " " +
+                                                    std::string(20, 'g'),
+         {std::string(10, 'e') + " " + std::string(60, 'f') + " \r\n", std::string(20, 'g') + "\r\n"}},
+        {"empty", "", {"\r\n"}},
+        {"a character is never split", std::string(79, 'h') + "\xC3\xA9\xC3\xA9",
+         {std::string(79, 'h') + "\xC3\xA9\r\n", "\xC3\xA9\r\n"}},
+    };
+    for (const Case& c : cases) {
+        const Sends sends = MessageSends("S", c.message);
+        ASSERT_GE(sends.size(), 3u) << c.what;
+        EXPECT_EQ(sends.front(), "Subject: S\r\n\r\n") << c.what;
+        EXPECT_EQ(sends.back(), ".\r\n") << c.what;
+        EXPECT_EQ(Sends(sends.begin() + 1, sends.end() - 1), c.lines) << c.what;
+    }
+}
+
+TEST(SmtpMessage, LinesBeginningWithADotGetOneMore)
+{
+    struct Case {
+        const char* what;
+        std::string message;
+        std::string data;  // everything after the subject, end mark included
+    } cases[] = {
+        {"a lone dot line", "Hi\r\n.\r\nrest", "Hi\r\n..\r\nrest\r\n.\r\n"},
+        {"first line", ".hidden", "..hidden\r\n.\r\n"},
+        {"a dot inside a line stays", "a.b\r\nc .d", "a.b\r\nc .d\r\n.\r\n"},
+        {"a dot after a cut", std::string(79, 'x') + " .y", std::string(79, 'x') + " \r\n..y\r\n.\r\n"},
+    };
+    for (const Case& c : cases) {
+        const Sends sends = MessageSends("S", c.message);
+        EXPECT_EQ(Joined(Sends(sends.begin() + 1, sends.end())), c.data) << c.what;
+    }
+}
+
+TEST(SmtpReplyAssembler, HoldsUntilAReplyIsComplete)
+{
+    ReplyAssembler a;
+    EXPECT_FALSE(a.Add("25"));
+    EXPECT_FALSE(a.Add("0 OK"));
+    EXPECT_FALSE(a.Add("\r"));
+    EXPECT_EQ(a.Add("\n").value_or(""), "250 OK\r\n");
+    EXPECT_TRUE(a.Held().empty());
+
+    EXPECT_FALSE(a.Add("250-first\r\n"));
+    EXPECT_FALSE(a.Add("250-second\r\n"));
+    EXPECT_EQ(a.Add("250 last\r\n").value_or(""), "250-first\r\n250-second\r\n250 last\r\n");
+
+    // Several replies in one arrival stay one arrival.
+    EXPECT_EQ(a.Add("250 OK\r\n550 no\r\n").value_or(""), "250 OK\r\n550 no\r\n");
+    // Text that is no reply at all is still passed on once its line ends.
+    EXPECT_EQ(a.Add("hello\r\n").value_or(""), "hello\r\n");
+}
+
+TEST(ServerAddress, OptionalPort)
+{
+    struct Case {
+        const char* text;
+        const char* host;
+        int port;
+    } cases[] = {
+        {"mail.example.org", "mail.example.org", 25}, {"127.0.0.1:2525", "127.0.0.1", 2525},
+        {"mail:587", "mail", 587},                    {"mail:", "mail", 25},
+        {"mail:0", "mail", 25},                       {"mail:99999", "mail", 25},
+        {"mail:2x", "mail", 25},                      {"[::1]:2525", "::1", 2525},
+        {"::1", "::1", 25},                           {"", "", 25},
+    };
+    for (const auto& c : cases) {
+        const ServerAddress a = ParseServerAddress(c.text, 25);
+        EXPECT_EQ(a.Host, c.host) << c.text;
+        EXPECT_EQ(a.Port, c.port) << c.text;
+    }
+}
