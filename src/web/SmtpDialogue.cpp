@@ -38,13 +38,6 @@ std::string DotStuffed(const std::string& text, bool& atLineStart)
     return out;
 }
 
-// A 5xx code at the start of a line: three digits and no fourth.
-bool StartsWith5xx(const std::string& line)
-{
-    return line.size() >= 3 && line[0] == '5' && IsDigit(line[1]) && IsDigit(line[2]) &&
-           (line.size() == 3 || !IsDigit(line[3]));
-}
-
 }  // namespace
 
 std::string RecipientCommands(const std::string& mailTo, bool sendCopyToMe, const std::string& userEmail)
@@ -76,25 +69,27 @@ int ReplyCode(const std::string& reply)
     return static_cast<int>(code);
 }
 
-int DecidingCode(const std::string& arrival)
+std::vector<std::string> SplitReplies(const std::string& arrival)
 {
-    std::vector<std::string> lines;
+    std::vector<std::string> replies;
+    std::string current;
     std::size_t start = 0;
     while (start < arrival.size()) {
         const std::size_t end = arrival.find(kCrLf, start);
-        if (end == std::string::npos) {
-            lines.push_back(arrival.substr(start));
-            break;
+        const std::size_t next = end == std::string::npos ? arrival.size() : end + kCrLf.size();
+        const std::string line = arrival.substr(start, next - start);
+        current += line;
+        const bool continues = line.size() >= 4 && IsDigit(line[0]) && IsDigit(line[1]) && IsDigit(line[2]) &&
+                               line[3] == '-';
+        if (!continues) {
+            replies.push_back(current);
+            current.clear();
         }
-        lines.push_back(arrival.substr(start, end - start));
-        start = end + kCrLf.size();
+        start = next;
     }
-    if (lines.size() > 1) {
-        for (const std::string& line : lines)
-            if (StartsWith5xx(line))
-                return (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
-    }
-    return ReplyCode(arrival);
+    if (!current.empty())
+        replies.push_back(current);
+    return replies;
 }
 
 std::vector<std::string> MessageSends(const std::string& subject, const std::string& message)
@@ -129,11 +124,11 @@ std::vector<std::string> MessageSends(const std::string& subject, const std::str
     return raw;
 }
 
-MailStep NextMailStep(MailStage stage, const std::string& arrival, const MailValues& v)
+MailStep NextMailStep(MailStage stage, const std::string& reply, const MailValues& v)
 {
     MailStep step;
     step.Stage = stage;
-    const int code = DecidingCode(arrival);
+    const int code = ReplyCode(reply);
 
     if (code == 220) {
         step.Sends = {"RSET" + kCrLf + "HELO " + v.LocalHostName + kCrLf};
@@ -182,7 +177,72 @@ MailStep NextMailStep(MailStage stage, const std::string& arrival, const MailVal
             text += kCrLf + kCrLf + "A Copy was Also sent to you at: " + v.UserEmail;
         step.Message = text;
     }
+    // Each command line sent asks for one reply; the message data only
+    // for its end mark.
+    if (code == 354) {
+        step.Replies = 1;
+    } else {
+        for (const std::string& sent : step.Sends)
+            for (std::size_t at = sent.find(kCrLf); at != std::string::npos; at = sent.find(kCrLf, at + 2))
+                ++step.Replies;
+    }
     return step;
+}
+
+MailStep OnMailArrival(MailState& state, const std::string& arrival, const MailValues& values)
+{
+    MailStep total;
+    total.Stage = state.Stage;
+    auto take = [&](const MailStep& step) {
+        total.Sends.insert(total.Sends.end(), step.Sends.begin(), step.Sends.end());
+        if (step.Status)
+            total.Status = step.Status;
+        if (step.Message)
+            total.Message = step.Message;
+        total.RestorePointer = total.RestorePointer || step.RestorePointer;
+        total.CloseSocket = total.CloseSocket || step.CloseSocket;
+        state.Stage = step.Stage;
+        total.Stage = step.Stage;
+    };
+
+    for (const std::string& reply : SplitReplies(arrival)) {
+        const int code = ReplyCode(reply);
+        if (state.Owed > 0)
+            --state.Owed;
+        if (state.Stage == mail::kQuitAfterError) {
+            // QUIT is out: answers to earlier commands change nothing.
+            if (code == 221) {
+                take(NextMailStep(state.Stage, reply, values));
+                state.Owed = 0;
+            }
+            continue;
+        }
+        if (code >= 500 && code <= 599) {
+            take(NextMailStep(state.Stage, reply, values));
+            continue;
+        }
+        if (code == 220) {
+            // A (new) greeting starts the dialogue afresh.
+            state.Deferred = false;
+            const MailStep step = NextMailStep(state.Stage, reply, values);
+            take(step);
+            state.Owed = step.Replies;
+            continue;
+        }
+        if (state.Owed > 0) {
+            if (code != 250)
+                state.Deferred = true;
+            continue;
+        }
+        if (state.Deferred)
+            continue;
+        const MailStep step = NextMailStep(state.Stage, reply, values);
+        if (!step.Sends.empty() || step.Status || step.Message) {
+            take(step);
+            state.Owed = step.Replies;
+        }
+    }
+    return total;
 }
 
 std::optional<std::string> ReplyAssembler::Add(const std::string& arrived)

@@ -41,6 +41,7 @@ struct MailStep {
     bool RestorePointer = false;
     bool CloseSocket = false;
     std::optional<std::string> Message;  // information box after the step
+    int Replies = 0;                     // replies the sends ask for
 };
 
 // "RCPT TO: " lines from the comma-separated recipient text (every comma
@@ -51,17 +52,29 @@ std::string RecipientCommands(const std::string& mailTo, bool sendCopyToMe, cons
 // space; 0 when the reply has no space.
 int ReplyCode(const std::string& reply);
 
-// The code that decides an arrival: 5xx when any of its lines starts with
-// a 5xx code, otherwise the code of the first line.
-int DecidingCode(const std::string& arrival);
+// A complete arrival cut into replies: a reply ends with a line that is
+// no continuation line ("250-..."). Every piece keeps its CR LF.
+std::vector<std::string> SplitReplies(const std::string& arrival);
 
 // The data sends after 354: the subject, the message cut into lines of at
 // most 80 characters, the end mark. Lines that begin with "." get one more.
 std::vector<std::string> MessageSends(const std::string& subject, const std::string& message);
 
-// One transition. Codes or stages the dialogue does not know change nothing
-// (Stage stays, no sends, no status).
-MailStep NextMailStep(MailStage stage, const std::string& arrival, const MailValues& values);
+// One transition for one reply. Codes or stages the dialogue does not know
+// change nothing (Stage stays, no sends, no status).
+MailStep NextMailStep(MailStage stage, const std::string& reply, const MailValues& values);
+
+// The dialogue across arrivals. Several commands go out in one send
+// (RSET and HELO, the recipients), so several replies are owed at once:
+// the step is taken on the last of them, and only when every earlier one
+// was a 250. A refusal (5xx) anywhere ends the dialogue with QUIT at once;
+// after that only the server's 221 counts.
+struct MailState {
+    MailStage Stage = mail::kIdle;
+    int Owed = 0;           // replies still to come for what was sent
+    bool Deferred = false;  // an owed reply was not accepted: wait
+};
+MailStep OnMailArrival(MailState& state, const std::string& arrival, const MailValues& values);
 
 // Collects arriving text until a reply is complete: it ends with CR LF and
 // its last line is not a continuation line ("250-...").

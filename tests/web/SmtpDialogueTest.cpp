@@ -71,17 +71,14 @@ TEST(SmtpReplyCode, ReadFromTheTextBeforeTheFirstSpace)
         EXPECT_EQ(ReplyCode(reply), code) << reply;
 }
 
-TEST(SmtpReplyCode, AnyRefusalInSeveralLinesDecides)
+TEST(SmtpReplyCode, ArrivalsAreCutIntoReplies)
 {
-    const std::pair<const char*, int> cases[] = {
-        {"250 OK\r\n550 no such user\r\n250 OK\r\n", 550},
-        {"250 OK\r\n250 OK\r\n", 250},
-        {"554 rejected\r\n", 554},
-        {"250 OK 550 in the text\r\n", 250},
-        {"250 OK\r\n5500 not a code\r\n", 250},
-    };
-    for (const auto& [arrival, code] : cases)
-        EXPECT_EQ(DecidingCode(arrival), code) << arrival;
+    using Replies = std::vector<std::string>;
+    EXPECT_EQ(SplitReplies("250 OK\r\n550 no such user\r\n"), (Replies{"250 OK\r\n", "550 no such user\r\n"}));
+    EXPECT_EQ(SplitReplies("250-mail.example.org\r\n250-SIZE\r\n250 HELP\r\n"),
+              (Replies{"250-mail.example.org\r\n250-SIZE\r\n250 HELP\r\n"}));
+    EXPECT_EQ(SplitReplies("hello\r\n250 OK\r\n"), (Replies{"hello\r\n", "250 OK\r\n"}));
+    EXPECT_TRUE(SplitReplies("").empty());
 }
 
 TEST(SmtpDialogue, TransitionTable)
@@ -105,8 +102,6 @@ TEST(SmtpDialogue, TransitionTable)
         {"late pipelined reply ignored", 4, "250 OK\r\n", {}, nullptr, 4, false, false},
         {"message accepted", 5, "250 queued\r\n", {"QUIT\r\n"}, "Disconnecting from mail server...", 6, false, false},
         {"refusal at any stage", 3, "550 no such user\r\n", {"QUIT\r\n"}, "Error sending mail...", 999, true, false},
-        {"refusal among several lines", 4, "250 OK\r\n553 bad address\r\n", {"QUIT\r\n"}, "Error sending mail...", 999,
-         true, false},
         {"4xx waits", 2, "451 try later\r\n", {}, nullptr, 2, false, false},
         {"no space waits", 1, "250\r\n", {}, nullptr, 1, false, false},
         {"unknown text waits", 1, "hello there\r\n", {}, nullptr, 1, false, false},
@@ -117,14 +112,96 @@ TEST(SmtpDialogue, TransitionTable)
     for (const Case& c : cases) {
         const MailStep step = NextMailStep(c.stage, c.reply, Values());
         EXPECT_EQ(step.Sends, c.sends) << c.what;
-        if (c.status)
+        if (c.status) {
             EXPECT_EQ(step.Status.value_or("<none>"), c.status) << c.what;
-        else
+        } else {
             EXPECT_FALSE(step.Status.has_value()) << c.what;
+        }
         EXPECT_EQ(step.Stage, c.next) << c.what;
         EXPECT_EQ(step.RestorePointer, c.pointer) << c.what;
         EXPECT_EQ(step.CloseSocket, c.close) << c.what;
     }
+}
+
+// Walks one dialogue: each arrival with the sends and the status it gives.
+struct Exchange {
+    const char* arrival;
+    const char* sent;    // all sends joined; "" for none
+    const char* status;  // nullptr: unchanged; "*": not looked at
+};
+
+void Walk(const char* what, const std::vector<Exchange>& exchanges, MailStage finalStage,
+          const MailValues& values = Values())
+{
+    MailState state;
+    for (const Exchange& e : exchanges) {
+        const MailStep step = OnMailArrival(state, e.arrival, values);
+        EXPECT_EQ(Joined(step.Sends), e.sent) << what << ": " << e.arrival;
+        if (!e.status) {
+            EXPECT_FALSE(step.Status.has_value()) << what << ": " << e.arrival;
+        } else if (std::string(e.status) != "*") {
+            EXPECT_EQ(step.Status.value_or("<none>"), e.status) << what << ": " << e.arrival;
+        }
+    }
+    EXPECT_EQ(state.Stage, finalStage) << what;
+}
+
+TEST(SmtpDialogue, RepliesOwedForSeveralCommandsAreAwaited)
+{
+    const char* helo = "RSET\r\nHELO desk\r\n";
+    const char* rcpt = "RCPT TO: bob@example.org\r\nRCPT TO: ann@example.org\r\n";
+    const std::string data = "Subject: Ann Have More Pics OnLine!\r\n\r\nHello\r\n.\r\n";
+
+    Walk("one reply per arrival",
+         {{"220 ready\r\n", helo, "Mail Server is ready..."},
+          {"250 reset\r\n", "", nullptr},
+          {"250 hello desk\r\n", "MAIL FROM: ann@example.org\r\n", "Sending FROM tag..."},
+          {"250 sender ok\r\n", rcpt, "Sending RCPT tag..."},
+          {"250 bob ok\r\n", "", nullptr},
+          {"250 ann ok\r\n", "DATA\r\n", "Sending DATA tag..."},
+          {"354 go ahead\r\n", data.c_str(), "Sending mail message data..."},
+          {"250 queued\r\n", "QUIT\r\n", "Disconnecting from mail server..."},
+          {"221 bye\r\n", "", "Mail sent successfully...click CLOSE to exit"}},
+         mail::kIdle);
+
+    Walk("batched replies",
+         {{"220 ready\r\n", helo, "Mail Server is ready..."},
+          {"250 reset\r\n250 hello desk\r\n", "MAIL FROM: ann@example.org\r\n", "Sending FROM tag..."},
+          {"250 sender ok\r\n", rcpt, "Sending RCPT tag..."},
+          {"250 bob ok\r\n250 ann ok\r\n", "DATA\r\n", "Sending DATA tag..."}},
+         mail::kDataSent);
+
+    Walk("a refused recipient after an accepted one, each on its own",
+         {{"220 ready\r\n", helo, "*"},
+          {"250 reset\r\n250 hello\r\n", "MAIL FROM: ann@example.org\r\n", "*"},
+          {"250 sender ok\r\n", rcpt, "*"},
+          {"250 bob ok\r\n", "", nullptr},
+          {"550 no such user\r\n", "QUIT\r\n", "Error sending mail..."},
+          {"221 bye\r\n", "", "Disconnected from mail server after error..."}},
+         mail::kIdle);
+
+    Walk("a refusal batched between acceptances",
+         {{"220 ready\r\n", helo, "*"},
+          {"250 reset\r\n250 hello\r\n", "MAIL FROM: ann@example.org\r\n", "*"},
+          {"250 sender ok\r\n", rcpt, "*"},
+          {"553 bad address\r\n250 ann ok\r\n", "QUIT\r\n", "Error sending mail..."},
+          {"503 need RCPT\r\n", "", nullptr},  // QUIT is out already: not sent twice
+          {"221 bye\r\n", "", "Disconnected from mail server after error..."}},
+         mail::kIdle);
+
+    Walk("a recipient put off (4xx) leaves the dialogue waiting",
+         {{"220 ready\r\n", helo, "*"},
+          {"250 reset\r\n250 hello\r\n", "MAIL FROM: ann@example.org\r\n", "*"},
+          {"250 sender ok\r\n", rcpt, "*"},
+          {"450 greylisted\r\n", "", nullptr},
+          {"250 ann ok\r\n", "", nullptr}},
+         mail::kRecipientsSent);
+
+    Walk("a multi-line greeting and unknown text",
+         {{"220-mail.example.org\r\n220 ready\r\n", helo, "Mail Server is ready..."},
+          {"250 reset\r\n", "", nullptr},
+          {"250\r\n", "", nullptr}},  // no space: code 0, so the owed 250 never came
+         mail::kHelloSent);
 }
 
 TEST(SmtpDialogue, FinalMessages)

@@ -3,3 +3,7 @@ snapwell_test(NAME web_transfer_core_tests CORE SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/SmtpDialogueTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransferStepsTest.cpp
 )
+
+snapwell_test(NAME web_transfer_window_tests SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/FormXferTest.cpp
+)

@@ -1,0 +1,669 @@
+#include "web/FormXfer.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHostInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTcpSocket>
+#include <QVBoxLayout>
+
+#include "app/AppContext.h"
+#include "common/ErrorNumbers.h"
+#include "common/Paths.h"
+#include "platform/Environment.h"
+#include "web/GalleryPage.h"
+#include "web/GalleryPageFile.h"
+#include "web/TransferSteps.h"
+#include "widgets/DirListBox.h"
+#include "widgets/DriveListBox.h"
+#include "widgets/FileListBox.h"
+#include "widgets/HotSpot.h"
+#include "widgets/ImageBox.h"
+
+namespace snapwell {
+
+namespace {
+
+constexpr std::uint16_t kSmtpPort = 25;
+constexpr int kConnectTimeoutMs = 60000;
+
+QString Q(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// The Windows socket number of a socket failure, as the messages show it.
+int SocketErrorNumber(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError: return err::kSocketRefused;
+    case QAbstractSocket::HostNotFoundError: return err::kSocketHostNotFound;
+    case QAbstractSocket::SocketTimeoutError: return err::kSocketTimedOut;
+    case QAbstractSocket::SocketAccessError: return 10013;      // permission denied
+    case QAbstractSocket::SocketResourceError: return 10055;    // no buffer space
+    case QAbstractSocket::NetworkError: return 10051;           // network unreachable
+    case QAbstractSocket::AddressInUseError: return 10048;
+    case QAbstractSocket::SocketAddressNotAvailableError: return 10049;
+    case QAbstractSocket::UnsupportedSocketOperationError: return 10045;
+    case QAbstractSocket::RemoteHostClosedError: return 10054;  // reset by peer
+    default: return 10053;                                      // connection aborted
+    }
+}
+
+QLabel* MakeLabel(const char* name, const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QPushButton* MakeButton(const char* name, const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+QLineEdit* MakeEdit(const char* name, QLabel* buddy, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    buddy->setBuddy(e);
+    e->setAccessibleName(buddy->text());
+    return e;
+}
+
+}  // namespace
+
+FormXfer::FormXfer(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("FormXfer"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Transfer Pictures to the Internet"));
+    BuildControls();
+
+    Winsock1 = new QTcpSocket(this);
+    Winsock1->setObjectName(QStringLiteral("Winsock1"));
+    connect(Winsock1, &QTcpSocket::connected, this, &FormXfer::Winsock1_Connect);
+    connect(Winsock1, &QTcpSocket::readyRead, this, &FormXfer::Winsock1_DataArrival);
+    connect(Winsock1, &QTcpSocket::disconnected, this, &FormXfer::Winsock1_Close);
+    connect(Winsock1, &QTcpSocket::errorOccurred, this, &FormXfer::Winsock1_Error);
+    m_connectTimer.setSingleShot(true);
+    connect(&m_connectTimer, &QTimer::timeout, this, [this] {
+        if (Winsock1->state() != QAbstractSocket::ConnectedState) {
+            Winsock1->abort();
+            SocketFailed(err::kSocketTimedOut, QStringLiteral("Connection timed out"));
+        }
+    });
+
+    Form_Load();
+}
+
+FormXfer::~FormXfer()
+{
+    // No socket events into a half-destroyed window.
+    Winsock1->disconnect(this);
+    Winsock1->abort();
+}
+
+void FormXfer::BuildControls()
+{
+    // Menus.
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuFileClose = mnuFile->addAction(QStringLiteral("&Close"));
+    mnuFileClose->setObjectName(QStringLiteral("mnuFileClose"));
+    mnu_FtpMaintenance = menuBar()->addMenu(QStringLiteral("FTP &Maintenance"));
+    mnu_FtpMaintenance->setObjectName(QStringLiteral("mnu_FtpMaintenance"));
+    mnu_FtpGoMaintenance = mnu_FtpMaintenance->addAction(QStringLiteral("Perform &Maintenance"));
+    mnu_FtpGoMaintenance->setObjectName(QStringLiteral("mnu_FtpGoMaintenance"));
+
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+    auto* outer = new QHBoxLayout(central);
+    outer->setContentsMargins(12, 10, 12, 12);
+    outer->setSpacing(16);
+
+    // Left: the lists, always present.
+    auto* left = new QVBoxLayout;
+    left->setSpacing(6);
+    Label1 = MakeLabel("Label1", QStringLiteral("Select File(s) To Transfer"), central);
+    QFont heading = Label1->font();
+    heading.setBold(true);
+    Label1->setFont(heading);
+    Drive1 = new DriveListBox(m_ctx.fs, central);
+    Drive1->setObjectName(QStringLiteral("Drive1"));
+    Drive1->setAccessibleName(QStringLiteral("Drive"));
+    Dir1 = new DirListBox(m_ctx.fs, central);
+    Dir1->setObjectName(QStringLiteral("Dir1"));
+    Dir1->setAccessibleName(QStringLiteral("Folder"));
+    File1 = new FileListBox(m_ctx.fs, central);
+    File1->setObjectName(QStringLiteral("File1"));
+    File1->setAccessibleName(Label1->text());
+    File1->SetMode(FileListBox::Mode::MultiExtended);
+    File1->SetPattern(QStringLiteral("*.jpg; *.gif"));
+    Command3 = MakeButton("Command3", QStringLiteral("Close"), central);
+    left->addWidget(Label1);
+    left->addWidget(Drive1);
+    left->addWidget(Dir1, 2);
+    left->addWidget(File1, 3);
+    left->addWidget(Command3, 0, Qt::AlignLeft);
+    Dir1->setMinimumHeight(110);
+    File1->setMinimumHeight(150);
+    auto* leftBox = new QWidget(central);
+    leftBox->setLayout(left);
+    leftBox->setFixedWidth(250);
+    left->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(leftBox);
+
+    // Right: the groups of the four steps, one shown after the other.
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    grid->setColumnStretch(1, 1);
+    int row = 0;
+
+    // Step 1.
+    LabelPreview = MakeLabel("LabelPreview", QStringLiteral("PREVIEW"), central);
+    LabelPreview->setAlignment(Qt::AlignCenter);
+    LabelPreview->setFont(heading);
+    shpPreviewBorder = new QFrame(central);
+    shpPreviewBorder->setObjectName(QStringLiteral("shpPreviewBorder"));
+    shpPreviewBorder->setFrameShape(QFrame::Box);
+    shpPreviewBorder->setLineWidth(2);
+    auto* frameLayout = new QVBoxLayout(shpPreviewBorder);
+    frameLayout->setContentsMargins(3, 3, 3, 3);
+    PicPreview = new ImageBox(shpPreviewBorder);
+    PicPreview->setObjectName(QStringLiteral("PicPreview"));
+    PicPreview->SetStretch(true);
+    PicPreview->setAccessibleName(LabelPreview->text());
+    frameLayout->addWidget(PicPreview);
+    shpPreviewBorder->setFixedSize(326, 246);
+    Command4 = MakeButton("Command4", QStringLiteral("Next Step >>"), central);
+    grid->addWidget(LabelPreview, row++, 0, 1, 3);
+    grid->addWidget(shpPreviewBorder, row++, 0, 1, 3, Qt::AlignHCenter);
+    grid->addWidget(Command4, row++, 0, 1, 3, Qt::AlignRight);
+
+    // Step 2 (label3a and label3b stay for step 3).
+    label3a = MakeLabel("label3a", QStringLiteral("Options for Your Custom Webpage"), central);
+    QFont big = heading;
+    big.setPointSizeF(heading.pointSizeF() * 1.25);
+    label3a->setFont(big);
+    label3b = MakeLabel("label3b",
+                        QStringLiteral("Fill in the below to customize your personal page. These things will be seen "
+                                       "when the user visits your picture pages on the internet."),
+                        central);
+    label3b->setWordWrap(true);
+    grid->addWidget(label3a, row++, 0, 1, 3);
+    grid->addWidget(label3b, row++, 0, 1, 3);
+
+    for (int i = 0; i < 4; ++i) {
+        HelpTips_View1[i] = new HelpIcon(central);
+        HelpTips_View1[i]->setObjectName(QStringLiteral("HelpTips_View1_%1").arg(i));
+        connect(HelpTips_View1[i], &HelpIcon::Click, this, [this, i] { HelpTips_View1_Click(i); });
+    }
+    WebPageTitle = MakeLabel("WebPageTitle", QStringLiteral("Web Page Title"), central);
+    InputWebPageTitle = MakeEdit("InputWebPageTitle", WebPageTitle, central);
+    WebPageName = MakeLabel("WebPageName", QStringLiteral("Web Page Name"), central);
+    InputWebPageName = MakeEdit("InputWebPageName", WebPageName, central);
+    InputWebPageName->setText(QStringLiteral("pics_TITLE"));
+    WebPageNameHelp = MakeLabel(
+        "WebPageNameHelp",
+        QStringLiteral("Names should be less than 10 characters long and with no spaces. Try to use only letters and "
+                       "numbers. Also, make this name unique. If a duplicate name is on your website, it will be "
+                       "overwritten!"),
+        central);
+    WebPageNameHelp->setWordWrap(true);
+    QFont small = WebPageNameHelp->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    WebPageNameHelp->setFont(small);
+    WebPageNameHelp->setStyleSheet(QStringLiteral("color: #555;"));
+    WebPageMessage = MakeLabel("WebPageMessage", QStringLiteral("Message for the Top of the WebPage"), central);
+    InputWebPageMessage = MakeEdit("InputWebPageMessage", WebPageMessage, central);
+    InputWebPageMessage->setText(QStringLiteral("Hope you enjoy the pictures!"));
+    NextStep_2 = MakeButton("NextStep_2", QStringLiteral("Next Step >>"), central);
+
+    grid->addWidget(WebPageTitle, row, 0);
+    grid->addWidget(InputWebPageTitle, row, 1);
+    grid->addWidget(HelpTips_View1[0], row++, 2);
+    grid->addWidget(WebPageName, row, 0);
+    grid->addWidget(InputWebPageName, row, 1);
+    grid->addWidget(HelpTips_View1[1], row++, 2);
+    grid->addWidget(WebPageNameHelp, row++, 1, 1, 2);
+    grid->addWidget(WebPageMessage, row, 0);
+    grid->addWidget(InputWebPageMessage, row, 1);
+    grid->addWidget(HelpTips_View1[2], row++, 2);
+    grid->addWidget(NextStep_2, row++, 0, 1, 3, Qt::AlignRight);
+
+    // Step 3.
+    WPageStyle = new QGroupBox(QStringLiteral("Web Page Style "), central);
+    WPageStyle->setObjectName(QStringLiteral("WPageStyle"));
+    auto* styleLayout = new QGridLayout(WPageStyle);
+    labWebPageStyle = MakeLabel("labWebPageStyle", QStringLiteral("Picture Size:"), WPageStyle);
+    Combo1 = new QComboBox(WPageStyle);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->addItems({QStringLiteral("Fullsize (1 Per Page)"), QStringLiteral("Medium (2 Per Line)"),
+                      QStringLiteral("Small (4 Per Line)")});
+    Combo1->setPlaceholderText(QStringLiteral("Choose a Size"));
+    Combo1->setCurrentIndex(-1);
+    labWebPageStyle->setBuddy(Combo1);
+    Combo1->setAccessibleName(labWebPageStyle->text());
+    chkAddLinks = new QCheckBox(QStringLiteral("Add a Link to the Fullsize Picture"), WPageStyle);
+    chkAddLinks->setObjectName(QStringLiteral("chkAddLinks"));
+    styleLayout->addWidget(labWebPageStyle, 0, 0);
+    styleLayout->addWidget(Combo1, 0, 1);
+    styleLayout->addWidget(chkAddLinks, 1, 0, 1, 2);
+    styleLayout->setColumnStretch(1, 1);
+    Command1 = MakeButton("Command1", QStringLiteral("Send! (And Create Web Page!)"), central);
+    grid->addWidget(WPageStyle, row++, 0, 1, 3);
+    grid->addWidget(Command1, row++, 0, 1, 3, Qt::AlignRight);
+
+    // Step 4.
+    Label2 = MakeLabel("Label2", QStringLiteral("Send E-Mail Telling Others To Go Get the Pics!"), central);
+    Label2->setFont(big);
+    Label3 = MakeLabel("Label3",
+                       QStringLiteral("Here is the Message that Will Be Sent. You can make changes just by clicking "
+                                      "below and typing."),
+                       central);
+    Label3->setWordWrap(true);
+    labMail[0] = MakeLabel("labMail_0", QStringLiteral("E-Mail To:"), central);
+    txtMailTo = MakeEdit("txtMailTo", labMail[0], central);
+    labMail[1] = MakeLabel("labMail_1", QStringLiteral("Subject:"), central);
+    txtSubject = MakeEdit("txtSubject", labMail[1], central);
+    labMail[2] = MakeLabel("labMail_2", QStringLiteral("Not Connected..."), central);
+    labMail[2]->setFrameShape(QFrame::StyledPanel);
+    labMail[2]->setFrameShadow(QFrame::Sunken);
+    labMail[2]->setAccessibleName(QStringLiteral("Mail status"));
+    Text1 = new QPlainTextEdit(central);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAccessibleName(QStringLiteral("Message"));
+    Text1->setMinimumHeight(120);
+    chkSendCopytoMe = new QCheckBox(QStringLiteral("Send a Copy to Myself"), central);
+    chkSendCopytoMe->setObjectName(QStringLiteral("chkSendCopytoMe"));
+    chkSendCopytoMe->setChecked(true);
+    Command2 = MakeButton("Command2", QStringLiteral("Send Message Now."), central);
+    Command2->setToolTip(QStringLiteral("Start SNAPWELL Mail and Send the Above Text in an EMail"));
+    grid->addWidget(Label2, row++, 0, 1, 3);
+    grid->addWidget(Label3, row++, 0, 1, 3);
+    grid->addWidget(labMail[0], row, 0);
+    grid->addWidget(txtMailTo, row, 1);
+    grid->addWidget(HelpTips_View1[3], row++, 2);
+    grid->addWidget(labMail[1], row, 0);
+    grid->addWidget(txtSubject, row++, 1);
+    grid->addWidget(Text1, row++, 0, 1, 3);
+    grid->addWidget(chkSendCopytoMe, row++, 0, 1, 3);
+    grid->addWidget(labMail[2], row, 0, 1, 2);
+    grid->addWidget(Command2, row++, 2, Qt::AlignRight);
+    grid->setRowStretch(row, 1);
+
+    auto* rightBox = new QWidget(central);
+    rightBox->setLayout(grid);
+    grid->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(rightBox, 1);
+
+    resize(780, 540);
+
+    connect(mnuFileClose, &QAction::triggered, this, &FormXfer::mnuFileClose_Click);
+    connect(mnu_FtpGoMaintenance, &QAction::triggered, this, &FormXfer::mnu_FtpGoMaintenance_Click);
+    connect(Command3, &QPushButton::clicked, this, &FormXfer::Command3_Click);
+    connect(Drive1, &DriveListBox::Change, this, &FormXfer::Drive1_Change);
+    connect(Drive1, &DriveListBox::NotReady, this, [this](const Error& e) {
+        m_ctx.prompter.Message(QStringLiteral("An Error Occured. Message ") + QString::number(e.number));
+    });
+    connect(Dir1, &DirListBox::Change, this, &FormXfer::Dir1_Change);
+    connect(File1, &FileListBox::Click, this, &FormXfer::File1_Click);
+    connect(Command4, &QPushButton::clicked, this, &FormXfer::Command4_Click);
+    connect(NextStep_2, &QPushButton::clicked, this, &FormXfer::NextStep_2_Click);
+    connect(Command1, &QPushButton::clicked, this, &FormXfer::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &FormXfer::Command2_Click);
+}
+
+void FormXfer::ShowStep1Controls(bool visible)
+{
+    for (QWidget* w : {static_cast<QWidget*>(PicPreview), static_cast<QWidget*>(shpPreviewBorder),
+                       static_cast<QWidget*>(LabelPreview), static_cast<QWidget*>(Command4)})
+        w->setVisible(visible);
+}
+
+void FormXfer::ShowStep2Controls(bool visible)
+{
+    for (QWidget* w : {static_cast<QWidget*>(WebPageTitle), static_cast<QWidget*>(InputWebPageTitle),
+                       static_cast<QWidget*>(WebPageName), static_cast<QWidget*>(InputWebPageName),
+                       static_cast<QWidget*>(WebPageNameHelp), static_cast<QWidget*>(WebPageMessage),
+                       static_cast<QWidget*>(InputWebPageMessage)})
+        w->setVisible(visible);
+}
+
+void FormXfer::ShowStep3Controls(bool visible)
+{
+    WPageStyle->setVisible(visible);
+    Command1->setVisible(visible);
+}
+
+void FormXfer::ShowStep4Controls(bool visible)
+{
+    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3), static_cast<QWidget*>(Text1),
+                       static_cast<QWidget*>(txtMailTo), static_cast<QWidget*>(txtSubject),
+                       static_cast<QWidget*>(labMail[0]), static_cast<QWidget*>(labMail[1]),
+                       static_cast<QWidget*>(labMail[2]), static_cast<QWidget*>(chkSendCopytoMe)})
+        w->setVisible(visible);
+}
+
+void FormXfer::Form_Load()
+{
+    const AppSettings& s = m_ctx.settings;
+    if (s.FtpAddress.empty())
+        m_ctx.prompter.Message(QString::fromLatin1(xfer::kNoFtpOnOpen));
+
+    // A pictures folder that went missing leaves the lists where they are.
+    Drive1->SetDrive(Q(s.PicturesDrive));
+    if (Dir1->SetPath(Q(s.PicturesLocation)))
+        Dir1->SetPath(Drive1->Drive());
+    if (File1->Path().isEmpty() || File1->Path() != Dir1->Path())
+        File1->SetPath(Dir1->Path());
+
+    InputWebPageTitle->setText(Q(s.UserName) + QStringLiteral("'s Picture Show"));
+
+    ShowStep2Controls(false);
+    label3a->setVisible(false);
+    label3b->setVisible(false);
+    for (HelpIcon* icon : HelpTips_View1)
+        icon->setVisible(false);
+    NextStep_2->setVisible(false);
+    ShowStep3Controls(false);
+    ShowStep4Controls(false);
+    Command2->setVisible(false);
+}
+
+void FormXfer::Drive1_Change()
+{
+    if (Error e = Dir1->SetPath(Drive1->Drive()))
+        m_ctx.prompter.Message(QStringLiteral("An Error Occured. Message ") + QString::number(e.number));
+}
+
+void FormXfer::Dir1_Change()
+{
+    File1->SetPath(Dir1->Path());
+}
+
+void FormXfer::File1_Click()
+{
+    PicPreview->Clear();
+    const int index = File1->ListIndex();
+    if (index < 0)
+        return;
+    const std::string path = AddBackslash(File1->Path().toStdString()) + File1->Name(index).toStdString();
+    if (auto host = m_ctx.fs.drives().ToHost(path))
+        PicPreview->LoadPicture(Q(*host));
+}
+
+void FormXfer::Command4_Click()
+{
+    std::vector<xfer::ListEntry> entries;
+    for (int i = 0; i < File1->ListCount(); ++i)
+        entries.push_back({File1->Name(i).toStdString(), File1->IsSelected(i)});
+
+    const xfer::Step1 outcome = xfer::Step1Outcome(entries, m_ctx.settings.FtpAddress);
+    if (outcome == xfer::Step1::NothingSelected) {
+        m_ctx.prompter.Message(QString::fromLatin1(xfer::kNothingSelected));
+        return;
+    }
+
+    // A name that is taken already keeps its dash: reported, the rest go on.
+    const std::string folder = AddBackslash(File1->Path().toStdString());
+    for (const xfer::DashRename& r : xfer::DashRenames(entries)) {
+        if (Error e = m_ctx.fs.RenameNoReplace(folder + r.From, folder + r.To)) {
+            m_ctx.prompter.Message(QStringLiteral("An Error Occured Renaming ") + Q(r.From) +
+                                   QStringLiteral(" to ") + Q(r.To) + QStringLiteral(". Message ") +
+                                   QString::number(e.number));
+            continue;
+        }
+        if (QListWidgetItem* item = File1->item(static_cast<int>(r.Index)))
+            item->setText(Q(r.To));
+    }
+
+    ShowStep1Controls(false);
+    label3a->setVisible(true);
+    label3b->setVisible(true);
+    ShowStep2Controls(true);
+    if (outcome == xfer::Step1::Describe)
+        NextStep_2->setVisible(true);
+    else
+        m_ctx.prompter.Message(QString::fromLatin1(xfer::kNoFtpAtStep2));
+    for (int i = 0; i < 3; ++i)
+        HelpTips_View1[i]->setVisible(true);
+}
+
+void FormXfer::NextStep_2_Click()
+{
+    const auto name = xfer::Step2PageName(InputWebPageName->text().toLower().toStdString());
+    if (!name) {
+        m_ctx.prompter.Message(QString::fromLatin1(xfer::kNoPageName));
+        return;
+    }
+    InputWebPageName->setText(Q(*name));
+
+    NextStep_2->setVisible(false);
+    ShowStep2Controls(false);
+    for (int i = 0; i < 3; ++i)
+        HelpTips_View1[i]->setVisible(false);
+    Command1->setVisible(true);
+    WPageStyle->setVisible(true);
+}
+
+void FormXfer::Command1_Click()
+{
+    GalleryRequest request;
+    request.PicturesFolder = File1->Path().toStdString();
+    for (const QString& name : File1->SelectedNames())
+        request.PictureNames.push_back(name.toStdString());
+    request.PageName = InputWebPageName->text().toStdString();
+    request.PageTitle = InputWebPageTitle->text().toStdString();
+    request.PageMessage = InputWebPageMessage->text().toStdString();
+    request.Style = PageStyleFromEntry(Combo1->currentIndex() < 0 ? std::string() : Combo1->currentText().toStdString());
+    request.AddLinks = chkAddLinks->isChecked();
+
+    const AppSettings& s = m_ctx.settings;
+    PageContext page;
+    page.UserName = s.UserName;
+    page.UserEmail = s.UserEmail;
+    page.WebSiteAddress = s.WebSiteAddress;
+    page.ProgramVersion = m_ctx.ProgramVersion.toStdString();
+    page.HomepageAddress = m_ctx.web.HomePage.toStdString();
+    page.GreetingCardAddress = m_ctx.web.GreetingCardSite.toStdString();
+    const QString point = QLocale().decimalPoint();
+    page.DecimalPoint = point.size() == 1 && point.at(0).unicode() < 0x80 ? point.at(0).toLatin1() : '.';
+    page.NowText = NowText();
+
+    // The page must exist before anything is uploaded: on failure the
+    // window stays here so the user can put it right and press again.
+    if (Error e = WriteGalleryPage(m_ctx.fs, request, page)) {
+        m_ctx.prompter.Message(QStringLiteral("An Error Occured Creating the Web Page ") +
+                               Q(GalleryPagePath(request)) + QStringLiteral(". Message ") +
+                               QString::number(e.number));
+        return;
+    }
+
+    OpenUploadWindow();
+
+    WPageStyle->setVisible(false);
+    label3a->setVisible(false);
+    label3b->setVisible(false);
+    Command1->setVisible(false);
+    ShowStep4Controls(true);
+
+    const xfer::AnnounceFields fields = xfer::Step4Fields(s);
+    txtSubject->setText(Q(fields.Subject));
+    txtMailTo->setText(Q(fields.MailTo));
+    chkSendCopytoMe->setText(Q(fields.CopyCaption));
+    Command2->setVisible(fields.SendButton);
+    HelpTips_View1[3]->setVisible(true);
+
+    page.NowText = NowText();
+    QString text = Q(BuildAnnouncement(request, page));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Text1->setPlainText(text);
+}
+
+void FormXfer::OpenUploadWindow()
+{
+    // The FTP upload window opens here once it exists.
+}
+
+void FormXfer::OpenMaintenanceWindow()
+{
+    // The FTP maintenance window opens here once it exists.
+}
+
+TransferSelection FormXfer::CurrentTransferSelection() const
+{
+    TransferSelection sel;
+    sel.Folder = File1->Path().toStdString();
+    for (const QString& name : File1->SelectedNames())
+        sel.Names.push_back(name.toStdString());
+    sel.PageName = InputWebPageName->text().toStdString();
+    return sel;
+}
+
+void FormXfer::Command3_Click()
+{
+    close();
+}
+
+void FormXfer::mnuFileClose_Click()
+{
+    close();
+}
+
+void FormXfer::mnu_FtpGoMaintenance_Click()
+{
+    OpenMaintenanceWindow();
+}
+
+void FormXfer::HelpTips_View1_Click(int index)
+{
+    const xfer::Tip tip = xfer::HelpTip(index, "anna@example.com", "ben@example.net");
+    Q_UNUSED(tip);
+}
+
+// --- the mailer -----------------------------------------------------------
+
+QString FormXfer::Text1Value() const
+{
+    QString text = Text1->toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+MailValues FormXfer::CurrentMailValues() const
+{
+    MailValues v;
+    v.RecipientCommands = m_recipientCommands;
+    v.UserEmail = m_ctx.settings.UserEmail;
+    v.MailTo = txtMailTo->text().toStdString();
+    v.Subject = txtSubject->text().toStdString();
+    v.Message = Text1Value().toStdString();
+    v.SendCopyToMe = chkSendCopytoMe->isChecked();
+    v.LocalHostName = QHostInfo::localHostName().toStdString();
+    return v;
+}
+
+void FormXfer::Command2_Click()
+{
+    m_recipientCommands =
+        RecipientCommands(txtMailTo->text().toStdString(), chkSendCopytoMe->isChecked(), m_ctx.settings.UserEmail);
+    m_ctx.HandOffValue = Q(m_recipientCommands);
+    const ServerAddress server = ParseServerAddress(m_ctx.settings.SmtpServer, kSmtpPort);
+    Winsock1->abort();
+    m_replies.Reset();
+    m_mail = MailState{};
+    if (!m_wait)
+        m_wait.emplace();
+    Winsock1->connectToHost(Q(server.Host), server.Port);
+    m_connectTimer.start(kConnectTimeoutMs);
+    Command2->setVisible(false);
+}
+
+void FormXfer::Winsock1_Connect()
+{
+    m_connectTimer.stop();
+    labMail[2]->setText(QStringLiteral("Connected to Server..."));
+}
+
+void FormXfer::Winsock1_DataArrival()
+{
+    const QByteArray arrived = Winsock1->readAll();
+    if (arrived.isEmpty())
+        return;
+    const auto reply = m_replies.Add(arrived.toStdString());
+    if (!reply)
+        return;
+    ApplyMailStep(OnMailArrival(m_mail, *reply, CurrentMailValues()));
+}
+
+void FormXfer::ApplyMailStep(const MailStep& step)
+{
+    for (const std::string& text : step.Sends)
+        Winsock1->write(text.data(), static_cast<qint64>(text.size()));
+    if (step.Status)
+        labMail[2]->setText(Q(*step.Status));
+    if (step.CloseSocket) {
+        Winsock1->close();
+        m_replies.Reset();
+    }
+    if (step.RestorePointer)
+        RestorePointer();
+    if (step.Message)
+        m_ctx.prompter.Message(Q(*step.Message));
+}
+
+void FormXfer::Winsock1_Close()
+{
+    // Whatever arrived with the close is still a reply (221 and the close
+    // often come together).
+    if (Winsock1->bytesAvailable() > 0)
+        Winsock1_DataArrival();
+    m_connectTimer.stop();
+    Winsock1->close();
+    m_replies.Reset();
+    // A server that leaves without its final reply: the status shows the
+    // last step reached and the pointer comes back.
+    m_mail = MailState{};
+    RestorePointer();
+}
+
+void FormXfer::Winsock1_Error(QAbstractSocket::SocketError error)
+{
+    if (error == QAbstractSocket::RemoteHostClosedError)
+        return;  // the close itself is handled in Winsock1_Close
+    SocketFailed(SocketErrorNumber(error), Winsock1->errorString());
+}
+
+void FormXfer::SocketFailed(int number, const QString& description)
+{
+    m_connectTimer.stop();
+    Winsock1->abort();
+    m_replies.Reset();
+    m_mail = MailState{};
+    RestorePointer();
+    m_ctx.prompter.Message(QStringLiteral("Error!\r\n# ") + QString::number(number) + QStringLiteral("\r\n\r\n") +
+                               description,
+                           QStringLiteral("Mail Program Socket Error"));
+}
+
+void FormXfer::RestorePointer()
+{
+    m_wait.reset();
+}
+
+}  // namespace snapwell

@@ -1,0 +1,551 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtCore/qtestsupport_core.h>
+
+#include "platform/WaitCursor.h"
+#include "support/TestDoubles.h"
+#include "web/FormXfer.h"
+#include "widgets/FileListBox.h"
+#include "widgets/ImageBox.h"
+
+using namespace snapwell;
+using namespace snapwell::test;
+
+namespace {
+
+QByteArray Jpeg(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(QColor(30, 120, 200));
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPG");
+    return bytes;
+}
+
+QByteArray ReadHost(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A transfer window over C:\Pics with the given files, driven by control names.
+class Xfer {
+public:
+    explicit Xfer(TestWorld& world) : w(world)
+    {
+        form = w.ctx->windows.Show<FormXfer>();
+    }
+
+    template <class T = QWidget>
+    T* Get(const char* name) const
+    {
+        T* c = form->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    bool Shown(const char* name) const { return !Get(name)->isHidden(); }
+    void Click(const char* name) const
+    {
+        auto* b = Get<QPushButton>(name);
+        ASSERT_FALSE(b->isHidden()) << name << " clicked while hidden";
+        b->click();
+    }
+    FileListBox* Files() const { return Get<FileListBox>("File1"); }
+    void Select(const QString& name) const
+    {
+        FileListBox* list = Files();
+        for (int i = 0; i < list->ListCount(); ++i)
+            if (list->Name(i) == name)
+                list->SetSelected(i, true);
+    }
+    QString Status() const { return Get<QLabel>("labMail_2")->text(); }
+
+    // Steps 1 to 3 with the given page name and size entry (-1: none chosen).
+    void WalkToStep4(const QStringList& pictures, const QString& pageName, int sizeEntry, bool links = false)
+    {
+        for (const QString& p : pictures)
+            Select(p);
+        Click("Command4");
+        Get<QLineEdit>("InputWebPageName")->setText(pageName);
+        Click("NextStep_2");
+        Get<QComboBox>("Combo1")->setCurrentIndex(sizeEntry);
+        Get<QCheckBox>("chkAddLinks")->setChecked(links);
+        Click("Command1");
+    }
+
+    TestWorld& w;
+    FormXfer* form = nullptr;
+};
+
+class FormXferTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        world.UseStandardSettings();
+        world.WriteFile("c/Pics/MVC-001F.JPG", Jpeg(64, 48));
+        world.WriteFile("c/Pics/MVC-002F.JPG", Jpeg(64, 48));
+        world.WriteFile("c/Pics/beach.gif", "not really a picture");
+        world.WriteFile("c/Pics/notes.txt", "x");
+    }
+    QString Pics(const QString& name) const { return world.HostC() + "/Pics/" + name; }
+
+    TestWorld world;
+};
+
+const char* const kStep1[] = {"PicPreview", "shpPreviewBorder", "LabelPreview", "Command4"};
+const char* const kStep2[] = {"label3a",         "label3b",         "WebPageTitle",        "InputWebPageTitle",
+                              "WebPageName",     "InputWebPageName", "WebPageNameHelp",    "WebPageMessage",
+                              "InputWebPageMessage", "HelpTips_View1_0", "HelpTips_View1_1", "HelpTips_View1_2",
+                              "NextStep_2"};
+const char* const kStep3[] = {"WPageStyle", "Command1"};
+const char* const kStep4[] = {"Label2",    "Label3",    "labMail_0", "txtMailTo",       "labMail_1",
+                              "txtSubject", "labMail_2", "Text1",     "chkSendCopytoMe", "HelpTips_View1_3"};
+
+}  // namespace
+
+TEST_F(FormXferTest, WalksTheFourStepsShowingOneGroupAfterTheOther)
+{
+    Xfer x(world);
+    EXPECT_TRUE(world.prompter.calls().empty());
+    EXPECT_EQ(x.form->windowTitle(), "Transfer Pictures to the Internet");
+    for (const char* n : {"Label1", "Drive1", "Dir1", "File1", "Command3"})
+        EXPECT_TRUE(x.Shown(n)) << n;
+    for (const char* n : kStep1)
+        EXPECT_TRUE(x.Shown(n)) << n;
+    for (const char* n : kStep2)
+        EXPECT_FALSE(x.Shown(n)) << n;
+    for (const char* n : kStep4)
+        EXPECT_FALSE(x.Shown(n)) << n;
+    EXPECT_FALSE(x.Shown("Command2"));
+    EXPECT_EQ(x.Files()->Path(), "C:\\Pics");
+    EXPECT_EQ(x.Files()->ListCount(), 3);  // *.jpg; *.gif only
+    EXPECT_EQ(x.Get<QLineEdit>("InputWebPageTitle")->text(), "Ann Example's Picture Show");
+
+    // Step 1 with nothing selected stays.
+    x.Click("Command4");
+    EXPECT_EQ(world.prompter.LastText(), "You have not selected any files to Transfer!\r\nPlease select at least 1 file.");
+    for (const char* n : kStep1)
+        EXPECT_TRUE(x.Shown(n)) << n;
+
+    x.Select("MVC-001F.JPG");
+    x.Select("beach.gif");
+    x.Click("Command4");
+    for (const char* n : kStep1)
+        EXPECT_FALSE(x.Shown(n)) << n;
+    for (const char* n : kStep2)
+        EXPECT_TRUE(x.Shown(n)) << n;
+    EXPECT_TRUE(x.Shown("Label1"));
+
+    // Step 2: an empty name is refused, then the name is made lower case with "_".
+    x.Get<QLineEdit>("InputWebPageName")->clear();
+    x.Click("NextStep_2");
+    EXPECT_EQ(world.prompter.LastText(), "You must have a valid Webpage Name.");
+    EXPECT_TRUE(x.Shown("NextStep_2"));
+    x.Get<QLineEdit>("InputWebPageName")->setText("My Trip-98");
+    x.Click("NextStep_2");
+    EXPECT_EQ(x.Get<QLineEdit>("InputWebPageName")->text(), "my_trip-98");
+    for (const char* n : kStep2) {
+        if (QString(n) != "label3a" && QString(n) != "label3b") {
+            EXPECT_FALSE(x.Shown(n)) << n;
+        }
+    }
+    EXPECT_TRUE(x.Shown("label3a"));
+    EXPECT_TRUE(x.Shown("label3b"));
+    for (const char* n : kStep3)
+        EXPECT_TRUE(x.Shown(n)) << n;
+    EXPECT_EQ(x.Get<QComboBox>("Combo1")->currentIndex(), -1);
+    EXPECT_EQ(x.Get<QComboBox>("Combo1")->placeholderText(), "Choose a Size");
+
+    // Step 3 without a size: the full-size page, then the announcement.
+    world.prompter.Clear();
+    x.Click("Command1");
+    EXPECT_TRUE(world.prompter.calls().empty()) << world.prompter.LastText().toStdString();
+    const QByteArray page = ReadHost(Pics("my_trip-98.htm"));
+    EXPECT_TRUE(page.contains("<IMG SRC=\"beach.gif\" ALT=Picture Downloading, Please Wait><BR><BR>\r\n"
+                              "<IMG SRC=\"MVC_001F.JPG\" ALT=Picture Downloading, Please Wait><BR><BR>\r\n"));
+    EXPECT_TRUE(page.startsWith("<HTML><HEAD>\r\n<TITLE>Ann Example's Picture Show</TITLE></HEAD>\r\n"));
+    for (const char* n : {"WPageStyle", "Command1", "label3a", "label3b"})
+        EXPECT_FALSE(x.Shown(n)) << n;
+    for (const char* n : kStep4)
+        EXPECT_TRUE(x.Shown(n)) << n;
+    EXPECT_TRUE(x.Shown("Command2"));
+    EXPECT_EQ(x.Get<QLineEdit>("txtMailTo")->text(), "ann@example.test");
+    EXPECT_EQ(x.Get<QLineEdit>("txtSubject")->text(), "Ann Example Have More Pics OnLine!");
+    EXPECT_EQ(x.Get<QCheckBox>("chkSendCopytoMe")->text(), "Send a Copy to Myself at ann@example.test");
+    EXPECT_TRUE(x.Get<QCheckBox>("chkSendCopytoMe")->isChecked());
+    EXPECT_EQ(x.Status(), "Not Connected...");
+    const QString text = x.Get<QPlainTextEdit>("Text1")->toPlainText();
+    EXPECT_TRUE(text.startsWith("Hello from the Desktop of Ann Example:\n\nThere are NEW Digital Pictures"));
+    EXPECT_TRUE(text.contains("Go to http://example.test/~ann/my_trip-98.htm to see all 2 Picture(s)."));
+}
+
+TEST_F(FormXferTest, Step1RenamesDashesOnDiskAndNeverReplacesAFile)
+{
+    world.WriteFile("c/Pics/MVC_002F.JPG", "already here");
+    Xfer x(world);
+    x.Select("MVC-001F.JPG");
+    x.Select("MVC-002F.JPG");
+    x.Select("beach.gif");
+    x.Click("Command4");
+
+    // The clash is reported with its number; both files survive as they were.
+    ASSERT_EQ(world.prompter.calls().size(), 1u);
+    EXPECT_EQ(world.prompter.LastText(), "An Error Occured Renaming MVC-002F.JPG to MVC_002F.JPG. Message 58");
+    EXPECT_EQ(ReadHost(Pics("MVC_002F.JPG")), "already here");
+    EXPECT_TRUE(QFile::exists(Pics("MVC-002F.JPG")));
+    EXPECT_TRUE(QFile::exists(Pics("MVC_001F.JPG")));
+    EXPECT_FALSE(QFile::exists(Pics("MVC-001F.JPG")));
+    EXPECT_TRUE(QFile::exists(Pics("beach.gif")));
+
+    // The entries name what is on disk now, still selected, for the page and the upload.
+    const TransferSelection sel = x.form->CurrentTransferSelection();
+    EXPECT_EQ(sel.Folder, "C:\\Pics");
+    EXPECT_EQ(sel.Names, (std::vector<std::string>{"beach.gif", "MVC_001F.JPG", "MVC-002F.JPG"}));
+    EXPECT_EQ(sel.PageName, "pics_TITLE");
+    EXPECT_TRUE(x.Shown("NextStep_2"));
+}
+
+TEST_F(FormXferTest, WithoutAnFtpAddressStep2HasNoWayOn)
+{
+    world.ctx->settings.FtpAddress.clear();
+    Xfer x(world);
+    EXPECT_EQ(world.prompter.LastText(), "To effectivly use the Transfer section, You must go to the Options\r\n"
+                                         "Menu and Fill in a Valid FTP Site Address.");
+    x.Select("beach.gif");
+    x.Click("Command4");
+    EXPECT_EQ(world.prompter.LastText(), "You must Fill in A Valid FTP Server to Continue.\r\n"
+                                         "Use the Options dialog on the Main Screen.");
+    EXPECT_TRUE(x.Shown("InputWebPageName"));
+    EXPECT_TRUE(x.Shown("HelpTips_View1_1"));
+    EXPECT_FALSE(x.Shown("NextStep_2"));
+}
+
+TEST_F(FormXferTest, PageUsesTheSelectionPresentWhenSendIsPressed)
+{
+    world.ctx->settings.SmtpServer.clear();
+    Xfer x(world);
+    x.Select("beach.gif");
+    x.Click("Command4");
+    x.Get<QLineEdit>("InputWebPageName")->setText("small");
+    x.Click("NextStep_2");
+    // The list stays usable: the selection changes before the page is made.
+    x.Files()->clearSelection();
+    x.Select("MVC-001F.JPG");
+    x.Select("MVC-002F.JPG");
+    x.Get<QComboBox>("Combo1")->setCurrentIndex(2);  // Small (4 Per Line)
+    x.Click("Command1");
+    const QByteArray page = ReadHost(Pics("small.htm"));
+    EXPECT_TRUE(page.contains("<IMG SRC=\"MVC-001F.JPG\" WIDTH=150 ALT=Picture Downloading, Please Wait> \r\n"
+                              "<IMG SRC=\"MVC-002F.JPG\" WIDTH=150 ALT=Picture Downloading, Please Wait> \r\n"
+                              "<BR><BR><hr width=550>"));
+    EXPECT_FALSE(page.contains("beach.gif"));
+    // No SMTP server: the announcement is ready, the send button stays away.
+    EXPECT_FALSE(x.Shown("Command2"));
+    EXPECT_TRUE(x.Get<QPlainTextEdit>("Text1")->toPlainText().contains("to see all 2 Picture(s)"));
+}
+
+TEST_F(FormXferTest, APageThatCannotBeWrittenKeepsStep3)
+{
+    QDir(world.HostC()).mkpath("Pics/taken.htm");  // a folder where the page file should go
+    Xfer x(world);
+    x.WalkToStep4({"beach.gif"}, "taken", 1);
+    EXPECT_TRUE(world.prompter.LastText().startsWith("An Error Occured Creating the Web Page C:\\Pics\\taken.htm. Message "));
+    EXPECT_FALSE(world.prompter.LastText().endsWith("Message 0"));
+    for (const char* n : kStep3)
+        EXPECT_TRUE(x.Shown(n)) << n;
+    EXPECT_FALSE(x.Shown("Text1"));
+
+    // Put right, the same button goes on.
+    QDir(world.HostC()).rmdir("Pics/taken.htm");
+    world.prompter.Clear();
+    x.Click("Command1");
+    EXPECT_TRUE(world.prompter.calls().empty());
+    EXPECT_TRUE(ReadHost(Pics("taken.htm")).contains("WIDTH=300"));
+    EXPECT_TRUE(x.Shown("Text1"));
+}
+
+TEST_F(FormXferTest, ClickOnAFileShowsItsPreview)
+{
+    Xfer x(world);
+    auto* preview = x.Get<ImageBox>("PicPreview");
+    ASSERT_EQ(x.Files()->Name(1), "MVC-001F.JPG");
+    x.Files()->ClickItem(1);
+    EXPECT_TRUE(preview->HasPicture());
+    x.Files()->ClickItem(0);  // beach.gif is no picture: the preview is empty, no message
+    EXPECT_FALSE(preview->HasPicture());
+    EXPECT_TRUE(world.prompter.calls().empty());
+}
+
+// --- the mailer against real servers ------------------------------------------
+
+namespace {
+
+// aiosmtpd on 127.0.0.1 with a free port; stopped by its process id.
+class SmtpSink {
+public:
+    SmtpSink()
+    {
+        out = dir.path() + "/messages.jsonl";
+        proc.start("/usr/bin/python3", {QString(SNAPWELL_SOURCE_DIR) + "/tests/web/peers/smtp_sink.py", out});
+        if (!proc.waitForStarted(10000) || !proc.waitForReadyRead(20000))
+            return;
+        port = proc.readLine().trimmed().toInt();
+    }
+    ~SmtpSink()
+    {
+        if (proc.processId() > 0)
+            ::kill(static_cast<pid_t>(proc.processId()), SIGTERM);
+        proc.waitForFinished(5000);
+    }
+    QList<QJsonObject> Messages() const
+    {
+        QList<QJsonObject> list;
+        QFile f(out);
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : f.readAll().split('\n'))
+                if (!line.isEmpty())
+                    list << QJsonDocument::fromJson(line).object();
+        return list;
+    }
+
+    QTemporaryDir dir;
+    QString out;
+    QProcess proc;
+    int port = 0;
+};
+
+// A mail server of our own whose replies come from a script: each command
+// line gets the chunks `reply` returns, each written on its own.
+class ScriptedSmtp : public QObject {
+public:
+    using Reply = std::function<QList<QByteArray>(const QByteArray& line)>;
+
+    ScriptedSmtp(QList<QByteArray> greeting, Reply reply) : m_reply(std::move(reply))
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        connect(&server, &QTcpServer::newConnection, this, [this, greeting] {
+            m_peer = server.nextPendingConnection();
+            connect(m_peer, &QTcpSocket::readyRead, this, [this] {
+                m_in += m_peer->readAll();
+                int end;
+                while ((end = m_in.indexOf("\r\n")) >= 0) {
+                    const QByteArray line = m_in.left(end);
+                    m_in.remove(0, end + 2);
+                    received << line;
+                    Queue(m_reply(line));
+                }
+            });
+            Queue(greeting);
+        });
+    }
+    int Port() const { return server.serverPort(); }
+
+    QTcpServer server;
+    QList<QByteArray> received;
+
+private:
+    // Chunks go out one by one with a pause, so each is its own arrival.
+    void Queue(const QList<QByteArray>& chunks)
+    {
+        for (const QByteArray& c : chunks)
+            m_out << c;
+        if (!m_sending)
+            SendNext();
+    }
+    void SendNext()
+    {
+        if (m_out.isEmpty() || !m_peer) {
+            m_sending = false;
+            return;
+        }
+        m_sending = true;
+        const QByteArray c = m_out.takeFirst();
+        if (c == "<close>") {
+            m_peer->disconnectFromHost();
+        } else {
+            m_peer->write(c);
+            m_peer->flush();
+        }
+        QTimer::singleShot(15, this, [this] { SendNext(); });
+    }
+
+    Reply m_reply;
+    QTcpSocket* m_peer = nullptr;
+    QByteArray m_in;
+    QList<QByteArray> m_out;
+    bool m_sending = false;
+};
+
+bool WaitFor(const std::function<bool()>& done, int ms = 20000)
+{
+    return QTest::qWaitFor(done, ms);
+}
+
+}  // namespace
+
+TEST_F(FormXferTest, AnnouncesThroughARealMailServer)
+{
+    SmtpSink sink;
+    ASSERT_GT(sink.port, 0) << "aiosmtpd did not start";
+    world.ctx->settings.SmtpServer = "127.0.0.1:" + std::to_string(sink.port);
+    Xfer x(world);
+    x.WalkToStep4({"MVC-001F.JPG"}, "trip", 2);
+    x.Get<QLineEdit>("txtMailTo")->setText("bob@example.test,cy@example.test");
+    x.Get<QPlainTextEdit>("Text1")->setPlainText(
+        "Hello, friends,\n.\nThe pictures of our trip are on-line now and I hope that you all enjoy looking at them "
+        "very much!");
+    world.prompter.Clear();
+
+    x.Click("Command2");
+    EXPECT_FALSE(x.Shown("Command2"));
+    EXPECT_TRUE(WaitCursor::AnyActive());
+    ASSERT_TRUE(WaitFor([&] { return !world.prompter.calls().empty(); }));
+
+    EXPECT_EQ(x.Status(), "Mail sent successfully...click CLOSE to exit");
+    EXPECT_EQ(world.prompter.LastText(), "Your E-Mail Message was sent to: bob@example.test,cy@example.test\r\n\r\n"
+                                         "A Copy was Also sent to you at: ann@example.test");
+    EXPECT_FALSE(WaitCursor::AnyActive());
+    EXPECT_EQ(x.form->Stage(), 0);
+    EXPECT_EQ(world.ctx->HandOffValue.toString(),
+              "RCPT TO: bob@example.test\r\nRCPT TO: cy@example.test\r\nRCPT TO: ann@example.test\r\n");
+
+    const auto messages = sink.Messages();
+    ASSERT_EQ(messages.size(), 1);
+    const QJsonObject m = messages.front();
+    EXPECT_EQ(m["from"].toString(), "ann@example.test");
+    EXPECT_EQ(m["to"].toVariant().toStringList(),
+              (QStringList{"bob@example.test", "cy@example.test", "ann@example.test"}));
+    EXPECT_EQ(m["data"].toString(),
+              "Subject: Ann Example Have More Pics OnLine!\r\n\r\n"
+              "Hello, friends,\r\n.\r\nThe pictures of our trip are on-line now and I hope that \r\n"
+              "you all enjoy looking at them very much!\r\n");
+}
+
+TEST_F(FormXferTest, ARefusedRecipientEndsWithTheErrorMessageAfterQuit)
+{
+    // The empty address between two commas is refused; its answer comes
+    // batched with an accepted one.
+    ScriptedSmtp smtp({"220 scripted ready\r\n"}, [](const QByteArray& line) -> QList<QByteArray> {
+        if (line.startsWith("RCPT TO: bob"))
+            return {};
+        if (line == "RCPT TO: ")
+            return {"250 OK\r\n550 No such user\r\n"};
+        if (line.startsWith("QUIT"))
+            return {"221 Bye\r\n", "<close>"};
+        if (line.startsWith("DATA"))
+            return {"503 No valid recipients\r\n"};
+        return {"250 OK\r\n"};
+    });
+    world.ctx->settings.SmtpServer = "127.0.0.1:" + std::to_string(smtp.Port());
+    Xfer x(world);
+    x.WalkToStep4({"beach.gif"}, "trip", 0);
+    x.Get<QLineEdit>("txtMailTo")->setText("bob@example.test,,cy@example.test");
+    x.Get<QCheckBox>("chkSendCopytoMe")->setChecked(false);
+    world.prompter.Clear();
+
+    x.Click("Command2");
+    ASSERT_TRUE(WaitFor([&] { return !world.prompter.calls().empty(); }));
+    EXPECT_EQ(world.prompter.LastText(),
+              "An Error Occured. Make sure the e-mail address you specified was correct. Also make sure you have the "
+              "correct setting for the SMTP port. Close and try again.");
+    EXPECT_EQ(x.Status(), "Disconnected from mail server after error...");
+    EXPECT_FALSE(WaitCursor::AnyActive());
+    EXPECT_TRUE(smtp.received.contains("QUIT"));
+    EXPECT_FALSE(smtp.received.contains("DATA"));
+    EXPECT_FALSE(smtp.received.contains("Subject: Ann Example Have More Pics OnLine!"));
+}
+
+TEST_F(FormXferTest, RepliesSplitOverSeveralPacketsAreReadWhole)
+{
+    const auto pieces = [](const QByteArray& reply) {
+        QList<QByteArray> out;
+        for (int i = 0; i < reply.size(); i += 3)
+            out << reply.mid(i, 3);
+        return out;
+    };
+    ScriptedSmtp smtp(pieces("220-scripted\r\n220 ready\r\n"), [&](const QByteArray& line) -> QList<QByteArray> {
+        if (line.startsWith("DATA"))
+            return pieces("354 go ahead\r\n");
+        if (line.startsWith("QUIT"))
+            return pieces("221 Bye\r\n") << "<close>";
+        if (line == "." || line.startsWith("RSET") || line.startsWith("HELO") || line.startsWith("MAIL") ||
+            line.startsWith("RCPT"))
+            return pieces("250 OK\r\n");
+        return {};
+    });
+    world.ctx->settings.SmtpServer = "127.0.0.1:" + std::to_string(smtp.Port());
+    Xfer x(world);
+    x.WalkToStep4({"beach.gif"}, "trip", 0);
+    world.prompter.Clear();
+
+    x.Click("Command2");
+    ASSERT_TRUE(WaitFor([&] { return !world.prompter.calls().empty(); }));
+    EXPECT_EQ(x.Status(), "Mail sent successfully...click CLOSE to exit");
+    EXPECT_TRUE(world.prompter.LastText().startsWith("Your E-Mail Message was sent to: ann@example.test"));
+    EXPECT_TRUE(smtp.received.contains("Subject: Ann Example Have More Pics OnLine!"));
+    EXPECT_EQ(smtp.received.count("QUIT"), 1);
+}
+
+TEST_F(FormXferTest, ARefusedConnectionShowsTheSocketError)
+{
+    int port = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        port = probe.serverPort();
+    }
+    world.ctx->settings.SmtpServer = "127.0.0.1:" + std::to_string(port);
+    Xfer x(world);
+    x.WalkToStep4({"beach.gif"}, "trip", 0);
+    world.prompter.Clear();
+
+    x.Click("Command2");
+    ASSERT_TRUE(WaitFor([&] { return !world.prompter.calls().empty(); }));
+    const PromptCall& call = world.prompter.calls().back();
+    EXPECT_EQ(call.title, "Mail Program Socket Error");
+    EXPECT_TRUE(call.text.startsWith("Error!\r\n# 10061\r\n\r\n")) << call.text.toStdString();
+    EXPECT_GT(call.text.size(), QString("Error!\r\n# 10061\r\n\r\n").size());
+    EXPECT_FALSE(WaitCursor::AnyActive());
+    EXPECT_EQ(x.Status(), "Not Connected...");
+}
+
+TEST_F(FormXferTest, AServerThatLeavesWithoutGoodbyeGivesThePointerBack)
+{
+    ScriptedSmtp smtp({"220 ready\r\n"}, [](const QByteArray& line) -> QList<QByteArray> {
+        if (line.startsWith("MAIL"))
+            return {"<close>"};
+        return {"250 OK\r\n"};
+    });
+    world.ctx->settings.SmtpServer = "127.0.0.1:" + std::to_string(smtp.Port());
+    Xfer x(world);
+    x.WalkToStep4({"beach.gif"}, "trip", 0);
+    world.prompter.Clear();
+
+    x.Click("Command2");
+    ASSERT_TRUE(WaitFor([&] { return !WaitCursor::AnyActive(); }));
+    EXPECT_TRUE(x.Status() == "Sending FROM tag..." || x.Status() == "Sending RCPT tag...") << x.Status().toStdString();
+    EXPECT_TRUE(world.prompter.calls().empty());
+}
