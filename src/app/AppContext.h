@@ -9,6 +9,7 @@
 #include "app/WebAddresses.h"
 #include "app/WindowRegistry.h"
 #include "platform/FileSystem.h"
+#include "platform/FtpClient.h"
 #include "platform/ProgramExit.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
@@ -42,6 +43,7 @@ public:
     QVariant HandOffValue;
     QString SlideShowFolder;
     WebAddresses web = WebAddresses::FromEnvironment();
+    std::unique_ptr<FtpClient> ftp = MakeCurlFtpClient();  // tests may put a double here
 
     // Host path of the settings file.
     QString SettingsFilePath() const { return WindowsDirectory + QStringLiteral("/snapwell.ini"); }

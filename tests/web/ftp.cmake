@@ -2,3 +2,7 @@ snapwell_test(NAME ftp_rules_tests CORE SOURCES ${CMAKE_CURRENT_LIST_DIR}/FtpRul
 snapwell_test(NAME ftp_client_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FtpClientTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FtpTestServer.cpp)
+snapwell_test(NAME ftp_window_tests SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/FormFTPTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FakeFtp.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FtpTestServer.cpp)

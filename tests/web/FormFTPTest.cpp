@@ -1,0 +1,417 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "platform/WaitCursor.h"
+#include "support/TestDoubles.h"
+#include "web/FakeFtp.h"
+#include "web/FormFTP.h"
+#include "web/FormFTPMaintenance.h"
+#include "web/FtpTestServer.h"
+
+using namespace snapwell;
+using namespace snapwell::test;
+
+namespace {
+
+const QString kConnectFailed = QStringLiteral(
+    "Error: Can Not Connect To The Webserver. Check the Username, Password, Address and Try Again. Quitting "
+    "Transfer.");
+const QString kOpenFailed = QStringLiteral(
+    "Error: Are you using a Proxy Server? Please send feedback to the Author via the website with Message Error "
+    "011. Quitting Transfer.");
+const QString kEmptySite = QStringLiteral("Empty FTP Site! There is nothing to do here.");
+
+template <class T>
+T* Child(QWidget* w, const char* name)
+{
+    T* c = w->findChild<T*>(QLatin1String(name));
+    EXPECT_TRUE(c) << name;
+    return c;
+}
+
+QString Text(QWidget* w, const char* name)
+{
+    return Child<QLabel>(w, name)->text();
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QByteArray RandomBytes(int size, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    QByteArray b(size, '\0');
+    for (char& c : b)
+        c = static_cast<char>(gen() & 0xFF);
+    return b;
+}
+
+void FlushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// A world with the standard user, an FTP server address and a fake or real client.
+struct FtpWorld : TestWorld {
+    explicit FtpWorld(const QString& address = QStringLiteral("127.0.0.1:2121"))
+    {
+        UseStandardSettings();
+        ctx->settings.FtpAddress = address.toStdString();
+        ctx->settings.FtpUserName = FtpTestServer::kUser;
+        ctx->settings.FtpPassword = FtpTestServer::kPassword;
+        ctx->web.FtpProxyHost = QStringLiteral("proxy.example.test");
+    }
+    FakeFtpClient::State& UseFake()
+    {
+        auto fake = std::make_unique<FakeFtpClient>();
+        auto state = fake->state;
+        ctx->ftp = std::move(fake);
+        m_fake = state;
+        return *state;
+    }
+    FormFTP* Upload(const TransferSelection& selection)
+    {
+        auto* w = ctx->windows.Show<FormFTP>();
+        w->selectionSource = [selection] { return selection; };
+        return w;
+    }
+    std::shared_ptr<FakeFtpClient::State> m_fake;
+};
+
+TransferSelection Selection(std::vector<std::string> names, std::string page = "trip")
+{
+    return TransferSelection{"C:\\Pics", std::move(names), std::move(page)};
+}
+
+}  // namespace
+
+// ---- upload window ----
+
+TEST(FormFTP, UploadsEveryPictureAndThenThePageToARealServer)
+{
+    FtpTestServer server;
+    ASSERT_TRUE(server.Started());
+    FtpWorld world(server.Address());
+    const std::vector<std::pair<std::string, QByteArray>> pictures = {
+        {"IMG_0001.JPG", RandomBytes(120000, 1)},
+        {"IMG_0002.JPG", RandomBytes(80000, 2) + "\r\n\n\r"},
+        {"my pic.jpg", RandomBytes(5000, 3)},
+    };
+    for (const auto& [name, bytes] : pictures)
+        world.WriteFile("c/Pics/" + QString::fromStdString(name), bytes);
+    const QByteArray page = "<html>\r\n<body>\r\n<img src=\"IMG_0001.JPG\">\r\n</body>\r\n</html>\r\n";
+    world.WriteFile("c/Pics/trip.htm", page);
+
+    // A selected picture that is gone from the disk counts one error; the rest go on.
+    auto* w = world.Upload(Selection({"IMG_0001.JPG", "gone.jpg", "IMG_0002.JPG", "my pic.jpg"}));
+    EXPECT_FALSE(Child<QProgressBar>(w, "ProgressBar1")->isVisible());
+    EXPECT_EQ(Text(w, "labFileXfering"), "Click Upload All Files to Start");
+    Child<QPushButton>(w, "comDoFTP")->click();
+
+    for (const auto& [name, bytes] : pictures)
+        EXPECT_EQ(ReadAll(server.Home() + "/" + QString::fromStdString(name)), bytes) << name;
+    EXPECT_FALSE(QFile::exists(server.Home() + "/gone.jpg"));
+    QByteArray serverText = page;
+    serverText.replace("\r\n", "\n");  // the server's line ends
+    EXPECT_EQ(ReadAll(server.Home() + "/trip.htm"), serverText);
+
+    EXPECT_EQ(Text(w, "labSuccess"), "4");
+    EXPECT_EQ(Text(w, "labError"), "1");
+    auto* bar = Child<QProgressBar>(w, "ProgressBar1");
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), 5);
+    EXPECT_EQ(bar->value(), 5);
+    EXPECT_EQ(Child<QPushButton>(w, "comDoFTP")->text(), "Done.");
+    EXPECT_FALSE(Child<QLabel>(w, "labFileXfering")->isVisible());
+    EXPECT_TRUE(world.prompter.calls().empty()) << world.prompter.texts().join('\n').toStdString();
+    EXPECT_FALSE(WaitCursor::AnyActive());
+}
+
+TEST(FormFTP, WrongPasswordStopsAtTheConnectMessageWithNothingSent)
+{
+    FtpTestServer server;
+    ASSERT_TRUE(server.Started());
+    FtpWorld world(server.Address());
+    world.ctx->settings.FtpPassword = "not the password";
+    world.WriteFile("c/Pics/a.jpg", "JPEG");
+    world.WriteFile("c/Pics/trip.htm", "<html>\r\n");
+    auto* w = world.Upload(Selection({"a.jpg"}));
+    Child<QPushButton>(w, "comDoFTP")->click();
+
+    EXPECT_EQ(world.prompter.texts(), QStringList{kConnectFailed});
+    EXPECT_EQ(Text(w, "labError"), "1");
+    EXPECT_EQ(Text(w, "labSuccess"), "0");
+    EXPECT_TRUE(QDir(server.Home()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+    // Still ready: the upload did not finish.
+    EXPECT_EQ(Child<QPushButton>(w, "comDoFTP")->text(), "Upload All Files");
+    EXPECT_FALSE(WaitCursor::AnyActive());
+    for (const QString& t : world.prompter.texts())
+        EXPECT_FALSE(t.contains("not the password"));
+}
+
+TEST(FormFTP, SessionDirectOrThroughTheProxy)
+{
+    for (const bool proxy : {false, true}) {
+        FtpWorld world;
+        auto& fake = world.UseFake();
+        world.WriteFile("c/Pics/trip.htm", "x");
+        auto* w = world.Upload(Selection({}));
+        Child<QCheckBox>(w, "chkUseProxy")->setChecked(proxy);
+        Child<QPushButton>(w, "comDoFTP")->click();
+        ASSERT_EQ(fake.sessions.size(), 1u);
+        EXPECT_EQ(fake.sessions[0], proxy ? std::optional<std::string>("proxy.example.test") : std::nullopt);
+        EXPECT_EQ(fake.connects, std::vector<std::string>{"127.0.0.1:2121 ann"});
+        EXPECT_EQ(fake.liveSessions + fake.liveConnections, 0);  // both closed after the upload
+    }
+}
+
+TEST(FormFTP, OpenFailureStopsWithOneError)
+{
+    FtpWorld world;
+    auto& fake = world.UseFake();
+    fake.openFails = true;
+    auto* w = world.Upload(Selection({"a.jpg"}));
+    Child<QPushButton>(w, "comDoFTP")->click();
+    EXPECT_EQ(world.prompter.texts(), QStringList{kOpenFailed});
+    EXPECT_EQ(Text(w, "labError"), "1");
+    EXPECT_TRUE(fake.connects.empty());
+    EXPECT_FALSE(WaitCursor::AnyActive());
+}
+
+TEST(FormFTP, OnlyThePageWhenNothingIsSelectedAndDoneIsFinal)
+{
+    FtpWorld world;
+    auto& fake = world.UseFake();
+    world.WriteFile("c/Pics/a.jpg", "x");
+    world.WriteFile("c/Pics/my_page.htm", "x");
+    auto* w = world.ctx->windows.Show<FormFTP>();
+    // The selection is read when the upload starts, not when the window opens.
+    TransferSelection current = Selection({"a.jpg"});
+    w->selectionSource = [&current] { return current; };
+    current = Selection({}, "my_page");
+    Child<QPushButton>(w, "comDoFTP")->click();
+
+    ASSERT_EQ(fake.puts.size(), 1u);
+    EXPECT_EQ(fake.puts[0].remote, "my_page.htm");
+    EXPECT_EQ(fake.puts[0].type, FtpTransferType::Ascii);
+    EXPECT_EQ(QString::fromStdString(fake.puts[0].local), world.HostC() + "/Pics/my_page.htm");
+    EXPECT_EQ(Child<QProgressBar>(w, "ProgressBar1")->maximum(), 1);
+    EXPECT_EQ(Text(w, "labSuccess"), "1");
+
+    current = Selection({"a.jpg"});
+    Child<QPushButton>(w, "comDoFTP")->click();
+    EXPECT_EQ(fake.sessions.size(), 1u);
+    EXPECT_EQ(fake.puts.size(), 1u);
+    EXPECT_EQ(Text(w, "labSuccess"), "1");
+}
+
+// ---- maintenance window ----
+
+TEST(FormFTPMaintenance, ListsGroupsDeletesAndListsAgainOnARealServer)
+{
+    FtpTestServer server;
+    ASSERT_TRUE(server.Started());
+    for (const char* name : {"IMG_0001.JPG", "img_0002.jpg", "Img_trip.htm", "index.htm", "imx.jpg", ".hidden"}) {
+        QFile f(server.Home() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QDir(server.Home()).mkdir("old");
+    FtpWorld world(server.Address());
+    auto* w = world.ctx->windows.Show<FormFTPMaintenance>();
+    ASSERT_TRUE(w);
+    auto* list = Child<QListWidget>(w, "FTPFileContents");
+    auto names = [list] {
+        std::set<QString> s;
+        for (int i = 0; i < list->count(); ++i)
+            s.insert(list->item(i)->text());
+        return s;
+    };
+    EXPECT_EQ(names(), (std::set<QString>{"IMG_0001.JPG", "img_0002.jpg", "Img_trip.htm", "index.htm", "imx.jpg",
+                                          "old"}));
+    EXPECT_EQ(Text(w, "labTitle_0"), "FTP Files on " + server.Address());
+    EXPECT_EQ(Child<QComboBox>(w, "cbo_GroupAcc")->currentText(), "3");
+    EXPECT_EQ(Text(w, "lblStatus"), "Waiting for User Input.");
+    EXPECT_TRUE(w->Connected());
+
+    list->findItems("IMG_0001.JPG", Qt::MatchExactly).at(0)->setSelected(true);
+    Child<QPushButton>(w, "comAddSubGroup")->click();
+    std::set<QString> selected;
+    for (auto* item : list->selectedItems())
+        selected.insert(item->text());
+    EXPECT_EQ(selected, (std::set<QString>{"IMG_0001.JPG", "img_0002.jpg", "Img_trip.htm"}));
+
+    Child<QCheckBox>(w, "chkConfirmDel")->setChecked(false);
+    Child<QPushButton>(w, "comDelSel")->click();
+    EXPECT_EQ(names(), (std::set<QString>{"index.htm", "imx.jpg", "old"}));
+    EXPECT_EQ(QDir(server.Home()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{".hidden", "imx.jpg", "index.htm"}));
+    EXPECT_TRUE(world.prompter.calls().empty()) << world.prompter.texts().join('\n').toStdString();
+    EXPECT_FALSE(WaitCursor::AnyActive());
+}
+
+TEST(FormFTPMaintenance, AnEmptySiteClosesTheWindow)
+{
+    FtpTestServer server;
+    ASSERT_TRUE(server.Started());
+    FtpWorld world(server.Address());
+    world.ctx->windows.Show<FormFTPMaintenance>();
+    EXPECT_EQ(world.prompter.texts(), QStringList{kEmptySite});
+    FlushDeletes();
+    EXPECT_EQ(world.ctx->windows.Find<FormFTPMaintenance>(), nullptr);
+}
+
+TEST(FormFTPMaintenance, DeleteQuestions)
+{
+    struct Case {
+        const char* what;
+        bool deleteAll;
+        bool confirm;
+        std::vector<Answer> answers;
+        bool deletes;
+    };
+    const Case cases[] = {
+        {"all, No", true, true, {Answer::No}, false},
+        {"all, Yes then No", true, true, {Answer::Yes, Answer::No}, false},
+        {"all, Yes twice", true, true, {Answer::Yes, Answer::Yes}, true},
+        {"all, unconfirmed", true, false, {}, true},
+        {"selected, No", false, true, {Answer::No}, false},
+        {"selected, Yes", false, true, {Answer::Yes}, true},
+        {"selected, unconfirmed", false, false, {}, true},
+    };
+    for (const Case& c : cases) {
+        FtpWorld world;
+        auto& fake = world.UseFake();
+        fake.files = {"a.jpg", "b.jpg", "c.htm"};
+        auto* w = world.ctx->windows.Show<FormFTPMaintenance>();
+        auto* list = Child<QListWidget>(w, "FTPFileContents");
+        list->item(1)->setSelected(true);
+        Child<QCheckBox>(w, "chkConfirmDel")->setChecked(c.confirm);
+        for (Answer a : c.answers)
+            world.prompter.QueueAnswer(a);
+        Child<QPushButton>(w, c.deleteAll ? "comDelAll" : "comDelSel")->click();
+
+        const std::vector<std::string> expectedDeletes =
+            !c.deletes ? std::vector<std::string>{}
+            : c.deleteAll ? std::vector<std::string>{"a.jpg", "b.jpg", "c.htm"}
+                          : std::vector<std::string>{"b.jpg"};
+        EXPECT_EQ(fake.deletes, expectedDeletes) << c.what;
+        EXPECT_EQ(world.prompter.Pending(), 0u) << c.what;
+        const auto& calls = world.prompter.calls();
+        ASSERT_EQ(calls.size(), c.answers.size() + (c.deletes && c.deleteAll ? 1u : 0u)) << c.what;
+        for (std::size_t i = 0; i < c.answers.size(); ++i) {
+            const bool allQuestion = c.deleteAll && i == 0;
+            EXPECT_EQ(calls[i].text, allQuestion ? "Are You Sure You Want to Delete ALL Files?"
+                                                 : "Are You Sure You Want to Delete SELECTED Files?");
+            EXPECT_EQ(calls[i].title, allQuestion ? "Delete All...Are you Sure?" : "Delete Files...Are you Sure?");
+            EXPECT_EQ(calls[i].buttons, Buttons::YesNo);
+            EXPECT_EQ(calls[i].icon, Icon::Critical);
+            EXPECT_EQ(calls[i].defaultButton, Answer::No);
+        }
+        if (c.deletes && c.deleteAll)  // nothing left: the listing finds an empty site
+            EXPECT_EQ(calls.back().text, kEmptySite) << c.what;
+        FlushDeletes();
+    }
+}
+
+TEST(FormFTPMaintenance, KeptConnectionClosedByCloseAndByTheTitleBar)
+{
+    for (const bool titleBar : {false, true}) {
+        FtpWorld world;
+        auto& fake = world.UseFake();
+        fake.files = {"a.jpg"};
+        auto* w = world.ctx->windows.Show<FormFTPMaintenance>();
+        EXPECT_EQ(fake.liveConnections, 1);
+        // Each refresh starts a new session and closes the old one first.
+        Child<QPushButton>(w, "comRefreshList")->click();
+        EXPECT_EQ(fake.sessions.size(), 2u);
+        EXPECT_EQ(fake.liveSessions, 1);
+        EXPECT_EQ(fake.liveConnections, 1);
+        if (titleBar)
+            w->close();
+        else
+            Child<QPushButton>(w, "comClose")->click();
+        EXPECT_EQ(fake.liveSessions + fake.liveConnections, 0) << titleBar;
+        FlushDeletes();
+        EXPECT_EQ(world.ctx->windows.Find<FormFTPMaintenance>(), nullptr);
+    }
+}
+
+TEST(FormFTPMaintenance, ConnectFailureLeavesNoConnectionForDeletes)
+{
+    FtpWorld world;
+    auto& fake = world.UseFake();
+    fake.files = {"a.jpg"};
+    fake.connectFails = true;
+    auto* w = world.ctx->windows.Show<FormFTPMaintenance>();
+    EXPECT_EQ(world.prompter.texts(),
+              QStringList{"Error: Can Not Connect To The Webserver. Check the FTP setting or uncheck Use Proxy. Make "
+                          "sure you are online."});
+    EXPECT_EQ(Child<QListWidget>(w, "FTPFileContents")->count(), 0);
+    EXPECT_FALSE(w->Connected());
+
+    fake.openFails = true;
+    Child<QCheckBox>(w, "chkUseProxy")->setChecked(true);
+    Child<QPushButton>(w, "comRefreshList")->click();
+    EXPECT_EQ(world.prompter.LastText(), "Error: Is your Proxy Server connection not working? Please send feedback "
+                                         "with Proxy Error 011 to the Author.");
+    EXPECT_EQ(fake.sessions.back(), std::optional<std::string>("proxy.example.test"));
+    EXPECT_TRUE(fake.deletes.empty());
+    EXPECT_FALSE(WaitCursor::AnyActive());
+}
+
+TEST(FormFTPMaintenance, AllToggleSpinnerAndAccuracyBox)
+{
+    FtpWorld world;
+    auto& fake = world.UseFake();
+    fake.files = {"img_1.jpg", "IMG_2.jpg", "x.htm"};
+    auto* w = world.ctx->windows.Show<FormFTPMaintenance>();
+    auto* list = Child<QListWidget>(w, "FTPFileContents");
+    auto marks = [list] {
+        QString m;
+        for (int i = 0; i < list->count(); ++i)
+            m += list->item(i)->isSelected() ? 'x' : '.';
+        return m;
+    };
+    list->item(2)->setSelected(true);
+    auto* all = Child<QPushButton>(w, "comAddSub");
+    all->click();
+    EXPECT_EQ(marks(), "...");
+    all->click();
+    EXPECT_EQ(marks(), "xxx");
+
+    auto* box = Child<QComboBox>(w, "cbo_GroupAcc");
+    auto* spinner = Child<QScrollBar>(w, "scrollGroupAcc");
+    EXPECT_EQ(spinner->minimum(), 1);
+    EXPECT_EQ(spinner->maximum(), 9);
+    spinner->setValue(7);
+    EXPECT_EQ(box->currentText(), "7");
+
+    // A box text that is not a whole number counts as 0: nothing happens.
+    for (const char* text : {"0", "-2", "abc", "1.5"}) {
+        all->click();
+        all->click();
+        list->item(0)->setSelected(false);
+        box->setEditText(QString::fromLatin1(text));
+        Child<QPushButton>(w, "comAddSubGroup")->click();
+        EXPECT_EQ(marks(), ".xx") << text;
+    }
+    box->setEditText("2");
+    Child<QPushButton>(w, "comAddSubGroup")->click();
+    EXPECT_EQ(marks(), "xx.");
+}
