@@ -5,8 +5,8 @@ set -eu
 cd "$(dirname "$0")"
 ./tools/install-deps.sh --tests
 # The logic library must build with the standard library alone (no Qt).
-cmake -S . -B build/core-only -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSNAPWELL_CORE_ONLY=ON >/dev/null
-cmake --build build/core-only -j "$(nproc)"
+cmake -S . -B build/core-only -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSNAPWELL_CORE_ONLY=ON -DSNAPWELL_BUILD_TESTS=OFF >/dev/null
+cmake --build build/core-only -j "$(nproc)" --target snapwell_core
 
 BUILD=build/test
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSNAPWELL_SANITIZE=ON -DSNAPWELL_BUILD_BENCH=OFF
