@@ -16,13 +16,10 @@
 #include "common/Paths.h"
 #include "platform/WaitCursor.h"
 #include "web/FormFTPMaintenance.h"
+#include "web/FormXfer.h"
 #include "web/FtpRules.h"
 #include "web/FtpWindowParts.h"
 #include "widgets/HotSpot.h"
-#if __has_include("web/FormXfer.h")
-#include "web/FormXfer.h"
-#define SNAPWELL_HAS_TRANSFER_WINDOW 1
-#endif
 
 namespace snapwell {
 
@@ -118,15 +115,11 @@ FormFTP::FormFTP(AppContext& context, QWidget* parent) : QMainWindow(parent), ct
     connect(mnu_FtpGoMaintenance, &QAction::triggered, this, &FormFTP::mnu_FtpGoMaintenance_Click);
     connect(HelpTips_View, &HotSpot::Click, this, &FormFTP::HelpTips_View_Click);
 
-#ifdef SNAPWELL_HAS_TRANSFER_WINDOW
     selectionSource = [&c = ctx]() {
         if (FormXfer* x = c.windows.Find<FormXfer>())
             return x->CurrentTransferSelection();
         return TransferSelection{};
     };
-#else
-    selectionSource = [] { return TransferSelection{}; };
-#endif
 }
 
 FormFTP::~FormFTP() = default;

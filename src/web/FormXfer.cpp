@@ -21,6 +21,8 @@
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
 #include "platform/Environment.h"
+#include "web/FormFTP.h"
+#include "web/FormFTPMaintenance.h"
 #include "web/GalleryPage.h"
 #include "web/GalleryPageFile.h"
 #include "web/TransferSteps.h"
@@ -517,12 +519,13 @@ void FormXfer::Command1_Click()
 
 void FormXfer::OpenUploadWindow()
 {
-    // The FTP upload window opens here once it exists.
+    // A finished upload window is final: each new page gets a fresh one.
+    m_ctx.windows.Fresh<FormFTP>();
 }
 
 void FormXfer::OpenMaintenanceWindow()
 {
-    // The FTP maintenance window opens here once it exists.
+    m_ctx.windows.Show<FormFTPMaintenance>();
 }
 
 TransferSelection FormXfer::CurrentTransferSelection() const

@@ -3,11 +3,14 @@
 #include <random>
 #include <set>
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
@@ -19,6 +22,8 @@
 #include "web/FakeFtp.h"
 #include "web/FormFTP.h"
 #include "web/FormFTPMaintenance.h"
+#include "web/FormXfer.h"
+#include "widgets/FileListBox.h"
 #include "web/FtpTestServer.h"
 
 using namespace snapwell;
@@ -219,6 +224,50 @@ TEST(FormFTP, OnlyThePageWhenNothingIsSelectedAndDoneIsFinal)
     EXPECT_EQ(fake.sessions.size(), 1u);
     EXPECT_EQ(fake.puts.size(), 1u);
     EXPECT_EQ(Text(w, "labSuccess"), "1");
+}
+
+TEST(FormFTP, ReadsTheTransferWindowsSelectionWhenTheUploadStarts)
+{
+    FtpTestServer server;
+    ASSERT_TRUE(server.Started());
+    FtpWorld world(server.Address());
+    for (const char* name : {"MVC-001F.JPG", "MVC-002F.JPG", "MVC-003F.JPG"}) {
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        ASSERT_TRUE(img.save(world.HostC() + "/Pics/" + name, "JPG"));
+    }
+    auto* xfer = world.ctx->windows.Show<FormXfer>();
+    auto* files = Child<FileListBox>(xfer, "File1");
+    auto select = [files](const QString& name) {
+        for (int i = 0; i < files->ListCount(); ++i)
+            if (files->Name(i) == name)
+                files->SetSelected(i, true);
+    };
+    select("MVC-001F.JPG");
+    select("MVC-003F.JPG");
+    Child<QPushButton>(xfer, "Command4")->click();  // dashes become underscores on disk
+    Child<QLineEdit>(xfer, "InputWebPageName")->setText("Our Trip");
+    Child<QPushButton>(xfer, "NextStep_2")->click();
+    Child<QPushButton>(xfer, "Command1")->click();  // writes the page, opens the upload window
+    auto* upload = world.ctx->windows.Find<FormFTP>();
+    ASSERT_TRUE(upload);
+    EXPECT_TRUE(upload->isVisible());
+    Child<QPushButton>(upload, "comDoFTP")->click();
+
+    EXPECT_EQ(QDir(server.Home()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"MVC_001F.JPG", "MVC_003F.JPG", "our_trip.htm"}));
+    for (const char* name : {"MVC_001F.JPG", "MVC_003F.JPG"})
+        EXPECT_EQ(ReadAll(server.Home() + "/" + name), ReadAll(world.HostC() + "/Pics/" + name)) << name;
+    EXPECT_EQ(Text(upload, "labSuccess"), "3") << world.prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(Text(upload, "labError"), "0");
+
+    // "Perform Maintenance" in the transfer window lists the same site.
+    auto* menu = xfer->findChild<QAction*>("mnu_FtpGoMaintenance");
+    ASSERT_TRUE(menu);
+    menu->trigger();
+    auto* maintenance = world.ctx->windows.Find<FormFTPMaintenance>();
+    ASSERT_TRUE(maintenance);
+    EXPECT_EQ(Child<QListWidget>(maintenance, "FTPFileContents")->count(), 3);
 }
 
 // ---- maintenance window ----
