@@ -212,6 +212,9 @@ void FormXfer::BuildControls()
     for (int i = 0; i < 4; ++i) {
         HelpTips_View1[i] = new HelpIcon(central);
         HelpTips_View1[i]->setObjectName(QStringLiteral("HelpTips_View1_%1").arg(i));
+        const QString title = Q(xfer::HelpTip(i, {}, {}).Title);
+        HelpTips_View1[i]->setToolTip(title);
+        HelpTips_View1[i]->setAccessibleName(title);
         connect(HelpTips_View1[i], &HelpIcon::Click, this, [this, i] { HelpTips_View1_Click(i); });
     }
     WebPageTitle = MakeLabel("WebPageTitle", QStringLiteral("Web Page Title"), central);
@@ -235,15 +238,16 @@ void FormXfer::BuildControls()
     InputWebPageMessage->setText(QStringLiteral("Hope you enjoy the pictures!"));
     NextStep_2 = MakeButton("NextStep_2", QStringLiteral("Next Step >>"), central);
 
-    grid->addWidget(WebPageTitle, row, 0);
-    grid->addWidget(InputWebPageTitle, row, 1);
+    // Each caption above its box, the box as wide as the column.
+    grid->addWidget(WebPageTitle, row++, 0, 1, 3);
+    grid->addWidget(InputWebPageTitle, row, 0, 1, 2);
     grid->addWidget(HelpTips_View1[0], row++, 2);
-    grid->addWidget(WebPageName, row, 0);
-    grid->addWidget(InputWebPageName, row, 1);
+    grid->addWidget(WebPageName, row++, 0, 1, 3);
+    grid->addWidget(InputWebPageName, row, 0, 1, 2);
     grid->addWidget(HelpTips_View1[1], row++, 2);
-    grid->addWidget(WebPageNameHelp, row++, 1, 1, 2);
-    grid->addWidget(WebPageMessage, row, 0);
-    grid->addWidget(InputWebPageMessage, row, 1);
+    grid->addWidget(WebPageNameHelp, row++, 0, 1, 2);
+    grid->addWidget(WebPageMessage, row++, 0, 1, 3);
+    grid->addWidget(InputWebPageMessage, row, 0, 1, 2);
     grid->addWidget(HelpTips_View1[2], row++, 2);
     grid->addWidget(NextStep_2, row++, 0, 1, 3, Qt::AlignRight);
 

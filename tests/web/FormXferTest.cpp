@@ -546,6 +546,7 @@ TEST_F(FormXferTest, AServerThatLeavesWithoutGoodbyeGivesThePointerBack)
 
     x.Click("Command2");
     ASSERT_TRUE(WaitFor([&] { return !WaitCursor::AnyActive(); }));
-    EXPECT_TRUE(x.Status() == "Sending FROM tag..." || x.Status() == "Sending RCPT tag...") << x.Status().toStdString();
+    EXPECT_EQ(x.Status(), "Sending FROM tag...");
+    EXPECT_EQ(x.form->Stage(), 0);
     EXPECT_TRUE(world.prompter.calls().empty());
 }
