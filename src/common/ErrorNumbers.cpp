@@ -52,6 +52,7 @@ std::string Describe(int number)
     case kDiskNotReady: return "Disk not ready";
     case kPathFileAccess: return "Path/File access error";
     case kPathNotFound: return "Path not found";
+    case kInvalidPicture: return "Invalid picture";
     case kPrinterError: return "Printer error";
     case kSocketTimedOut: return "Connection timed out";
     case kSocketRefused: return "Connection refused";

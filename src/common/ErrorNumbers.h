@@ -20,6 +20,7 @@ inline constexpr int kPermissionDenied = 70;
 inline constexpr int kDiskNotReady = 71;
 inline constexpr int kPathFileAccess = 75;
 inline constexpr int kPathNotFound = 76;
+inline constexpr int kInvalidPicture = 481;  // the picture loader rejected the file
 inline constexpr int kPrinterError = 482;
 
 // Windows socket numbers used by the mailer's messages.
