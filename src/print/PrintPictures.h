@@ -1,0 +1,74 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QImage>
+#include <QString>
+
+#include "common/Error.h"
+#include "print/ImageInfo.h"
+
+// Pictures made ready for the printer: loaded, sized in twips and fitted
+// into their box, and decoded at the size they print (never at full size).
+namespace snapwell {
+
+struct PrintPicture {
+    Error error;           // 53 missing, 481 not a picture the loader reads, 6/11 fitting
+    int naturalWidth = 0;  // twips
+    int naturalHeight = 0;
+    FittedSize fitted;     // twips, inside the box
+    QImage image;          // decoded for the fitted size
+};
+
+struct PictureRequest {
+    QString hostPath;
+    int boxWidth = 0;   // twips
+    int boxHeight = 0;
+};
+
+// Loads one picture for a box. Its natural size comes from the header
+// probe at `twipsPerPixel`; when the probe cannot read it but the loader
+// can, the picture's own size as the loader reads it is used. The picture
+// is decoded at `decodeDpi` dots per inch of its fitted size (never more
+// pixels than it has).
+PrintPicture LoadPrintPicture(const PictureRequest& request, int twipsPerPixel, int decodeDpi);
+
+// Loads the pictures of a job ahead of the printer on worker threads, so
+// the next pictures decode while the page is drawn. Take() hands them out
+// in order; at most `ahead` pictures wait decoded at a time.
+class PicturePrefetcher {
+public:
+    PicturePrefetcher(std::vector<PictureRequest> requests, int twipsPerPixel, int decodeDpi,
+                      int workers = 0, std::size_t ahead = 8);
+    ~PicturePrefetcher();  // stops the workers (pictures not taken are dropped)
+    PicturePrefetcher(const PicturePrefetcher&) = delete;
+    PicturePrefetcher& operator=(const PicturePrefetcher&) = delete;
+
+    // Blocks until picture `index` is ready; indexes must come in order.
+    PrintPicture Take(std::size_t index);
+
+private:
+    void Work();
+
+    std::vector<PictureRequest> m_requests;
+    int m_twipsPerPixel;
+    int m_decodeDpi;
+    std::size_t m_ahead;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::size_t m_nextToLoad = 0;
+    std::size_t m_nextToTake = 0;
+    bool m_stopping = false;
+    std::map<std::size_t, PrintPicture> m_ready;
+    std::vector<std::thread> m_workers;
+};
+
+}  // namespace snapwell
