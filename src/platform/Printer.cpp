@@ -64,11 +64,11 @@ Result<std::unique_ptr<PrintJob>> PrintJob::Begin(PageOrientation orientation, c
     job->m_printer->setFullPage(false);  // origin at the printable area's corner
     job->m_painter = std::make_unique<QPainter>();
     if (!job->m_painter->begin(job->m_printer.get())) {
-        job->m_ended = true;
         if (!pdf.isEmpty())
             return Error{err::kPathFileAccess, "cannot write " + pdf.toStdString()};
         return Error{err::kPrinterError, "printer refused the job"};
     }
+    job->m_ended = false;
     job->m_painter->setRenderHint(QPainter::SmoothPixmapTransform);
     job->SetFont(QStringLiteral("arial"), 10);
     return job;

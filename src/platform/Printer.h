@@ -73,7 +73,7 @@ private:
     QString m_pdfPath;
     double m_x = 0;
     double m_y = 0;
-    bool m_ended = false;
+    bool m_ended = true;  // until the document has begun
 };
 
 }  // namespace snapwell

@@ -1,3 +1,7 @@
 snapwell_test(NAME print_layout_tests CORE SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PrintLayoutTest.cpp
 )
+snapwell_test(NAME print_jobs_tests SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/PrintJobsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PdfCheck.cpp
+)
