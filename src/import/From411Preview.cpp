@@ -92,7 +92,7 @@ void From411Preview::BuildControls()
     Next3->setToolTip(QStringLiteral("See The Next 3 Pictures"));
     Next3->setAccessibleName(Next3->toolTip());
     for (QPushButton* b : {Prev3, Close, Next3})
-        b->setMinimumWidth(96);
+        b->setFixedSize(96, 36);
     // Hidden buttons keep their place, so the others do not move.
     for (QPushButton* b : {Prev3, Next3}) {
         QSizePolicy keep = b->sizePolicy();

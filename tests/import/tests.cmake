@@ -4,4 +4,8 @@ snapwell_test(NAME import_logic_tests CORE SOURCES
 )
 snapwell_test(NAME import_window_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FormFloppyTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/From411PreviewTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SampleFloppyTest.cpp
 )
+# The sample medium tests run the generator.
+add_dependencies(import_window_tests snapwell-make-sample-floppy)

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+#include "import/FormFloppy.h"
+#include "import/From411Preview.h"
+#include "support/TestDoubles.h"
+#include "widgets/FileListBox.h"
+#include "widgets/ImageBox.h"
+
+using namespace snapwell;
+using namespace snapwell::test;
+
+namespace {
+
+struct Preview {
+    explicit Preview(const QStringList& pictures, const QStringList& others = {})
+    {
+        w.UseStandardSettings();
+        int hue = 0;
+        for (const QString& n : pictures) {
+            QImage img(640, 480, QImage::Format_RGB32);
+            img.fill(QColor::fromHsv(hue, 200, 220));
+            hue = (hue + 50) % 360;
+            EXPECT_TRUE(img.save(w.HostA() + "/" + n, "JPEG"));
+        }
+        for (const QString& n : others)
+            w.WriteFile("a/" + n, "not a picture");
+        floppy = w.ctx->windows.Show<FormFloppy>();
+        list = floppy->File1List();
+    }
+
+    From411Preview* Open()
+    {
+        floppy->findChild<QPushButton*>("Preview")->click();
+        return w.ctx->windows.Find<From411Preview>();
+    }
+
+    struct Shown {
+        QString name;
+        bool picture;
+        bool framed;
+    };
+    std::array<Shown, 3> Page(From411Preview* p) const
+    {
+        std::array<Shown, 3> out;
+        for (int k = 0; k < 3; ++k) {
+            out[k].name = p->findChild<QLabel*>(QString("labFileName_%1").arg(k))->text();
+            out[k].picture = p->findChild<ImageBox*>(QString("img411BMP_%1").arg(k))->HasPicture();
+            out[k].framed = !p->findChild<QFrame*>(QString("shpSelectedPic_%1").arg(k))->isHidden();
+        }
+        return out;
+    }
+    QStringList Names(From411Preview* p) const
+    {
+        QStringList n;
+        for (const auto& s : Page(p))
+            n << s.name;
+        return n;
+    }
+    bool Visible(From411Preview* p, const char* button) const
+    {
+        return !p->findChild<QPushButton*>(button)->isHidden();
+    }
+    void ClickBox(From411Preview* p, int k) const
+    {
+        emit p->findChild<ImageBox*>(QString("img411BMP_%1").arg(k))->Click();
+    }
+
+    TestWorld w;
+    FormFloppy* floppy = nullptr;
+    FileListBox* list = nullptr;
+};
+
+TEST(From411Preview, OpensOnTheFirstPictureAndPagesThroughTheMedium)
+{
+    Preview t({"MVC-001F.JPG", "MVC-002F.JPG", "MVC-003F.JPG", "MVC-004F.JPG", "MVC-005F.JPG"},
+              {"MOV00006.MPG"});
+    From411Preview* p = t.Open();
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(p->windowTitle(), "snapWELL File Preview");
+    // The import list is back on its usual pattern, nothing selected.
+    EXPECT_EQ(t.list->Pattern(), "*.jpg;*.mpg");
+    EXPECT_EQ(t.list->ListCount(), 6);
+    EXPECT_EQ(t.list->SelectedCount(), 0);
+
+    auto page = t.Page(p);
+    EXPECT_EQ(t.Names(p), (QStringList{"", "MVC-001F.JPG", "MVC-002F.JPG"}));
+    EXPECT_FALSE(page[0].picture);
+    EXPECT_TRUE(page[1].picture && page[2].picture);
+    EXPECT_FALSE(t.Visible(p, "Prev3"));
+    EXPECT_TRUE(t.Visible(p, "Next3"));
+    // Decoded at the size of the box, not at the picture's own size.
+    const auto* box = p->findChild<ImageBox*>("img411BMP_1");
+    EXPECT_LE(box->Picture().width(), box->width());
+
+    p->findChild<QPushButton*>("Next3")->click();
+    EXPECT_EQ(t.Names(p), (QStringList{"MVC-003F.JPG", "MVC-004F.JPG", "MVC-005F.JPG"}));
+    EXPECT_TRUE(t.Visible(p, "Prev3"));
+    EXPECT_FALSE(t.Visible(p, "Next3"));
+    p->findChild<QPushButton*>("Prev3")->click();
+    EXPECT_EQ(t.Names(p), (QStringList{"", "MVC-001F.JPG", "MVC-002F.JPG"}));
+
+    // A second click on the import window's button only brings it forward.
+    p->findChild<QPushButton*>("Next3")->click();
+    EXPECT_EQ(t.Open(), p);
+    EXPECT_EQ(t.Names(p), (QStringList{"MVC-003F.JPG", "MVC-004F.JPG", "MVC-005F.JPG"}));
+}
+
+TEST(From411Preview, ClicksToggleTheImportSelectionByExactName)
+{
+    Preview t({"MVC-001F.JPG", "MVC-002F.JPG", "mvc-002f.jpg", "MVC-003F.JPG"});
+    From411Preview* p = t.Open();
+    ASSERT_EQ(t.Names(p), (QStringList{"", "MVC-001F.JPG", "MVC-002F.JPG"}));
+
+    t.ClickBox(p, 0);  // an empty slot does nothing
+    t.ClickBox(p, 1);
+    t.ClickBox(p, 2);
+    EXPECT_EQ(t.list->SelectedNames(), (QStringList{"MVC-001F.JPG", "MVC-002F.JPG"}));
+    EXPECT_TRUE(t.Page(p)[1].framed && t.Page(p)[2].framed);
+    EXPECT_FALSE(t.Page(p)[0].framed);
+    t.ClickBox(p, 1);
+    EXPECT_EQ(t.list->SelectedNames(), QStringList{"MVC-002F.JPG"});
+    EXPECT_FALSE(t.Page(p)[1].framed);
+
+    // Selected in the import window only by the other spelling: not framed.
+    t.list->SetSelectedByName("MVC-002F.JPG", false);
+    t.list->SetSelectedByName("mvc-002f.jpg", true);
+    p->findChild<QPushButton*>("Next3")->click();
+    p->findChild<QPushButton*>("Prev3")->click();
+    EXPECT_EQ(t.Names(p), (QStringList{"", "MVC-001F.JPG", "MVC-002F.JPG"}));
+    EXPECT_FALSE(t.Page(p)[2].framed);
+    EXPECT_EQ(p->IsNameSelected("MVC-002F.JPG"), 0);
+    EXPECT_EQ(p->IsNameSelected("mvc-002f.jpg"), 1);
+    p->findChild<QPushButton*>("Next3")->click();
+    EXPECT_EQ(t.Names(p), (QStringList{"mvc-002f.jpg", "MVC-003F.JPG", ""}));
+    EXPECT_TRUE(t.Page(p)[0].framed);
+
+    // "Done" closes the preview; the import window keeps the selection.
+    QPointer<From411Preview> guard(p);
+    p->findChild<QPushButton*>("Close")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(guard);
+    EXPECT_EQ(t.list->SelectedNames(), QStringList{"mvc-002f.jpg"});
+}
+
+TEST(From411Preview, DamagedPictureShowsItsNameAndTheWindowKeepsWorking)
+{
+    Preview t({"MVC-001F.JPG", "MVC-003F.JPG"}, {"MVC-002F.JPG"});
+    From411Preview* p = t.Open();
+    const auto page = t.Page(p);
+    EXPECT_EQ(t.Names(p), (QStringList{"", "MVC-001F.JPG", "MVC-002F.JPG"}));
+    EXPECT_FALSE(page[2].picture);
+    t.ClickBox(p, 2);
+    EXPECT_EQ(t.list->SelectedNames(), QStringList{"MVC-002F.JPG"});
+    EXPECT_TRUE(t.Page(p)[2].framed);
+    p->findChild<QPushButton*>("Next3")->click();
+    EXPECT_EQ(t.Names(p), (QStringList{"MVC-003F.JPG", "", ""}));
+    EXPECT_TRUE(t.Page(p)[0].picture);
+}
+
+TEST(From411Preview, MediumChangedUnderTheWindowLeavesNamesThatStillToggle)
+{
+    Preview t({"MVC-001F.JPG", "MVC-002F.JPG", "MVC-003F.JPG", "MVC-004F.JPG"});
+    From411Preview* p = t.Open();
+    for (const char* n : {"MVC-001F.JPG", "MVC-002F.JPG", "MVC-003F.JPG", "MVC-004F.JPG"})
+        QFile::remove(t.w.HostA() + "/" + n);
+    p->findChild<QPushButton*>("Next3")->click();
+    const auto page = t.Page(p);
+    EXPECT_EQ(t.Names(p), (QStringList{"", "MVC-001F.JPG", "MVC-002F.JPG"}));
+    for (const auto& s : page)
+        EXPECT_FALSE(s.picture || s.framed);
+    EXPECT_FALSE(t.Visible(p, "Prev3"));
+    EXPECT_FALSE(t.Visible(p, "Next3"));
+    t.ClickBox(p, 1);
+    EXPECT_TRUE(t.Page(p)[1].framed);  // the frame follows the click even without an entry
+    EXPECT_EQ(t.list->SelectedNames(), QStringList{"MVC-001F.JPG"});
+}
+
+TEST(From411Preview, NoJpegOnTheMediumOpensNothing)
+{
+    Preview t({}, {"MOV00001.MPG"});
+    t.list->SetSelected(0, true);
+    EXPECT_EQ(t.Open(), nullptr);
+    EXPECT_EQ(t.list->Pattern(), "*.jpg;*.mpg");
+    EXPECT_EQ(t.list->ListCount(), 1);
+    EXPECT_EQ(t.list->SelectedCount(), 0);
+    EXPECT_TRUE(t.w.prompter.calls().empty());
+}
+
+TEST(From411Preview, StartPictureOutsideTheMediumGivesAnEmptyPage)
+{
+    Preview t({"MVC-001F.JPG", "MVC-002F.JPG"});
+    t.w.ctx->HandOffValue = QString("C:\\Pics\\MVC-001F.JPG");
+    From411Preview* p = t.w.ctx->windows.Show<From411Preview>();
+    EXPECT_EQ(t.Names(p), (QStringList{"", "", ""}));
+    EXPECT_FALSE(t.Visible(p, "Prev3") || t.Visible(p, "Next3"));
+    t.ClickBox(p, 1);
+    EXPECT_EQ(t.list->SelectedCount(), 2);  // unchanged: all selected at opening
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+# tools/make-sample-floppy builds this and runs it.
+add_executable(snapwell-make-sample-floppy
+  ${CMAKE_CURRENT_LIST_DIR}/sample-floppy/main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sample-floppy/MpegWriter.cpp
+)
+target_link_libraries(snapwell-make-sample-floppy PRIVATE snapwell_options Qt6::Gui)
