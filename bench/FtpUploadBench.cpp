@@ -1,0 +1,151 @@
+// Upload of 40 camera JPEGs and a page to a local pyftpdlib server: our FTP
+// client (one connection, active mode, as the upload window drives it)
+// beside the curl command uploading the same files in one invocation over
+// one connection in active mode. Compare the files_per_second counters.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "platform/FtpClient.h"
+#include "web/FtpTestServer.h"
+
+using namespace snapwell;
+
+namespace {
+
+constexpr int kPictures = 40;
+
+struct Corpus {
+    QTemporaryDir dir;
+    std::vector<std::string> pictures;  // bare names
+    std::string page = "bench_page.htm";
+    qint64 bytes = 0;
+
+    Corpus()
+    {
+        // Camera-like pictures: 1600 x 1200, busy enough to stay large as JPEG.
+        std::mt19937 gen(7);
+        for (int i = 0; i < kPictures; ++i) {
+            QImage img(1600, 1200, QImage::Format_RGB32);
+            for (int y = 0; y < img.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+                for (int x = 0; x < img.width(); ++x)
+                    line[x] = qRgb((x + i * 13) & 0xFF, (y * 3) & 0xFF, static_cast<int>(gen() & 0x3F) + (x ^ y) % 128);
+            }
+            const std::string name = "MVC_" + std::to_string(100 + i) + "F.JPG";
+            img.save(dir.filePath(QString::fromStdString(name)), "JPG", 90);
+            bytes += QFileInfo(dir.filePath(QString::fromStdString(name))).size();
+            pictures.push_back(name);
+        }
+        QFile page(dir.filePath(QString::fromStdString(this->page)));
+        page.open(QIODevice::WriteOnly);
+        page.write("<html>\r\n<head><title>Trip</title></head>\r\n<body>\r\n");
+        for (const auto& p : pictures)
+            page.write(("<img src=\"" + p + "\"><br>\r\n").c_str());
+        page.write("</body>\r\n</html>\r\n");
+        bytes += page.size();
+    }
+    std::string Path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+};
+
+Corpus& TheCorpus()
+{
+    static Corpus c;
+    return c;
+}
+
+test::FtpTestServer& TheServer()
+{
+    static test::FtpTestServer s;
+    return s;
+}
+
+void Report(benchmark::State& state)
+{
+    const auto files = static_cast<double>(kPictures + 1);
+    state.counters["files_per_second"] = benchmark::Counter(files * state.iterations(), benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(TheCorpus().bytes * state.iterations());
+}
+
+void BM_SnapwellUpload(benchmark::State& state)
+{
+    Corpus& corpus = TheCorpus();
+    auto& server = TheServer();
+    if (!server.Started()) {
+        state.SkipWithError("pyftpdlib did not start");
+        return;
+    }
+    auto client = MakeCurlFtpClient();
+    for (auto _ : state) {
+        auto session = client->OpenSession("SNAPWELL_FTP", std::nullopt);
+        auto conn = session->Connect(server.Address().toStdString(), test::FtpTestServer::kUser,
+                                     test::FtpTestServer::kPassword);
+        if (!conn) {
+            state.SkipWithError("connect failed");
+            return;
+        }
+        int ok = 0;
+        for (const auto& name : corpus.pictures)
+            ok += conn->PutFile(corpus.Path(name), name, FtpTransferType::Binary);
+        ok += conn->PutFile(corpus.Path(corpus.page), corpus.page, FtpTransferType::Ascii);
+        if (ok != kPictures + 1) {
+            state.SkipWithError("a file failed");
+            return;
+        }
+    }
+    Report(state);
+}
+
+void BM_CurlCommandUpload(benchmark::State& state)
+{
+    Corpus& corpus = TheCorpus();
+    auto& server = TheServer();
+    if (!server.Started()) {
+        state.SkipWithError("pyftpdlib did not start");
+        return;
+    }
+    QString list;
+    for (const auto& name : corpus.pictures)
+        list += (list.isEmpty() ? "" : ",") + QString::fromStdString(name);
+    const QString url = QStringLiteral("ftp://%1/").arg(server.Address());
+    const QString user = QStringLiteral("%1:%2").arg(test::FtpTestServer::kUser, test::FtpTestServer::kPassword);
+    // The pictures in binary, then the page in ASCII, over the one connection.
+    const QStringList args = {"-s", "-S", "--ftp-port", "-", "-u", user, "-T", "{" + list + "}", url,
+                              "--next", "-s", "-S", "--ftp-port", "-", "-u", user, "-B", "-T",
+                              QString::fromStdString(corpus.page), url};
+    for (auto _ : state) {
+        QProcess curl;
+        curl.setWorkingDirectory(corpus.dir.path());
+        curl.start(QStringLiteral("curl"), args);
+        if (!curl.waitForFinished(120000) || curl.exitCode() != 0) {
+            state.SkipWithError(("curl failed: " + curl.readAllStandardError().toStdString()).c_str());
+            return;
+        }
+    }
+    Report(state);
+}
+
+BENCHMARK(BM_SnapwellUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_CurlCommandUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    TheCorpus();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
