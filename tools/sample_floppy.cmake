@@ -1,3 +1,6 @@
+if(SNAPWELL_CORE_ONLY)
+  return()  # needs Qt to draw the pictures
+endif()
 # tools/make-sample-floppy builds this and runs it.
 add_executable(snapwell-make-sample-floppy
   ${CMAKE_CURRENT_LIST_DIR}/sample-floppy/main.cpp
