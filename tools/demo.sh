@@ -19,7 +19,7 @@ rm -rf "$DEMO"
 mkdir -p "$DEMO/floppy" "$DEMO/Pictures/SNAPWELL" "$DEMO/windows" "$DEMO/ftp-site" "$DEMO/mail" \
          "$DEMO/config" "$DEMO/data" "$DEMO/home"
 
-./tools/make-sample-floppy "$DEMO/floppy" >/dev/null
+SNAPWELL_BUILD_DIR=$(dirname "$SNAPWELL") ./tools/make-sample-floppy "$DEMO/floppy" >/dev/null
 
 FTP_PID=""
 SMTP_PID=""
