@@ -16,6 +16,8 @@ public:
     bool PutFile(const std::string& local, const std::string& remote, FtpTransferType type) override
     {
         m_s->puts.push_back({local, remote, type});
+        if (m_s->onPut)
+            m_s->onPut();
         if (std::find(m_s->files.begin(), m_s->files.end(), remote) == m_s->files.end())
             m_s->files.push_back(remote);
         return true;

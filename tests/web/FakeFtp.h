@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@ public:
         std::vector<Put> puts;
         std::vector<std::string> deletes;
         std::vector<std::string> files;  // the login folder, in listing order
+        std::function<void()> onPut;  // runs inside each put
         int liveSessions = 0;
         int liveConnections = 0;
     };

@@ -226,6 +226,33 @@ TEST(FormFTP, OnlyThePageWhenNothingIsSelectedAndDoneIsFinal)
     EXPECT_EQ(Text(w, "labSuccess"), "1");
 }
 
+TEST(FormFTP, StaysOpenUntilTheUploadEndsAndTheMenusWork)
+{
+    FtpWorld world;
+    auto& fake = world.UseFake();
+    world.WriteFile("c/Pics/a.jpg", "x");
+    world.WriteFile("c/Pics/b.jpg", "x");
+    world.WriteFile("c/Pics/trip.htm", "x");
+    auto* w = world.Upload(Selection({"a.jpg", "b.jpg"}));
+    // A close request while files are going up (the title bar) is refused.
+    fake.onPut = [w] { w->close(); };
+    Child<QPushButton>(w, "comDoFTP")->click();
+    fake.onPut = nullptr;
+    EXPECT_EQ(fake.puts.size(), 3u);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(Child<QPushButton>(w, "comDoFTP")->text(), "Done.");
+
+    w->findChild<QAction*>("mnu_FtpGoMaintenance")->trigger();
+    auto* maintenance = world.ctx->windows.Find<FormFTPMaintenance>();
+    ASSERT_TRUE(maintenance);
+    EXPECT_TRUE(maintenance->isVisible());
+    EXPECT_EQ(Child<QListWidget>(maintenance, "FTPFileContents")->count(), 3);
+
+    w->findChild<QAction*>("mnuClose")->trigger();
+    FlushDeletes();
+    EXPECT_EQ(world.ctx->windows.Find<FormFTP>(), nullptr);
+}
+
 TEST(FormFTP, ReadsTheTransferWindowsSelectionWhenTheUploadStarts)
 {
     FtpTestServer server;
