@@ -25,6 +25,7 @@
 
 #include "platform/WaitCursor.h"
 #include "support/TestDoubles.h"
+#include "web/FormFTP.h"
 #include "web/FormXfer.h"
 #include "widgets/FileListBox.h"
 #include "widgets/ImageBox.h"
@@ -277,6 +278,7 @@ TEST_F(FormXferTest, APageThatCannotBeWrittenKeepsStep3)
     for (const char* n : kStep3)
         EXPECT_TRUE(x.Shown(n)) << n;
     EXPECT_FALSE(x.Shown("Text1"));
+    EXPECT_EQ(world.ctx->windows.Find<FormFTP>(), nullptr) << "no upload for a page that was not written";
 
     // Put right, the same button goes on.
     QDir(world.HostC()).rmdir("Pics/taken.htm");
@@ -285,6 +287,8 @@ TEST_F(FormXferTest, APageThatCannotBeWrittenKeepsStep3)
     EXPECT_TRUE(world.prompter.calls().empty());
     EXPECT_TRUE(ReadHost(Pics("taken.htm")).contains("WIDTH=300"));
     EXPECT_TRUE(x.Shown("Text1"));
+    ASSERT_NE(world.ctx->windows.Find<FormFTP>(), nullptr);
+    EXPECT_TRUE(world.ctx->windows.Find<FormFTP>()->isVisible());
 }
 
 TEST_F(FormXferTest, ClickOnAFileShowsItsPreview)
