@@ -1,5 +1,6 @@
 #include "platform/FtpClient.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
