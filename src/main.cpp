@@ -1,13 +1,26 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app/AppContext.h"
+#include "app/FormMain.h"
+#include "platform/Drives.h"
+#include "platform/Environment.h"
+#include "platform/ProgramExit.h"
+#include "platform/Prompter.h"
+#include "platform/Shell.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("SNAPWELL"));
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Ruruvoz Ezizir Adevur"));
-    w.resize(640, 420);
-    w.show();
+    QApplication::setApplicationVersion(QStringLiteral("1.964"));
+
+    snapwell::QtPrompter prompter;
+    snapwell::DesktopShell shell;
+    snapwell::ProcessExit exit;
+    snapwell::AppContext ctx(prompter, shell, exit, snapwell::Drives::FromEnvironment());
+    ctx.WindowsDirectory = snapwell::WindowsDirectoryHost();
+
+    // Loading the main window is the start-up; it shows itself.
+    ctx.windows.Load<snapwell::FormMain>();
     return app.exec();
 }

@@ -63,6 +63,20 @@ public:
         }
     }
 
+    // Unload from one of the window's own handlers (its OK or Close button,
+    // its close box): it leaves the registry and disappears now, and is
+    // destroyed once the handler has returned.
+    template <class T>
+    void UnloadFromHandler()
+    {
+        if (T* w = Find<T>()) {
+            m_windows.erase(std::type_index(typeid(T)));
+            w->setProperty("snapwellUnloaded", true);
+            w->close();
+            w->deleteLater();
+        }
+    }
+
     // Discard any open instance and show a new one.
     template <class T>
     T* Fresh()

@@ -1,6 +1,10 @@
 #include "platform/Environment.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QDateTime>
+#include <QSysInfo>
 #include <QDir>
 #include <QLocale>
 
@@ -45,6 +49,26 @@ std::string NowText()
     LocalNow n{d.year(), d.month(), d.day(), t.hour(), t.minute(), d.dayOfWeek() % 7};
     return FormatNowText(n, locale.dayName(d.dayOfWeek(), QLocale::LongFormat).toStdString(),
                          locale.monthName(d.month(), QLocale::ShortFormat).toStdString());
+}
+
+QString RunningSystemDescription()
+{
+    QString name = QSysInfo::prettyProductName();
+    if (name.isEmpty() || name == QLatin1String("Unknown"))
+        name = QSysInfo::productType();
+    return name + QStringLiteral(", ") + QSysInfo::kernelType().replace(0, 1, QSysInfo::kernelType().left(1).toUpper()) +
+           QStringLiteral(" kernel ") + QSysInfo::kernelVersion();
+}
+
+bool TcpSocketsAvailable()
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 }  // namespace snapwell

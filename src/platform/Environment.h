@@ -18,4 +18,12 @@ QString DataDirectoryHost();
 // the user's locale.
 std::string NowText();
 
+// One line about the running system for the About window:
+// "Debian GNU/Linux 12 (bookworm), Linux kernel 6.1.0-18-amd64".
+QString RunningSystemDescription();
+
+// False when this system cannot make TCP sockets at all (no network
+// stack): the mailer of the transfer window cannot work then.
+bool TcpSocketsAvailable();
+
 }  // namespace snapwell

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <stdexcept>
+
+#include <QMainWindow>
+
+#include "app/MainArtwork.h"
+#include "app/MainWindowLogic.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace snapwell {
+
+class AppContext;
+class HelpIcon;
+class HotSpot;
+
+// Thrown while opening the transfer window when the mailer's socket
+// component cannot work on this system.
+struct SocketComponentMissing : std::runtime_error {
+    SocketComponentMissing() : std::runtime_error("socket component missing") {}
+};
+
+// The hub: loading it is the program's start-up.
+class FormMain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit FormMain(AppContext& ctx);
+    ~FormMain() override;
+
+    // Start-up step 7 with the screen's horizontal logical dots per inch.
+    void LargeFontsCheck(int logicalDpi);
+    const MainLayout& layoutInUse() const { return m_layout; }
+
+    // Hover handler, position in pixels on the window's surface.
+    void Form_MouseMove(const QPointF& pos);
+
+    // The windows the three picture buttons open. Each returns false when
+    // the window closed itself while loading; failures are thrown
+    // (ErrorException with the error number, SocketComponentMissing).
+    virtual bool OpenFloppyWindow();
+    virtual void OpenOrganizer();
+    virtual void OpenTransferWindow();
+
+public slots:
+    void lbl_buttonFloppy_Click();
+    void lbl_buttonOrganize_Click();
+    void lbl_buttonInternet_Click();
+    void lbl_buttonAbout_Click();
+    void mnuOptions_Click();
+    void HelpTips_View_Click();
+    void comCheckUpdate_Click();
+    void QuitProgram_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildMenus();
+    void ApplyLayout();
+    void StartUp();
+    void ReportStartupProblem(const QString& text);
+    void OpenWeb(const QString& address);
+
+    AppContext& ctx;
+    MainLayout m_layout = MainLayout::Normal();
+    QWidget* m_canvas = nullptr;
+
+    HotSpot* lbl_buttonFloppy = nullptr;
+    HotSpot* lbl_buttonOrganize = nullptr;
+    HotSpot* lbl_buttonInternet = nullptr;
+    HotSpot* lbl_buttonAbout = nullptr;
+    QFrame* line_OverFloppy = nullptr;
+    QFrame* line_OverOrganize = nullptr;
+    QFrame* line_OverInternet = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* FrontPageInfo = nullptr;
+    HelpIcon* HelpTips_View = nullptr;
+    QPushButton* comCheckUpdate = nullptr;
+    QPushButton* QuitProgram = nullptr;
+};
+
+}  // namespace snapwell

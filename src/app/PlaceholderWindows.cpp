@@ -1,0 +1,34 @@
+#include "app/PlaceholderWindows.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace snapwell {
+
+PlaceholderWindow::PlaceholderWindow(const QString& caption, const QString& what)
+{
+    setWindowTitle(caption);
+    auto* text = new QLabel(what, this);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignCenter);
+    auto* box = new QVBoxLayout(this);
+    box->addWidget(text);
+    resize(360, 160);
+}
+
+FloppyPlaceholder::FloppyPlaceholder(AppContext&)
+    : PlaceholderWindow(QStringLiteral("Floppy to PC"), QStringLiteral("The import window opens here."))
+{
+}
+
+OrganizerPlaceholder::OrganizerPlaceholder(AppContext&)
+    : PlaceholderWindow(QStringLiteral("View Edit Organize"), QStringLiteral("The organizer opens here."))
+{
+}
+
+TransferPlaceholder::TransferPlaceholder(AppContext&)
+    : PlaceholderWindow(QStringLiteral("Transfer Via the Internet"), QStringLiteral("The transfer window opens here."))
+{
+}
+
+}  // namespace snapwell

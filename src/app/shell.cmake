@@ -1,0 +1,9 @@
+target_sources(snapwell_gui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainArtwork.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FormMain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FormOptions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FormAbout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frmTip.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlaceholderWindows.cpp
+)
