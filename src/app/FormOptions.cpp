@@ -1,6 +1,7 @@
 #include "app/FormOptions.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
