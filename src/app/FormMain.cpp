@@ -16,6 +16,7 @@
 #include "app/FormAbout.h"
 #include "app/FormOptions.h"
 #include "app/PlaceholderWindows.h"
+#include "web/FormXfer.h"
 #include "app/SettingsStore.h"
 #include "app/frmTip.h"
 #include "common/Error.h"
@@ -313,7 +314,7 @@ void FormMain::OpenTransferWindow()
 {
     if (!TcpSocketsAvailable())
         throw SocketComponentMissing();
-    ctx.windows.Show<TransferPlaceholder>();
+    ctx.windows.Show<FormXfer>();
 }
 
 void FormMain::lbl_buttonFloppy_Click()

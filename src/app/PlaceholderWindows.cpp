@@ -26,9 +26,4 @@ OrganizerPlaceholder::OrganizerPlaceholder(AppContext&)
 {
 }
 
-TransferPlaceholder::TransferPlaceholder(AppContext&)
-    : PlaceholderWindow(QStringLiteral("Transfer Via the Internet"), QStringLiteral("The transfer window opens here."))
-{
-}
-
 }  // namespace snapwell

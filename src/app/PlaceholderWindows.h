@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-// Stand-ins for the import, organizer and transfer windows until those
+// Stand-ins for the import and organizer windows until those
 // windows are built: a plain window that says what will be here.
 namespace snapwell {
 
@@ -24,12 +24,6 @@ class OrganizerPlaceholder : public PlaceholderWindow {
     Q_OBJECT
 public:
     explicit OrganizerPlaceholder(AppContext&);
-};
-
-class TransferPlaceholder : public PlaceholderWindow {
-    Q_OBJECT
-public:
-    explicit TransferPlaceholder(AppContext&);
 };
 
 }  // namespace snapwell

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
+#include "app/frmTip.h"
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
 #include "platform/Environment.h"
@@ -560,7 +561,7 @@ void FormXfer::mnu_FtpGoMaintenance_Click()
 void FormXfer::HelpTips_View1_Click(int index)
 {
     const xfer::Tip tip = xfer::HelpTip(index, "anna@example.com", "ben@example.net");
-    Q_UNUSED(tip);
+    frmTip::ShowTip(m_ctx, Q(tip.Text), Q(tip.Title));
 }
 
 // --- the mailer -----------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "app/FormMain.h"
 #include "app/FormOptions.h"
 #include "app/PlaceholderWindows.h"
+#include "web/FormXfer.h"
 #include "app/SettingsStore.h"
 #include "app/frmTip.h"
 #include "common/Error.h"
@@ -445,7 +446,7 @@ TEST_F(WithStoredSettings, TransferQuestionAndItsFailures)
     w.prompter.QueueAnswer(Answer::Yes);
     Trigger(main.get(), "mnuTransfer");
     EXPECT_EQ(w.prompter.calls().size(), 1u);
-    EXPECT_TRUE(w.ctx->windows.Find<TransferPlaceholder>());
+    EXPECT_TRUE(w.ctx->windows.Find<FormXfer>());
 }
 
 TEST_F(WithStoredSettings, OrganizeOpensAFreshWindowEachTime)

@@ -24,10 +24,12 @@
 #include <QtCore/qtestsupport_core.h>
 
 #include "platform/WaitCursor.h"
+#include "app/frmTip.h"
 #include "support/TestDoubles.h"
 #include "web/FormFTP.h"
 #include "web/FormXfer.h"
 #include "widgets/FileListBox.h"
+#include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
 
 using namespace snapwell;
@@ -301,6 +303,23 @@ TEST_F(FormXferTest, ClickOnAFileShowsItsPreview)
     x.Files()->ClickItem(0);  // beach.gif is no picture: the preview is empty, no message
     EXPECT_FALSE(preview->HasPicture());
     EXPECT_TRUE(world.prompter.calls().empty());
+}
+
+TEST_F(FormXferTest, HelpIconsOpenTheirTipsInTheOneTipWindow)
+{
+    Xfer x(world);
+    x.WalkToStep4({"beach.gif"}, "trip", 0);
+    emit x.Get<HelpIcon>("HelpTips_View1_3")->Click();
+    frmTip* tip = world.ctx->windows.Find<frmTip>();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->windowTitle(), "Transfer Special Tip 4: Send Message");
+    EXPECT_EQ(tip->findChild<QLabel*>("lblTipText")->text(),
+              "Want to send your message to Multiple Peoples? Just seperate the email address with a comma. Example: "
+              "anna@example.com,ben@example.net.");
+    emit x.Get<HelpIcon>("HelpTips_View1_1")->Click();
+    EXPECT_EQ(world.ctx->windows.Find<frmTip>(), tip);
+    EXPECT_EQ(tip->windowTitle(), "Transfer Special Tip 2: webpage File Name");
+    EXPECT_TRUE(tip->findChild<QLabel*>("lblTipText")->text().startsWith("Each webpage you create must have a Unique"));
 }
 
 // --- the mailer against real servers ------------------------------------------
