@@ -1,0 +1,3 @@
+target_sources(snapwell_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/RenameRules.cpp
+)
