@@ -1,0 +1,570 @@
+#include "organize/FormView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/AppContext.h"
+#include "common/ErrorNumbers.h"
+#include "common/Paths.h"
+#include "organize/FormRenameAll.h"
+#include "organize/RenameRules.h"
+#include "print/PictureShow.h"
+#include "widgets/DirListBox.h"
+#include "widgets/DriveListBox.h"
+#include "widgets/FileListBox.h"
+#include "widgets/HotSpot.h"
+#include "widgets/ImageBox.h"
+
+namespace snapwell {
+
+namespace {
+
+const char* const kFileTypes[] = {"*.jpg", "*.jpg;*.gif;*.bmp", "*.jpg;*.mpg", "*.*"};
+
+QString ErrorText(const Error& e)
+{
+    return QStringLiteral("An Error Occured. Please try again. Message ") + QString::number(e.number);
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& tip = {})
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    b->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
+    // Hidden buttons keep their place, so the others do not jump about.
+    QSizePolicy p = b->sizePolicy();
+    p.setRetainSizeWhenHidden(true);
+    b->setSizePolicy(p);
+    return b;
+}
+
+}  // namespace
+
+FormView::FormView(AppContext& ctx) : m_ctx(ctx)
+{
+    setObjectName(QStringLiteral("FormView"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("View, Edit, Organize your Pictures"));
+    BuildControls();
+    BuildMenus();
+    Form_Load();
+}
+
+void FormView::BuildControls()
+{
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    Drive1 = new DriveListBox(m_ctx.fs, central);
+    Drive1->setObjectName(QStringLiteral("Drive1"));
+    Drive1->setAccessibleName(QStringLiteral("Drive"));
+    Dir1 = new DirListBox(m_ctx.fs, central);
+    Dir1->setObjectName(QStringLiteral("Dir1"));
+    Dir1->setAccessibleName(QStringLiteral("Folder"));
+    cmbFile1Type = new QComboBox(central);
+    cmbFile1Type->setObjectName(QStringLiteral("cmbFile1Type"));
+    for (const char* t : kFileTypes)
+        cmbFile1Type->addItem(QLatin1String(t));
+    cmbFile1Type->setPlaceholderText(QStringLiteral("Show What Files:"));
+    cmbFile1Type->setCurrentIndex(-1);
+    cmbFile1Type->setAccessibleName(QStringLiteral("Show What Files:"));
+    File1 = new FileListBox(m_ctx.fs, central);
+    File1->setObjectName(QStringLiteral("File1"));
+    File1->setAccessibleName(QStringLiteral("Files"));
+    File1->SetMode(FileListBox::Mode::Single);
+    File1->SetPattern(QStringLiteral("*.jpg"));
+
+    Label1 = new QLabel(QStringLiteral("Select a Picture Then Use the Buttons to Organize and Tweak the Photo"), central);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    LabelPreview = new QLabel(QStringLiteral("PREVIEW"), central);
+    LabelPreview->setObjectName(QStringLiteral("LabelPreview"));
+    LabelPreview->setAlignment(Qt::AlignCenter);
+    QFont bold = LabelPreview->font();
+    bold.setBold(true);
+    LabelPreview->setFont(bold);
+
+    Shape1 = new QFrame(central);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { border: 2px solid rgb(64, 64, 64); }"));
+    PicPreview = new ImageBox(Shape1);
+    PicPreview->setObjectName(QStringLiteral("PicPreview"));
+    PicPreview->setAccessibleName(QStringLiteral("PREVIEW"));
+    PicPreview->SetStretch(true);
+    PicPreview->setFixedSize(320, 240);
+    auto* shapeLayout = new QVBoxLayout(Shape1);
+    shapeLayout->setContentsMargins(2, 2, 2, 2);
+    shapeLayout->addWidget(PicPreview);
+    Shape1->setFixedSize(324, 244);
+
+    comRename = MakeButton(central, "comRename", QStringLiteral("Rename"), QStringLiteral("Change the File Name"));
+    comDelete = MakeButton(central, "comDelete", QStringLiteral("Delete"), QStringLiteral("Delete the Selected File"));
+    comEditPic = MakeButton(central, "comEditPic", QStringLiteral("Edit"),
+                            QStringLiteral("Edit the Selected Picture Wtih Your Default Picture Editor"));
+    cmdClipboardCopy = MakeButton(central, "cmdClipboardCopy", QStringLiteral("Copy"),
+                                  QStringLiteral("Copy the Selected Picture to the Clipboard"));
+    comCopyClip = MakeButton(central, "comCopyClip", QStringLiteral("Print"),
+                             QStringLiteral("Print the Selected Picture or an Index of Pictures"));
+    PlayVideo = MakeButton(central, "PlayVideo", QStringLiteral("Play Video"));
+    SlideShow = MakeButton(central, "SlideShow", QStringLiteral("Slide Show"),
+                           QStringLiteral("Show All Pictures in a Presentation Style"));
+    comExplore = MakeButton(central, "comExplore", QStringLiteral("Organize Using Windows Explorer"),
+                            QStringLiteral("Use Windows Explorer to Organize your Picture Collection"));
+    Command3 = MakeButton(central, "Command3", QStringLiteral("Close"));
+
+    Frame1 = new QGroupBox(QStringLiteral("Help Me!"), central);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    HelpTips_View = new HelpIcon(Frame1);
+    HelpTips_View->setObjectName(QStringLiteral("HelpTips_View"));
+    Label3 = new QLabel(QStringLiteral("Tips and Tricks when Organizing Pictures"), Frame1);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    HelpTips_EditPlay = new HelpIcon(Frame1);
+    HelpTips_EditPlay->setObjectName(QStringLiteral("HelpTips_EditPlay"));
+    Label2 = new QLabel(QStringLiteral("Why does the Edit or Play Video Button not Work?"), Frame1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    HelpTips_View->setAccessibleName(Label3->text());
+    HelpTips_EditPlay->setAccessibleName(Label2->text());
+    auto* help = new QGridLayout(Frame1);
+    help->addWidget(HelpTips_View, 0, 0);
+    help->addWidget(Label3, 0, 1);
+    help->addWidget(HelpTips_EditPlay, 1, 0);
+    help->addWidget(Label2, 1, 1);
+    help->setColumnStretch(1, 1);
+
+    // Left: where; right: the preview and what to do with it.
+    auto* left = new QVBoxLayout;
+    left->addWidget(Drive1);
+    left->addWidget(Dir1, 2);
+    left->addWidget(cmbFile1Type);
+    left->addWidget(File1, 3);
+
+    auto* fileButtons = new QGridLayout;
+    fileButtons->addWidget(comRename, 0, 0);
+    fileButtons->addWidget(comDelete, 0, 1);
+    fileButtons->addWidget(comEditPic, 0, 2);
+    fileButtons->addWidget(cmdClipboardCopy, 1, 0);
+    fileButtons->addWidget(comCopyClip, 1, 1);
+    fileButtons->addWidget(PlayVideo, 1, 2);
+
+    auto* folderButtons = new QHBoxLayout;
+    folderButtons->addWidget(SlideShow);
+    folderButtons->addWidget(comExplore, 1);
+
+    auto* closeRow = new QHBoxLayout;
+    closeRow->addStretch(1);
+    closeRow->addWidget(Command3);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(Label1);
+    right->addWidget(LabelPreview);
+    right->addWidget(Shape1, 0, Qt::AlignHCenter);
+    right->addLayout(fileButtons);
+    right->addLayout(folderButtons);
+    right->addWidget(Frame1);
+    right->addStretch(1);
+    right->addLayout(closeRow);
+
+    auto* top = new QHBoxLayout(central);
+    top->addLayout(left, 1);
+    top->addLayout(right, 0);
+
+    SetFileButtonsVisible(false);
+    PlayVideo->hide();
+
+    connect(Drive1, &DriveListBox::Change, this, &FormView::Drive1_Change);
+    connect(Drive1, &DriveListBox::NotReady, this,
+            [this](const Error& e) { m_ctx.prompter.Message(ErrorText(e)); });
+    connect(Dir1, &DirListBox::Change, this, &FormView::Dir1_Change);
+    connect(cmbFile1Type, &QComboBox::activated, this, &FormView::cmbFile1Type_Click);
+    connect(File1, &FileListBox::Click, this, &FormView::File1_Click);
+    connect(cmdClipboardCopy, &QPushButton::clicked, this, &FormView::cmdClipboardCopy_Click);
+    connect(comCopyClip, &QPushButton::clicked, this, &FormView::comCopyClip_Click);
+    connect(comDelete, &QPushButton::clicked, this, &FormView::comDelete_Click);
+    connect(comRename, &QPushButton::clicked, this, &FormView::comRename_Click);
+    connect(comEditPic, &QPushButton::clicked, this, &FormView::comEditPic_Click);
+    connect(PlayVideo, &QPushButton::clicked, this, &FormView::PlayVideo_Click);
+    connect(comExplore, &QPushButton::clicked, this, &FormView::comExplore_Click);
+    connect(SlideShow, &QPushButton::clicked, this, &FormView::SlideShow_Click);
+    connect(Command3, &QPushButton::clicked, this, &FormView::Command3_Click);
+    connect(HelpTips_View, &HelpIcon::Click, this, &FormView::HelpTips_View_Click);
+    connect(HelpTips_EditPlay, &HelpIcon::Click, this, &FormView::HelpTips_EditPlay_Click);
+}
+
+void FormView::BuildMenus()
+{
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File Utilities"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuDirUtils = menuBar()->addMenu(QStringLiteral("&Directory Utilities"));
+    mnuDirUtils->setObjectName(QStringLiteral("mnuDirUtils"));
+
+    auto add = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
+                      void (FormView::*handler)()) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            // The window's own shortcuts win over a list's Ctrl+A / Ctrl+C.
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    auto separator = [](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QLatin1String(name)); };
+
+    mnuRename = add(mnuFile, "mnuRename", QStringLiteral("&Rename"), QKeySequence(Qt::CTRL | Qt::Key_R),
+                    &FormView::comRename_Click);
+    mnuRenameAll = add(mnuFile, "mnuRenameAll", QStringLiteral("Rename &All Files..."),
+                       QKeySequence(Qt::CTRL | Qt::Key_A), &FormView::mnuRenameAll_Click);
+    mnuDelete = add(mnuFile, "mnuDelete", QStringLiteral("&Delete"), QKeySequence(Qt::CTRL | Qt::Key_D),
+                    &FormView::comDelete_Click);
+    separator(mnuFile, "line1");
+    mnuEditPic = add(mnuFile, "mnuEditPic", QStringLiteral("&Edit Picture"), QKeySequence(Qt::CTRL | Qt::Key_E),
+                     &FormView::comEditPic_Click);
+    mnuCopyClipboard = add(mnuFile, "mnuCopyClipboard", QStringLiteral("&Copy to Clipboard"),
+                           QKeySequence(Qt::CTRL | Qt::Key_C), &FormView::cmdClipboardCopy_Click);
+    mnuSlideshow = add(mnuFile, "mnuSlideshow", QStringLiteral("&Slide Show..."), QKeySequence(Qt::CTRL | Qt::Key_S),
+                       &FormView::SlideShow_Click);
+    separator(mnuFile, "line2");
+    mnuPrint = add(mnuFile, "mnuPrint", QStringLiteral("&Print Picture"), QKeySequence(Qt::CTRL | Qt::Key_P),
+                   &FormView::comCopyClip_Click);
+    mnuPrintIndex = add(mnuFile, "mnuPrintIndex", QStringLiteral("Print an &Index of Pictures"), {},
+                        &FormView::mnuPrintIndex_Click);
+    separator(mnuFile, "line3");
+    mnuClose = add(mnuFile, "mnuClose", QStringLiteral("Close"), {}, &FormView::Command3_Click);
+    mnuDirDelete = add(mnuDirUtils, "mnuDirDelete", QStringLiteral("&Delete Directory"), {},
+                       &FormView::mnuDirDelete_Click);
+    mnuDirCreate = add(mnuDirUtils, "mnuDirCreate", QStringLiteral("&New Directory"), {},
+                       &FormView::mnuDirCreate_Click);
+}
+
+QString FormView::CurrentFolder() const
+{
+    return File1->Path();
+}
+
+QString FormView::SelectedFile() const
+{
+    return File1->FileName();
+}
+
+QString FormView::Dir1Path() const
+{
+    return Dir1->Path();
+}
+
+void FormView::RefreshFileList()
+{
+    File1->Refresh();
+}
+
+QString FormView::FullPathOfSelection() const
+{
+    return QString::fromStdString(AddBackslash(CurrentFolder().toStdString())) + SelectedFile();
+}
+
+QString FormView::HostPath(const QString& programPath) const
+{
+    const auto host = m_ctx.fs.drives().ToHost(programPath.toStdString());
+    return host ? QString::fromStdString(*host) : QString();
+}
+
+void FormView::SetFileButtonsVisible(bool visible)
+{
+    for (QPushButton* b : {comRename, comDelete, comEditPic, comCopyClip, cmdClipboardCopy})
+        b->setVisible(visible);
+}
+
+bool FormView::FolderHasPictures() const
+{
+    const std::string folder = AddBackslash(CurrentFolder().toStdString());
+    const auto names = m_ctx.fs.List(folder, "*.JPG;*.GIF;*.BMP", ListFilter{.sorted = false});
+    return names && !names->empty();
+}
+
+// ---- handlers -------------------------------------------------------------
+
+void FormView::Form_Load()
+{
+    const QString drive = QString::fromStdString(m_ctx.settings.PicturesDrive);
+    const QString folder = QString::fromStdString(m_ctx.settings.PicturesLocation);
+    // Drive1_Change moves the folder list to the drive. A missing pictures
+    // folder leaves the lists on the drive's root; a missing drive on the
+    // first drive of the list.
+    Drive1->SetDrive(drive);
+    Dir1->SetPath(folder);
+    if (Dir1->Path().isEmpty())
+        Drive1_Change();
+}
+
+void FormView::Drive1_Change()
+{
+    const QString drive = Drive1->Drive();
+    if (drive.isEmpty())
+        return;
+    const QChar letter = drive.at(0).toUpper();
+    QString folder = QString(letter) + QStringLiteral(":\\");
+    const auto it = m_folderOfDrive.find(letter);
+    if (it != m_folderOfDrive.end() && m_ctx.fs.IsFolder(it->second.toStdString()))
+        folder = it->second;
+    if (Error e = Dir1->SetPath(folder))
+        m_ctx.prompter.Message(ErrorText(e));
+    PicPreview->Clear();
+    m_previewPath.clear();
+}
+
+void FormView::Dir1_Change()
+{
+    const QString path = Dir1->Path();
+    if (!path.isEmpty()) {
+        m_folderOfDrive[path.at(0).toUpper()] = path;
+        File1->SetPath(path);
+        if (Drive1->Drive().isEmpty() || Drive1->Drive().at(0).toUpper() != path.at(0).toUpper())
+            Drive1->SetDrive(path);
+    }
+    PicPreview->Clear();
+    m_previewPath.clear();
+    SetFileButtonsVisible(false);
+}
+
+void FormView::cmbFile1Type_Click()
+{
+    if (cmbFile1Type->currentIndex() >= 0)
+        File1->SetPattern(cmbFile1Type->currentText());
+}
+
+void FormView::File1_Click()
+{
+    SetFileButtonsVisible(true);
+    PlayVideo->hide();
+    const QString name = SelectedFile();
+    if (IsClipName(name.toStdString())) {
+        PlayVideo->show();
+        comCopyClip->hide();
+    }
+    PicPreview->Clear();
+    m_previewPath.clear();
+    if (name.isEmpty())
+        return;
+    const QString host = HostPath(FullPathOfSelection());
+    if (!host.isEmpty() && PicPreview->LoadPicture(host))
+        m_previewPath = host;
+}
+
+void FormView::cmdClipboardCopy_Click()
+{
+    // Nothing in the preview: the clipboard keeps what it holds.
+    if (!PicPreview->HasPicture())
+        return;
+    // The picture itself, not the preview's small copy of it.
+    QImage picture = QImageReader(m_previewPath).read();
+    if (picture.isNull())
+        picture = PicPreview->Picture();
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setImage(picture);
+}
+
+void FormView::comCopyClip_Click()
+{
+    bool failed = false;
+    try {
+        const QString name = SelectedFile();
+        if (!name.isEmpty() && IsPrintablePictureName(name.toStdString())) {
+            m_ctx.HandOffValue = CurrentFolder();
+            OpenPrintWindow(false);
+        }
+    } catch (...) {
+        failed = true;
+    }
+    if (failed)
+        m_ctx.prompter.Message(QStringLiteral("An Error Occured. Your Picture did not Correctly Print."));
+}
+
+void FormView::OpenPrintWindow(bool indexJob)
+{
+    Q_UNUSED(indexJob);
+}
+
+void FormView::comDelete_Click()
+{
+    const QString name = SelectedFile();
+    if (name.isEmpty())
+        return;
+    const QString full = FullPathOfSelection();
+    const Answer a = m_ctx.prompter.Message(QStringLiteral("Are you sure you want to delete ") + full + QStringLiteral(" ?"),
+                                            QStringLiteral("organize DELETE FILE"), Buttons::YesNo, Icon::Critical,
+                                            Answer::No);
+    if (a != Answer::Yes)
+        return;
+    const Error e = m_ctx.fs.DeleteFile(full.toStdString());
+    File1->Refresh();
+    if (e)
+        m_ctx.prompter.Message(ErrorText(e));
+}
+
+void FormView::comRename_Click()
+{
+    const QString oldName = SelectedFile();
+    if (oldName.isEmpty())
+        return;
+    const InputAnswer answer = m_ctx.prompter.Input(
+        QStringLiteral("Type in a NEW File Name: (Do NOT Include the Files Extension)"),
+        QStringLiteral("organize RENAME FILE"), oldName);
+    if (answer.text.isEmpty()) {
+        m_ctx.prompter.Message(QStringLiteral("File Not Renamed."));
+        return;
+    }
+    const std::string folder = AddBackslash(CurrentFolder().toStdString());
+    const std::string newName = RenamedFileName(oldName.toStdString(), answer.text.toStdString());
+    const Error e = m_ctx.fs.RenameNoReplace(folder + oldName.toStdString(), folder + newName);
+    File1->Refresh();
+    if (e)
+        m_ctx.prompter.Message(ErrorText(e));
+}
+
+void FormView::comEditPic_Click()
+{
+    if (!SelectedFile().isEmpty())
+        m_ctx.shell.OpenWithVerb(HostPath(FullPathOfSelection()), QStringLiteral("edit"));
+}
+
+void FormView::PlayVideo_Click()
+{
+    if (!SelectedFile().isEmpty())
+        m_ctx.shell.OpenWithVerb(HostPath(FullPathOfSelection()), QStringLiteral("play"));
+}
+
+void FormView::comExplore_Click()
+{
+    const QString host = HostPath(CurrentFolder());
+    if (!host.isEmpty())
+        m_ctx.shell.OpenFileManager(host);
+}
+
+void FormView::SlideShow_Click()
+{
+    if (!FolderHasPictures()) {
+        m_ctx.prompter.Message(QStringLiteral("There are no JPG, GIF or BMP Pictures in this directory!"));
+        return;
+    }
+    m_ctx.SlideShowFolder = CurrentFolder();
+    m_ctx.windows.Fresh<PictureShow>();
+}
+
+void FormView::mnuPrintIndex_Click()
+{
+    if (!FolderHasPictures()) {
+        m_ctx.prompter.Message(QStringLiteral("Select a Directory with Pictures in it before printing an index."));
+        return;
+    }
+    m_ctx.HandOffValue = CurrentFolder();
+    OpenPrintWindow(true);
+}
+
+void FormView::mnuRenameAll_Click()
+{
+    m_ctx.windows.Show<FormRenameAll>();
+}
+
+void FormView::mnuDirCreate_Click()
+{
+    // Every failure here ends the operation without a message.
+    const std::string parent = AddBackslash(Dir1->Path().toStdString());
+    if (!m_ctx.fs.IsFolder(parent))
+        return;
+    const InputAnswer answer = m_ctx.prompter.Input(QStringLiteral("Enter the New Directory Name:"),
+                                                    QStringLiteral("Directory Create"), QStringLiteral("MyPics"));
+    if (answer.text.isEmpty())
+        return;
+    const std::string folder = parent + answer.text.toStdString();
+    if (m_ctx.fs.CreateFolder(folder))
+        return;
+    Dir1->SetPath(QString::fromStdString(folder));
+    Dir1->Refresh();
+}
+
+void FormView::mnuDirDelete_Click()
+{
+    const std::string folder = AddBackslash(CurrentFolder().toStdString());
+    const Answer a = m_ctx.prompter.Message(
+        QStringLiteral("Are you sure you want to Remove the Directory and all Files within It: \r\n  ") +
+            QString::fromStdString(folder),
+        QStringLiteral("Remove Directory?"), Buttons::YesNo, Icon::Critical, Answer::Yes);
+    if (a != Answer::Yes)
+        return;
+    const auto report = [this](const Error& e) { m_ctx.prompter.Message(ErrorText(e)); };
+    // A drive root can never be removed: refuse before any file is deleted.
+    if (folder.size() <= 3) {
+        report(Error{err::kPathFileAccess, "a drive root cannot be removed"});
+        return;
+    }
+    const auto names = m_ctx.fs.List(folder, "*.*",
+                                     ListFilter{.normal = true, .hidden = true, .readOnly = true, .sorted = false});
+    if (!names) {
+        report(names.error());
+        return;
+    }
+    for (const DirEntry& entry : *names) {
+        if (Error e = m_ctx.fs.DeleteFile(folder + entry.name)) {
+            File1->Refresh();
+            report(e);
+            return;
+        }
+    }
+    if (Error e = m_ctx.fs.RemoveFolder(folder)) {
+        File1->Refresh();
+        report(e);
+        return;
+    }
+    Dir1->SetPath(QString::fromStdString(ParentAfterFolderRemoved(folder)));
+    Dir1->Refresh();
+}
+
+void FormView::Command3_Click()
+{
+    close();
+}
+
+void FormView::ShowTip(const QString& title, const QString& text)
+{
+    Q_UNUSED(title);
+    Q_UNUSED(text);
+}
+
+void FormView::HelpTips_View_Click()
+{
+    ShowTip(QStringLiteral("View, Edit, Organize Tip!"),
+            QStringLiteral(
+                "Use the Organize area to edit, view, slide show, perform file maintenance and print your pictures. "
+                "You can use Keyboard shortcuts (Ctrl-R to Rename) (Ctrl-D to Delete) (Ctrl-E to Edit) (Ctrl-P to "
+                "Print) (Ctrl-C to Copy the Picture to the Clipboard) or (Ctrl-S for a Slideshow).  NOW With "
+                "SNAPWELL you can play your MPG Files! Click Show All Files and Choose JPG and MPG to show. Need a "
+                "printed index of all pictures? Select the directory where they reside and click File Utilities, "
+                "Print Index."));
+}
+
+void FormView::HelpTips_EditPlay_Click()
+{
+    ShowTip(QStringLiteral("Why doesn't the Play and Edit button work?"),
+            QStringLiteral(
+                "If the Edit or Play Video buttons do not work, then reassociate editing/playing of JPG/MPG, GIF, BMP "
+                "files with your Default Picture editor/Player like Photoshop and Media Player. To do so you will need "
+                "to edit your registry. Backup the registry before changing anything. Then add the keys (under "
+                "jpegfile/shell, giffile/shell, or mpgfile/shell) edit...command...Value=Path to Program %1. Enclose "
+                "Path and %1 in quotes. More detailed help is available on the website FAQ section."));
+}
+
+}  // namespace snapwell

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include "print/SlideShowLayout.h"
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace snapwell {
+
+class AppContext;
+class ImageBox;
+
+// The slide show: the pictures of one folder one after another, each fitted
+// into the picture area, with a pause between them. The show runs from
+// timers, so the window stays usable and may be closed at any moment.
+class PictureShow : public QWidget {
+    Q_OBJECT
+public:
+    explicit PictureShow(AppContext& ctx);
+    ~PictureShow() override;
+
+    static constexpr double kTwipsPerPixel = 15.0;
+
+    bool Running() const { return m_running; }
+    const SlideShowLayout& Layout() const { return m_layout; }
+
+    void Form_Load();
+    void Command2_Click();  // GO!
+    void Command4_Click();  // stop
+    void Command1_Click();  // close
+
+    // Fits and loads one picture (program path); reports its own errors.
+    void ShowPicture(const QString& programPath);
+
+signals:
+    // A picture was shown (or failed) and painted; for benchmarks and tests.
+    void PictureShown(const QString& name);
+    // The show ended: by its last picture (true) or by the stop value (false).
+    void ShowEnded(bool completed);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void NextPicture();
+    void CheckPause();
+    void StopShow();
+    void EndShow();
+    void ResetPicture();
+
+    AppContext& m_ctx;
+    SlideShowLayout m_layout;
+    QString m_folder;
+    QStringList m_list;
+    int m_next = 0;
+    bool m_running = false;
+    bool m_pausing = false;
+    QElapsedTimer m_clock;
+    qint64 m_pauseEndMs = 0;
+    QTimer m_tick;
+
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QLineEdit* TimeDelay = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* ShowFileName = nullptr;
+    QLabel* lblTheEnd = nullptr;
+    QFrame* PicBox = nullptr;
+    ImageBox* Picshow = nullptr;
+};
+
+}  // namespace snapwell
