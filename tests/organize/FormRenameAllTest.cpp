@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <utime.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "organize/FormRenameAll.h"
+#include "organize/FormView.h"
+#include "platform/WaitCursor.h"
+#include "support/TestDoubles.h"
+#include "widgets/DirListBox.h"
+#include "widgets/FileListBox.h"
+
+using namespace snapwell;
+
+namespace {
+
+class RenameAllTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        world.UseStandardSettings();
+        organizer = world.ctx->windows.Show<FormView>();
+        organizer->findChild<QAction*>("mnuRenameAll")->trigger();
+        window = world.ctx->windows.Find<FormRenameAll>();
+        ASSERT_NE(window, nullptr);
+    }
+
+    QString Pics() const { return world.HostC() + "/Pics"; }
+    QStringList Files() const
+    {
+        QStringList names = QDir(Pics()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        return names;
+    }
+    template <class T>
+    T* Find(const char* name) const
+    {
+        T* c = window->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    void Tick(const char* box)
+    {
+        // A real click, so the window sees it as the user would.
+        QTest::mouseClick(Find<QCheckBox>(box), Qt::LeftButton, {}, QPoint(6, Find<QCheckBox>(box)->height() / 2));
+    }
+    QString Sample() const { return Find<QLabel>("lblText_3")->text(); }
+    void Run() { Find<QPushButton>("cmdRenameAll")->click(); }
+
+    test::TestWorld world;
+    FormView* organizer = nullptr;
+    FormRenameAll* window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RenameAllTest, DefaultOptionsRenameEveryFileOnceAndRefreshTheOrganizer)
+{
+    world.WriteFile("c/Pics/PIC00001.JPG", "1");
+    world.WriteFile("c/Pics/PIC00002.JPG", "2");
+    world.WriteFile("c/Pics/readme.txt", "3");
+    world.WriteFile("c/Pics/a.jpeg", "4");
+    world.WriteFile("c/Pics/.hidden.JPG", "5");
+    QDir(Pics()).mkpath("sub.JPG");
+    organizer->RefreshFileList();
+    ASSERT_EQ(organizer->findChild<FileListBox*>("File1")->ListCount(), 2);
+
+    EXPECT_EQ(Find<QLabel>("lblText_2")->text(), "C:\\Pics");
+    EXPECT_EQ(Find<QComboBox>("cmbFileType")->currentText(), "*.*");
+    Run();
+    EXPECT_EQ(world.prompter.LastText(), "Done! 4 Files were renamed.");
+    EXPECT_FALSE(WaitCursor::AnyActive());
+    // Each of the four got one number of 1..4, with its own extension rule;
+    // the hidden file and the folder were left alone.
+    const QStringList after = Files();
+    EXPECT_TRUE(after.contains(".hidden.JPG"));
+    EXPECT_TRUE(QFileInfo(Pics() + "/sub.JPG").isDir());
+    QStringList renamed = after;
+    renamed.removeAll(".hidden.JPG");
+    ASSERT_EQ(renamed.size(), 4);
+    QSet<QString> numbers;
+    for (const QString& name : renamed) {
+        ASSERT_TRUE(name.startsWith("pic")) << name.toStdString();
+        QString number = name.mid(3);
+        number = number.left(number.indexOf('.') < 0 ? number.size() : number.indexOf('.'));
+        numbers.insert(number);
+    }
+    EXPECT_EQ(numbers, (QSet<QString>{"1", "2", "3", "4"}));
+    // Contents went with their names: the two JPGs keep their extension,
+    // a.jpeg has none by the rule and readme.txt keeps ".txt".
+    EXPECT_EQ(renamed.filter(".JPG").size(), 2);
+    EXPECT_EQ(renamed.filter(".txt").size(), 1);
+    EXPECT_EQ(renamed.filter(QRegularExpression("^pic\\d$")).size(), 1);
+    // The organizer's list was read again: its two JPGs have their new names.
+    auto* list = organizer->findChild<FileListBox*>("File1");
+    ASSERT_EQ(list->ListCount(), 2);
+    EXPECT_TRUE(list->Name(0).startsWith("pic"));
+}
+
+TEST_F(RenameAllTest, AllOptionsAndTheSampleLabel)
+{
+    world.WriteFile("c/Pics/PIC00003.JPG", "3");
+    world.WriteFile("c/Pics/other.GIF", "g");
+    // 7 January 1999, 12:00 UTC.
+    utimbuf times{915710400, 915710400};
+    ASSERT_EQ(::utime((Pics() + "/PIC00003.JPG").toLocal8Bit().constData(), &times), 0);
+
+    EXPECT_EQ(Sample(), "pic5");
+    Tick("chkPrefix");
+    QTest::keyClicks(Find<QLineEdit>("txtPrefix"), "x");
+    EXPECT_EQ(Sample(), "x_pic5");
+    Tick("chkIncFileDate");
+    Tick("chkIncZeros");
+    Tick("chkAppendOldFN");
+    EXPECT_EQ(Sample(), "x_01_07_99_pic0005_OldName");
+
+    auto* type = Find<QComboBox>("cmbFileType");
+    type->setCurrentIndex(type->findText("*.JPG"));
+    Run();
+    EXPECT_EQ(world.prompter.LastText(), "Done! 1 Files were renamed.");
+    EXPECT_EQ(Files(), (QStringList{"other.GIF", "x_01_07_99_pic00001_PIC00003.JPG"}));
+
+    // After the run the old-name part is gone from the next sample shown,
+    // until its box is clicked again.
+    EXPECT_EQ(Sample(), "x_01_07_99_pic0005_OldName");
+    Tick("chkIncZeros");
+    EXPECT_EQ(Sample(), "x_01_07_99_pic5");
+    Tick("chkAppendOldFN");  // untick
+    Tick("chkAppendOldFN");  // tick
+    EXPECT_EQ(Sample(), "x_01_07_99_pic5_OldName");
+}
+
+TEST_F(RenameAllTest, CollisionMidRunEndsWithTheErrorAndLosesNothing)
+{
+    for (const char* name : {"a.GIF", "b.GIF", "c.GIF"})
+        world.WriteFile(QString("c/Pics/") + name, name);
+    // The second new name is taken (by a folder, which the pattern never lists).
+    QDir(Pics()).mkpath("pic2.GIF");
+    auto* type = Find<QComboBox>("cmbFileType");
+    type->setEditText("*.gif");
+    Find<QComboBox>("cmbFileType")->setCurrentText("*.gif");
+    organizer->findChild<QComboBox*>("cmbFile1Type")->setCurrentIndex(3);
+    emit organizer->findChild<QComboBox*>("cmbFile1Type")->activated(3);
+    const QStringList listedBefore = [&] {
+        QStringList out;
+        auto* list = organizer->findChild<FileListBox*>("File1");
+        for (int i = 0; i < list->ListCount(); ++i)
+            out << list->Name(i);
+        return out;
+    }();
+
+    Run();
+    EXPECT_EQ(world.prompter.LastText(), "An Error Occured. Message 58");
+    EXPECT_FALSE(WaitCursor::AnyActive());
+    // One file renamed, the others untouched, every content still there.
+    const QStringList after = Files();
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_TRUE(after.contains("pic1.GIF"));
+    QStringList contents;
+    for (const QString& name : after) {
+        QFile f(Pics() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        contents << QString::fromLatin1(f.readAll());
+    }
+    contents.sort();
+    EXPECT_EQ(contents, (QStringList{"a.GIF", "b.GIF", "c.GIF"}));
+    // The organizer's list was not read again.
+    auto* list = organizer->findChild<FileListBox*>("File1");
+    QStringList listedAfter;
+    for (int i = 0; i < list->ListCount(); ++i)
+        listedAfter << list->Name(i);
+    EXPECT_EQ(listedAfter, listedBefore);
+}
+
+TEST_F(RenameAllTest, EmptyFolderAndTheOrganizersCurrentFolder)
+{
+    // The folder is read from the organizer when the run starts.
+    QDir(Pics()).mkpath("Later");
+    world.WriteFile("c/Pics/Later/one.BMP", "b");
+    ASSERT_FALSE(organizer->findChild<DirListBox*>("Dir1")->SetPath("C:\\Pics\\Later"));
+    EXPECT_EQ(Find<QLabel>("lblText_2")->text(), "C:\\Pics");  // set once, when opened
+    Run();
+    EXPECT_EQ(world.prompter.LastText(), "Done! 1 Files were renamed.");
+    EXPECT_TRUE(QFile::exists(Pics() + "/Later/pic1.BMP"));
+
+    world.prompter.Clear();
+    Find<QComboBox>("cmbFileType")->setCurrentText("*.PSD");
+    Run();
+    EXPECT_EQ(world.prompter.LastText(), "Done! 0 Files were renamed.");
+}

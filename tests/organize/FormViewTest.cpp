@@ -1,0 +1,439 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include "organize/FormRenameAll.h"
+#include "organize/FormView.h"
+#include "organize/OrganizeFixtures.h"
+#include "print/PictureShow.h"
+#include "support/TestDoubles.h"
+#include "widgets/DirListBox.h"
+#include "widgets/FileListBox.h"
+#include "widgets/ImageBox.h"
+
+using namespace snapwell;
+using snapwell::test::WritePicture;
+
+namespace {
+
+class OrganizerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        world.UseStandardSettings();
+        WritePicture(Pics("PIC1.JPG"), 64, 48);
+        WritePicture(Pics("beach.jpg"), 48, 64);
+        world.WriteFile("c/Pics/MVC-001.MPG", "not a picture");
+        world.WriteFile("c/Pics/clip.Mpg", "not a picture");
+        world.WriteFile("c/Pics/notes.txt", "text");
+        QDir().mkpath(Pics("Trip"));
+        WritePicture(Pics("Trip/T1.JPG"), 32, 24);
+    }
+
+    QString Pics(const QString& name) const { return world.HostC() + "/Pics/" + name; }
+
+    FormView* Open()
+    {
+        FormView* w = world.ctx->windows.Show<FormView>();
+        return w;
+    }
+    template <class T>
+    T* Find(FormView* w, const char* name) const
+    {
+        T* c = w->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    QStringList Names(FormView* w) const
+    {
+        auto* list = Find<FileListBox>(w, "File1");
+        QStringList out;
+        for (int i = 0; i < list->ListCount(); ++i)
+            out << list->Name(i);
+        return out;
+    }
+    void Click(FormView* w, const QString& name)
+    {
+        auto* list = Find<FileListBox>(w, "File1");
+        for (int i = 0; i < list->ListCount(); ++i)
+            if (list->Name(i) == name) {
+                list->ClickItem(i);
+                return;
+            }
+        ADD_FAILURE() << "not listed: " << name.toStdString();
+    }
+    void ChooseFilter(FormView* w, const QString& pattern)
+    {
+        auto* combo = Find<QComboBox>(w, "cmbFile1Type");
+        const int i = combo->findText(pattern);
+        ASSERT_GE(i, 0);
+        combo->setCurrentIndex(i);
+        emit combo->activated(i);
+    }
+    void Trigger(FormView* w, const char* action) { Find<QAction>(w, action)->trigger(); }
+    bool Visible(FormView* w, const char* button) { return Find<QPushButton>(w, button)->isVisibleTo(w); }
+
+    test::TestWorld world;
+};
+
+const char* const kFileButtons[] = {"comRename", "comDelete", "comEditPic", "comCopyClip", "cmdClipboardCopy"};
+
+}  // namespace
+
+TEST_F(OrganizerTest, OpensOnThePicturesFolderAndFiltersByType)
+{
+    FormView* w = Open();
+    EXPECT_EQ(w->CurrentFolder(), "C:\\Pics");
+    EXPECT_EQ(Find<DirListBox>(w, "Dir1")->Path(), "C:\\Pics");
+    EXPECT_EQ(Names(w), (QStringList{"beach.jpg", "PIC1.JPG"}));
+    ChooseFilter(w, "*.jpg;*.mpg");
+    EXPECT_EQ(Names(w), (QStringList{"beach.jpg", "clip.Mpg", "MVC-001.MPG", "PIC1.JPG"}));
+    ChooseFilter(w, "*.*");
+    EXPECT_TRUE(Names(w).contains("notes.txt"));
+    for (const char* b : kFileButtons)
+        EXPECT_FALSE(Visible(w, b)) << b;
+    EXPECT_FALSE(Visible(w, "PlayVideo"));
+    EXPECT_TRUE(Visible(w, "SlideShow"));
+    EXPECT_TRUE(Visible(w, "comExplore"));
+}
+
+TEST_F(OrganizerTest, FileClickShowsButtonsPlayVideoOnlyForClipsAndPreviewsPictures)
+{
+    FormView* w = Open();
+    ChooseFilter(w, "*.*");
+    auto* preview = Find<ImageBox>(w, "PicPreview");
+    const struct {
+        const char* name;
+        bool play;
+        bool print;
+        bool picture;
+    } cases[] = {
+        {"MVC-001.MPG", true, false, false},
+        {"PIC1.JPG", false, true, true},
+        {"clip.Mpg", false, true, false},
+        {"notes.txt", false, true, false},
+        {"beach.jpg", false, true, true},
+    };
+    for (const auto& c : cases) {
+        Click(w, c.name);
+        EXPECT_EQ(Visible(w, "PlayVideo"), c.play) << c.name;
+        EXPECT_EQ(Visible(w, "comCopyClip"), c.print) << c.name;
+        for (const char* b : {"comRename", "comDelete", "comEditPic", "cmdClipboardCopy"})
+            EXPECT_TRUE(Visible(w, b)) << c.name << " " << b;
+        EXPECT_EQ(preview->HasPicture(), c.picture) << c.name;
+        if (c.picture) {
+            // Decoded for the box, never larger than it.
+            EXPECT_LE(preview->Picture().width(), preview->width());
+            EXPECT_LE(preview->Picture().height(), preview->height());
+        }
+    }
+    EXPECT_TRUE(world.prompter.calls().empty());
+
+    // A folder change hides the file buttons and empties the preview; Play Video keeps its state.
+    Click(w, "MVC-001.MPG");
+    ASSERT_TRUE(Visible(w, "PlayVideo"));
+    ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\\Pics\\Trip"));
+    EXPECT_EQ(w->CurrentFolder(), "C:\\Pics\\Trip");
+    for (const char* b : kFileButtons)
+        EXPECT_FALSE(Visible(w, b)) << b;
+    EXPECT_TRUE(Visible(w, "PlayVideo"));
+    EXPECT_FALSE(preview->HasPicture());
+}
+
+TEST_F(OrganizerTest, RenameKeepsTheLastFourCharactersAndNeverReplaces)
+{
+    FormView* w = Open();
+    Click(w, "PIC1.JPG");
+    world.prompter.QueueInput("holiday");
+    Find<QPushButton>(w, "comRename")->click();
+    ASSERT_EQ(world.prompter.calls().size(), 1u);
+    const auto& ask = world.prompter.calls()[0];
+    EXPECT_EQ(ask.kind, test::PromptCall::Input);
+    EXPECT_EQ(ask.text, "Type in a NEW File Name: (Do NOT Include the Files Extension)");
+    EXPECT_EQ(ask.title, "organize RENAME FILE");
+    EXPECT_EQ(ask.defaultText, "PIC1.JPG");
+    EXPECT_TRUE(QFile::exists(Pics("holiday.JPG")));
+    EXPECT_FALSE(QFile::exists(Pics("PIC1.JPG")));
+    EXPECT_TRUE(Names(w).contains("holiday.JPG"));
+
+    // Empty answer and Cancel.
+    for (bool accepted : {true, false}) {
+        world.prompter.Clear();
+        Click(w, "holiday.JPG");
+        world.prompter.QueueInput("", accepted);
+        Find<QAction>(w, "mnuRename")->trigger();
+        EXPECT_EQ(world.prompter.LastText(), "File Not Renamed.");
+        EXPECT_TRUE(QFile::exists(Pics("holiday.JPG")));
+    }
+
+    // Onto an existing name: the error number, both files as they were.
+    const QByteArray before = [&] {
+        QFile f(Pics("beach.jpg"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    world.prompter.Clear();
+    Click(w, "holiday.JPG");
+    world.prompter.QueueInput("beach");
+    world.WriteFile("c/Pics/beach.JPG", before);
+    Find<QPushButton>(w, "comRename")->click();
+    EXPECT_EQ(world.prompter.LastText(), "An Error Occured. Please try again. Message 58");
+    EXPECT_TRUE(QFile::exists(Pics("holiday.JPG")));
+    QFile kept(Pics("beach.JPG"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), before);
+}
+
+TEST_F(OrganizerTest, DeleteAsksWithNoAsDefaultAndDeletesOnlyOnYes)
+{
+    FormView* w = Open();
+    Click(w, "beach.jpg");
+    world.prompter.QueueAnswer(Answer::No);
+    Find<QPushButton>(w, "comDelete")->click();
+    ASSERT_EQ(world.prompter.calls().size(), 1u);
+    const auto& ask = world.prompter.calls()[0];
+    EXPECT_EQ(ask.text, "Are you sure you want to delete C:\\Pics\\beach.jpg ?");
+    EXPECT_EQ(ask.title, "organize DELETE FILE");
+    EXPECT_EQ(ask.buttons, Buttons::YesNo);
+    EXPECT_EQ(ask.icon, Icon::Critical);
+    EXPECT_EQ(ask.defaultButton, Answer::No);
+    EXPECT_TRUE(QFile::exists(Pics("beach.jpg")));
+
+    world.prompter.QueueAnswer(Answer::Yes);
+    Find<QAction>(w, "mnuDelete")->trigger();
+    EXPECT_FALSE(QFile::exists(Pics("beach.jpg")));
+    EXPECT_EQ(Names(w), QStringList{"PIC1.JPG"});
+    // The preview and the buttons stay as they were.
+    EXPECT_TRUE(Visible(w, "comDelete"));
+
+    // A file that vanished meanwhile: a message, the list read again.
+    Click(w, "PIC1.JPG");
+    QFile::remove(Pics("PIC1.JPG"));
+    world.prompter.Clear();
+    world.prompter.QueueAnswer(Answer::Yes);
+    Find<QPushButton>(w, "comDelete")->click();
+    EXPECT_EQ(world.prompter.LastText(), "An Error Occured. Please try again. Message 53");
+    EXPECT_TRUE(Names(w).isEmpty());
+}
+
+TEST_F(OrganizerTest, ShortcutsWithNothingSelectedDoNothing)
+{
+    FormView* w = Open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // Keys go to the file list, where the user's focus is.
+    auto* list = Find<FileListBox>(w, "File1");
+    list->setFocus();
+    for (Qt::Key key : {Qt::Key_D, Qt::Key_R, Qt::Key_E, Qt::Key_P, Qt::Key_C})
+        QTest::keyClick(list, key, Qt::ControlModifier);
+    EXPECT_TRUE(world.prompter.calls().empty());
+    EXPECT_TRUE(world.shell.calls().empty());
+    EXPECT_FALSE(world.ctx->HandOffValue.isValid());
+    EXPECT_TRUE(QFile::exists(Pics("PIC1.JPG")));
+
+    // With a file selected the same keys reach the operations.
+    Click(w, "PIC1.JPG");
+    world.prompter.QueueAnswer(Answer::No);
+    QTest::keyClick(list, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(world.prompter.LastText(), "Are you sure you want to delete C:\\Pics\\PIC1.JPG ?");
+    QTest::keyClick(list, Qt::Key_E, Qt::ControlModifier);
+    ASSERT_EQ(world.shell.calls().size(), 1u);
+    EXPECT_EQ(world.shell.calls()[0].kind, "verb:edit");
+    // Ctrl+C copies the picture, Ctrl+A opens the batch rename: the list's own
+    // copy and select-all do not take these keys.
+    QApplication::clipboard()->clear();
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(64, 48));
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_NE(world.ctx->windows.Find<FormRenameAll>(), nullptr);
+}
+
+TEST_F(OrganizerTest, EditPlayAndFileManagerGoToTheDesktop)
+{
+    FormView* w = Open();
+    ChooseFilter(w, "*.jpg;*.mpg");
+    Click(w, "PIC1.JPG");
+    Find<QPushButton>(w, "comEditPic")->click();
+    Click(w, "MVC-001.MPG");
+    Find<QPushButton>(w, "PlayVideo")->click();
+    Find<QPushButton>(w, "comExplore")->click();
+    world.shell.result = false;  // a desktop without an opener: nothing breaks
+    Find<QPushButton>(w, "comEditPic")->click();
+    const auto& calls = world.shell.calls();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].kind, "verb:edit");
+    EXPECT_EQ(calls[0].target, Pics("PIC1.JPG"));
+    EXPECT_EQ(calls[1].kind, "verb:play");
+    EXPECT_EQ(calls[1].target, Pics("MVC-001.MPG"));
+    EXPECT_EQ(calls[2].kind, "filemanager");
+    EXPECT_EQ(calls[2].target, world.HostC() + "/Pics");
+    EXPECT_TRUE(world.prompter.calls().empty());
+}
+
+TEST_F(OrganizerTest, CopyPutsTheWholePictureOnTheClipboard)
+{
+    FormView* w = Open();
+    QApplication::clipboard()->setText("before");
+    Click(w, "PIC1.JPG");
+    Find<QPushButton>(w, "cmdClipboardCopy")->click();
+    const QImage copied = QApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), QSize(64, 48));
+
+    // An empty preview (a clip) leaves the clipboard as it is.
+    QApplication::clipboard()->setText("kept");
+    ChooseFilter(w, "*.jpg;*.mpg");
+    Click(w, "MVC-001.MPG");
+    Find<QAction>(w, "mnuCopyClipboard")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+    EXPECT_TRUE(world.prompter.calls().empty());
+}
+
+TEST_F(OrganizerTest, PrintHandsOverOnlyThePictureForms)
+{
+    FormView* w = Open();
+    WritePicture(Pics("upper.JPEG"), 20, 20);
+    WritePicture(Pics("mixed.Jpg"), 20, 20);
+    ChooseFilter(w, "*.*");
+    const struct {
+        const char* name;
+        bool handed;
+    } cases[] = {{"mixed.Jpg", false}, {"upper.JPEG", true}, {"notes.txt", false}, {"PIC1.JPG", true}};
+    for (const auto& c : cases) {
+        world.ctx->HandOffValue = QVariant();
+        Click(w, c.name);
+        Find<QPushButton>(w, "comCopyClip")->click();
+        EXPECT_EQ(world.ctx->HandOffValue.isValid(), c.handed) << c.name;
+        if (c.handed)
+            EXPECT_EQ(world.ctx->HandOffValue.toString(), "C:\\Pics") << c.name;
+    }
+    EXPECT_TRUE(world.prompter.calls().empty());
+}
+
+TEST_F(OrganizerTest, SlideShowAndIndexNeedPicturesInTheFolder)
+{
+    FormView* w = Open();
+    ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\\Pics\\Trip"));
+    world.WriteFile("c/Empty/a.jpeg", "only a JPEG, which the test does not count");
+    world.WriteFile("c/Empty/b.mpg", "clip");
+
+    // Pictures: the show opens on the folder, a second one replaces the first.
+    Find<QPushButton>(w, "SlideShow")->click();
+    PictureShow* first = world.ctx->windows.Find<PictureShow>();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(world.ctx->SlideShowFolder, "C:\\Pics\\Trip");
+    QPointer<PictureShow> firstGuard(first);
+    Find<QAction>(w, "mnuSlideshow")->trigger();
+    EXPECT_TRUE(firstGuard.isNull());
+    EXPECT_NE(world.ctx->windows.Find<PictureShow>(), nullptr);
+    Find<QAction>(w, "mnuPrintIndex")->trigger();
+    EXPECT_EQ(world.ctx->HandOffValue.toString(), "C:\\Pics\\Trip");
+    EXPECT_TRUE(world.prompter.calls().empty());
+
+    ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\\Empty"));
+    world.ctx->windows.Unload<PictureShow>();
+    Find<QPushButton>(w, "SlideShow")->click();
+    EXPECT_EQ(world.prompter.LastText(), "There are no JPG, GIF or BMP Pictures in this directory!");
+    EXPECT_EQ(world.ctx->windows.Find<PictureShow>(), nullptr);
+    Find<QAction>(w, "mnuPrintIndex")->trigger();
+    EXPECT_EQ(world.prompter.LastText(), "Select a Directory with Pictures in it before printing an index.");
+    EXPECT_EQ(world.prompter.calls().size(), 2u);
+}
+
+TEST_F(OrganizerTest, NewFolderMovesThereAndIsSilentOnEveryFailure)
+{
+    FormView* w = Open();
+    world.prompter.QueueInput("MyPics");
+    Find<QAction>(w, "mnuDirCreate")->trigger();
+    ASSERT_EQ(world.prompter.calls().size(), 1u);
+    EXPECT_EQ(world.prompter.calls()[0].text, "Enter the New Directory Name:");
+    EXPECT_EQ(world.prompter.calls()[0].title, "Directory Create");
+    EXPECT_EQ(world.prompter.calls()[0].defaultText, "MyPics");
+    EXPECT_TRUE(QFileInfo(Pics("MyPics")).isDir());
+    EXPECT_EQ(Find<DirListBox>(w, "Dir1")->Path(), "C:\\Pics\\MyPics");
+    EXPECT_EQ(w->CurrentFolder(), "C:\\Pics\\MyPics");
+
+    // The existing name, an empty answer, Cancel: nothing happens, nothing is said.
+    ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\\Pics"));
+    world.prompter.Clear();
+    world.prompter.QueueInput("MyPics");
+    world.prompter.QueueInput("");
+    world.prompter.QueueInput("x", false);
+    for (int i = 0; i < 3; ++i)
+        Find<QAction>(w, "mnuDirCreate")->trigger();
+    EXPECT_EQ(world.prompter.calls().size(), 3u);  // the three input boxes, no message
+    EXPECT_EQ(w->CurrentFolder(), "C:\\Pics");
+    EXPECT_FALSE(QFileInfo(Pics("x")).exists());
+}
+
+TEST_F(OrganizerTest, DeleteFolderRemovesFilesThenTheFolderAndMovesToTheParent)
+{
+    FormView* w = Open();
+    world.WriteFile("c/Pics/Trip/.hidden", "hidden file");
+    world.WriteFile("c/Pics/Trip/ro.txt", "read-only");
+    QFile::setPermissions(Pics("Trip/ro.txt"), QFileDevice::ReadOwner);
+    ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\\Pics\\Trip"));
+
+    // Anything but Yes leaves everything.
+    world.prompter.QueueAnswer(Answer::No);
+    Find<QAction>(w, "mnuDirDelete")->trigger();
+    ASSERT_EQ(world.prompter.calls().size(), 1u);
+    const auto& ask = world.prompter.calls()[0];
+    EXPECT_EQ(ask.text, "Are you sure you want to Remove the Directory and all Files within It: \r\n  C:\\Pics\\Trip\\");
+    EXPECT_EQ(ask.title, "Remove Directory?");
+    EXPECT_EQ(ask.buttons, Buttons::YesNo);
+    EXPECT_EQ(ask.icon, Icon::Critical);
+    EXPECT_EQ(ask.defaultButton.value_or(Answer::Yes), Answer::Yes);
+    EXPECT_TRUE(QFile::exists(Pics("Trip/T1.JPG")));
+
+    world.prompter.QueueAnswer(Answer::Yes);
+    Find<QAction>(w, "mnuDirDelete")->trigger();
+    EXPECT_FALSE(QFileInfo(Pics("Trip")).exists());
+    EXPECT_EQ(Find<DirListBox>(w, "Dir1")->Path(), "C:\\Pics");
+    EXPECT_EQ(w->CurrentFolder(), "C:\\Pics");
+    EXPECT_EQ(world.prompter.calls().size(), 2u);
+
+    // A sub-folder: the files go, the folder stays, the error is reported.
+    WritePicture(Pics("Nested/n1.jpg"), 10, 10);
+    QDir().mkpath(Pics("Nested/Inner"));
+    WritePicture(Pics("Nested/Inner/keep.jpg"), 10, 10);
+    ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\\Pics\\Nested"));
+    world.prompter.Clear();
+    world.prompter.QueueAnswer(Answer::Yes);
+    Find<QAction>(w, "mnuDirDelete")->trigger();
+    EXPECT_EQ(world.prompter.LastText(), "An Error Occured. Please try again. Message 75");
+    EXPECT_FALSE(QFile::exists(Pics("Nested/n1.jpg")));
+    EXPECT_TRUE(QFile::exists(Pics("Nested/Inner/keep.jpg")));
+    EXPECT_EQ(w->CurrentFolder(), "C:\\Pics\\Nested");
+
+    // A drive root is refused before anything is deleted.
+    world.WriteFile("c/rootfile.txt", "stays");
+    ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\\"));
+    world.prompter.Clear();
+    world.prompter.QueueAnswer(Answer::Yes);
+    Find<QAction>(w, "mnuDirDelete")->trigger();
+    EXPECT_EQ(world.prompter.LastText(), "An Error Occured. Please try again. Message 75");
+    EXPECT_TRUE(QFile::exists(world.HostC() + "/rootfile.txt"));
+}
+
+TEST_F(OrganizerTest, RenameAllOpensOnceOnTheFolderAndCloseDiscards)
+{
+    FormView* w = Open();
+    Find<QAction>(w, "mnuRenameAll")->trigger();
+    FormRenameAll* r = world.ctx->windows.Find<FormRenameAll>();
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(r->isVisible());
+    Find<QAction>(w, "mnuRenameAll")->trigger();
+    EXPECT_EQ(world.ctx->windows.Find<FormRenameAll>(), r);
+
+    QPointer<FormView> guard(w);
+    Find<QPushButton>(w, "Command3")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(world.ctx->windows.Find<FormView>(), nullptr);
+}
