@@ -309,8 +309,9 @@ TEST_F(OrganizerTest, PrintHandsOverOnlyThePictureForms)
         Click(w, c.name);
         Find<QPushButton>(w, "comCopyClip")->click();
         EXPECT_EQ(world.ctx->HandOffValue.isValid(), c.handed) << c.name;
-        if (c.handed)
+        if (c.handed) {
             EXPECT_EQ(world.ctx->HandOffValue.toString(), "C:\\Pics") << c.name;
+        }
     }
     EXPECT_TRUE(world.prompter.calls().empty());
 }

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "organize/OrganizeFixtures.h"
+#include "print/PictureShow.h"
+#include "support/TestDoubles.h"
+#include "widgets/ImageBox.h"
+
+using namespace snapwell;
+using snapwell::test::WritePicture;
+
+namespace {
+
+class SlideShowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        world.UseStandardSettings();
+        QDir(world.HostC()).mkpath("Show");
+        world.ctx->SlideShowFolder = "C:\\Show";
+    }
+    QString Show(const QString& name) const { return world.HostC() + "/Show/" + name; }
+
+    PictureShow* Open()
+    {
+        PictureShow* w = world.ctx->windows.Fresh<PictureShow>();
+        spyShown = std::make_unique<QSignalSpy>(w, &PictureShow::PictureShown);
+        spyEnded = std::make_unique<QSignalSpy>(w, &PictureShow::ShowEnded);
+        return w;
+    }
+    template <class T>
+    T* Find(QWidget* w, const char* name) const
+    {
+        T* c = w->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+    QStringList Shown() const
+    {
+        QStringList out;
+        for (const auto& args : *spyShown)
+            out << args.at(0).toString();
+        return out;
+    }
+    void SetDelay(PictureShow* w, const QString& text) { Find<QLineEdit>(w, "TimeDelay")->setText(text); }
+    bool Visible(PictureShow* w, const char* name) { return Find<QWidget>(w, name)->isVisibleTo(w); }
+    void ExpectIdle(PictureShow* w, bool theEnd, bool afterShow = true)
+    {
+        EXPECT_TRUE(Visible(w, "Command2"));
+        EXPECT_TRUE(Visible(w, "Command1"));
+        EXPECT_FALSE(Visible(w, "Command4"));
+        if (afterShow) {
+            EXPECT_FALSE(Visible(w, "ShowFileName"));
+        } else {
+            EXPECT_TRUE(Find<QLabel>(w, "ShowFileName")->text().isEmpty());
+        }
+        EXPECT_EQ(Visible(w, "lblTheEnd"), theEnd);
+        EXPECT_FALSE(w->Running());
+        // The picture area is empty and whole again.
+        auto* box = Find<ImageBox>(w, "Picshow");
+        EXPECT_FALSE(box->HasPicture());
+        EXPECT_EQ(box->geometry(), QRect(8, 8, qRound(w->Layout().areaWidth / 15.0), qRound(w->Layout().areaHeight / 15.0)));
+    }
+
+    test::TestWorld world;
+    std::unique_ptr<QSignalSpy> spyShown, spyEnded;
+};
+
+}  // namespace
+
+TEST_F(SlideShowTest, OpensIdleAndLaidOutFromTheScreen)
+{
+    PictureShow* w = Open();
+    EXPECT_EQ(w->windowTitle(), "SNAPWELL PictureShow");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(Find<QLineEdit>(w, "TimeDelay")->text(), "4");
+    const QRect screen = w->screen()->geometry();
+    EXPECT_EQ(w->width(), qRound((screen.width() * 15 - 500) / 15.0));
+    EXPECT_EQ(w->height(), qRound((screen.height() * 15 - 600) / 15.0));
+    // The controls sit in one row below the picture area.
+    const QRect area = Find<QWidget>(w, "Picshow")->geometry();
+    for (const char* c : {"Command2", "Command1", "TimeDelay", "Label1", "Label2"}) {
+        const QRect g = Find<QWidget>(w, c)->geometry();
+        EXPECT_GT(g.top(), area.bottom()) << c;
+        EXPECT_LE(g.right(), w->width()) << c;
+    }
+    EXPECT_LT(Find<QWidget>(w, "Label1")->x(), Find<QWidget>(w, "TimeDelay")->x());
+    EXPECT_LT(Find<QWidget>(w, "TimeDelay")->x(), Find<QWidget>(w, "Label2")->x());
+    ExpectIdle(w, false, false);
+}
+
+TEST_F(SlideShowTest, PicturesAreFittedCentredAndDecodedAtTheShownSize)
+{
+    WritePicture(Show("small.jpg"), 640, 480);
+    WritePicture(Show("wide.jpg"), 1500, 1000);
+    WritePicture(Show("long.jpg"), 3000, 600);
+    WritePicture(Show("tall.jpg"), 300, 1200);
+    PictureShow* w = Open();
+    auto* box = Find<ImageBox>(w, "Picshow");
+    const QRect area(8, 8, qRound(w->Layout().areaWidth / 15.0), qRound(w->Layout().areaHeight / 15.0));
+    const struct {
+        const char* name;
+        QSize natural;
+    } cases[] = {{"small.jpg", {640, 480}}, {"wide.jpg", {1500, 1000}}, {"long.jpg", {3000, 600}},
+                 {"tall.jpg", {300, 1200}}};
+    for (const auto& c : cases) {
+        w->ShowPicture(QString("C:\\Show\\") + c.name);
+        ASSERT_TRUE(box->HasPicture()) << c.name;
+        const QRect g = box->geometry();
+        const bool fits = c.natural.width() <= area.width() && c.natural.height() <= area.height();
+        if (fits) {
+            EXPECT_EQ(g.size(), c.natural) << c.name;
+        } else {
+            // Touches the area on one side, proportions kept.
+            EXPECT_TRUE(std::abs(g.width() - area.width()) <= 1 || std::abs(g.height() - area.height()) <= 1) << c.name;
+            EXPECT_NEAR(double(g.width()) / g.height(), double(c.natural.width()) / c.natural.height(), 0.02) << c.name;
+        }
+        EXPECT_TRUE(area.adjusted(-1, -1, 1, 1).contains(g)) << c.name;
+        EXPECT_LE(std::abs(g.center().x() - area.center().x()), 1) << c.name;
+        EXPECT_LE(std::abs(g.center().y() - area.center().y()), 1) << c.name;
+        // Never decoded larger than shown.
+        EXPECT_LE(box->Picture().width(), g.width()) << c.name;
+        EXPECT_LE(box->Picture().height(), g.height()) << c.name;
+    }
+    // On an 800 x 600 screen the area is 11140 x 7350 twips, where the
+    // two worked examples hold: 640 x 480 at natural size at (890, 195),
+    // 1500 x 1000 at 11025 x 7350 at (177.5, 120).
+    if (w->Layout().areaWidth == 11140 && w->Layout().areaHeight == 7350) {
+        w->ShowPicture("C:\\Show\\small.jpg");
+        EXPECT_EQ(box->geometry(), QRect(qRound(890 / 15.0), qRound(195 / 15.0), 640, 480));
+        w->ShowPicture("C:\\Show\\wide.jpg");
+        EXPECT_EQ(box->geometry(), QRect(qRound(177.5 / 15.0), 8, 735, 490));
+    }
+    EXPECT_TRUE(world.prompter.calls().empty());
+}
+
+TEST_F(SlideShowTest, ListsJpgThenJpegGifBmpAndEndsWithTheEnd)
+{
+    WritePicture(Show("x.gif"), 20, 20);
+    WritePicture(Show("A.JPEG"), 20, 20);
+    WritePicture(Show("b.bmp"), 20, 20);
+    WritePicture(Show("c.JpG"), 20, 20);
+    world.WriteFile("c/Show/notes.txt", "no picture");
+    PictureShow* w = Open();
+    SetDelay(w, "0");
+    QTest::mouseClick(Find<QPushButton>(w, "Command2"), Qt::LeftButton);
+    EXPECT_EQ(Shown(), (QStringList{"c.JpG", "A.JPEG", "x.gif", "b.bmp"}));
+    ASSERT_EQ(spyEnded->count(), 1);
+    EXPECT_TRUE(spyEnded->at(0).at(0).toBool());
+    EXPECT_EQ(Find<QLabel>(w, "ShowFileName")->text(), "Filename: b.bmp");
+    ExpectIdle(w, true);
+
+    // Each start reads the folder again: a folder without pictures ends at once.
+    for (const char* name : {"x.gif", "A.JPEG", "b.bmp", "c.JpG"})
+        QFile::remove(Show(name));
+    spyShown->clear();
+    Find<QPushButton>(w, "Command2")->click();
+    EXPECT_TRUE(Shown().isEmpty());
+    EXPECT_EQ(spyEnded->count(), 2);
+    ExpectIdle(w, true);
+}
+
+TEST_F(SlideShowTest, ShowsAtMost250PicturesJpgFirst)
+{
+    WritePicture(Show("seed.jpg"), 8, 8);
+    for (int i = 0; i < 252; ++i)
+        QFile::copy(Show("seed.jpg"), Show(QString("p%1.jpg").arg(i, 3, 10, QChar('0'))));
+    QFile::remove(Show("seed.jpg"));
+    WritePicture(Show("later.gif"), 8, 8);
+    PictureShow* w = Open();
+    SetDelay(w, "0");
+    Find<QPushButton>(w, "Command2")->click();
+    const QStringList shown = Shown();
+    EXPECT_EQ(shown.size(), 250);
+    EXPECT_EQ(shown.filter(QRegularExpression("^p\\d{3}\\.jpg$")).size(), 250);
+    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), 250);  // each file once
+    ExpectIdle(w, true);
+}
+
+TEST_F(SlideShowTest, APictureThatFailsIsReportedAndTheShowGoesOn)
+{
+    world.WriteFile("c/Show/broken.jpg", "this is text, not a picture");
+    PictureShow* w = Open();
+    SetDelay(w, "0");
+    WritePicture(Show("fine.bmp"), 30, 20);
+    Find<QPushButton>(w, "Command2")->click();
+    EXPECT_EQ(world.prompter.texts(), QStringList{"An Error Occured While Showing the Picture. Message 6"});
+    EXPECT_EQ(Shown(), (QStringList{"broken.jpg", "fine.bmp"}));
+    EXPECT_EQ(spyEnded->count(), 1);
+    ExpectIdle(w, true);
+}
+
+TEST_F(SlideShowTest, PausesForTheDelayAndStopsByButtonOrByTypingMinusOne)
+{
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        WritePicture(Show(name), 40, 30);
+    PictureShow* w = Open();
+
+    // A short delay: the pictures follow one another after it, not before.
+    SetDelay(w, "0.3");
+    QElapsedTimer clock;
+    clock.start();
+    Find<QPushButton>(w, "Command2")->click();
+    EXPECT_TRUE(w->Running());
+    EXPECT_TRUE(Visible(w, "Command4"));
+    EXPECT_FALSE(Visible(w, "Command2"));
+    EXPECT_FALSE(Visible(w, "Command1"));
+    EXPECT_EQ(spyShown->count(), 1);
+    ASSERT_TRUE(spyEnded->wait(10000));
+    EXPECT_GE(clock.elapsed(), 3 * 300);  // three pauses
+    EXPECT_EQ(spyShown->count(), 3);
+    ExpectIdle(w, true);
+
+    // The stop button during a pause.
+    SetDelay(w, "30");
+    spyShown->clear();
+    spyEnded->clear();
+    Find<QPushButton>(w, "Command2")->click();
+    QTest::qWait(50);
+    QTest::mouseClick(Find<QPushButton>(w, "Command4"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(spyEnded->count(), 1, 2000);
+    EXPECT_FALSE(spyEnded->at(0).at(0).toBool());
+    EXPECT_EQ(spyShown->count(), 1);
+    EXPECT_EQ(Find<QLineEdit>(w, "TimeDelay")->text(), "4");
+    ExpectIdle(w, false);
+
+    // Typing -1 into the delay box during a pause; what is typed on the way
+    // ("-", then "-1") is no number and does not end the pause by itself.
+    SetDelay(w, "30");
+    spyShown->clear();
+    spyEnded->clear();
+    Find<QPushButton>(w, "Command2")->click();
+    auto* delay = Find<QLineEdit>(w, "TimeDelay");
+    delay->selectAll();
+    QTest::keyClick(delay, Qt::Key_Backspace);
+    QTest::keyClicks(delay, "-");
+    QTest::qWait(60);
+    EXPECT_EQ(spyEnded->count(), 0);
+    QTest::keyClicks(delay, "1");
+    QTRY_COMPARE_WITH_TIMEOUT(spyEnded->count(), 1, 2000);
+    EXPECT_EQ(spyShown->count(), 1);
+    EXPECT_EQ(delay->text(), "4");
+    ExpectIdle(w, false);
+}
+
+TEST_F(SlideShowTest, ClosingDuringAShowEndsIt)
+{
+    for (const char* name : {"a.jpg", "b.jpg"})
+        WritePicture(Show(name), 40, 30);
+    PictureShow* w = Open();
+    SetDelay(w, "0.2");
+    Find<QPushButton>(w, "Command2")->click();
+    ASSERT_TRUE(w->Running());
+    QPointer<PictureShow> guard(w);
+    w->close();  // the title bar's close box
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(world.ctx->windows.Find<PictureShow>(), nullptr);
+    // Nothing runs on after the window is gone.
+    QTest::qWait(400);
+    EXPECT_TRUE(world.prompter.calls().empty());
+
+    // The organizer opening a new show while one runs replaces it cleanly.
+    PictureShow* second = Open();
+    SetDelay(second, "0.2");
+    Find<QPushButton>(second, "Command2")->click();
+    QPointer<PictureShow> secondGuard(second);
+    PictureShow* third = world.ctx->windows.Fresh<PictureShow>();
+    EXPECT_TRUE(secondGuard.isNull());
+    QTest::qWait(400);
+    EXPECT_FALSE(third->Running());
+}

@@ -1,0 +1,3 @@
+snapwell_test(NAME slideshow_window_tests SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/PictureShowTest.cpp
+)
