@@ -13,12 +13,12 @@
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
+#include "app/frmTip.h"
 #include "common/Paths.h"
 #include "platform/WaitCursor.h"
 #include "web/FormFTPMaintenance.h"
 #include "web/FormXfer.h"
 #include "web/FtpRules.h"
-#include "web/FtpWindowParts.h"
 #include "widgets/HotSpot.h"
 
 namespace snapwell {
@@ -233,10 +233,12 @@ void FormFTP::mnu_FtpGoMaintenance_Click()
 
 void FormFTP::HelpTips_View_Click()
 {
-    ShowFtpTip(ctx, QStringLiteral("File Transfer Tip!"),
-               QStringLiteral("Click Upload All Files to Begin. If You Get any Errors, Make Sure you Are Online. If "
-                              "you are behind a firewall or use a Proxy Server, make sure you check the Box entitled "
-                              "Use Proxy Server."));
+    // The tip window takes the text first, then the title.
+    frmTip::ShowTip(ctx,
+                    QStringLiteral("Click Upload All Files to Begin. If You Get any Errors, Make Sure you Are Online. If "
+                                   "you are behind a firewall or use a Proxy Server, make sure you check the Box entitled "
+                                   "Use Proxy Server."),
+                    QStringLiteral("File Transfer Tip!"));
 }
 
 void FormFTP::closeEvent(QCloseEvent* event)

@@ -14,10 +14,10 @@
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
+#include "app/frmTip.h"
 #include "platform/FtpClient.h"
 #include "platform/WaitCursor.h"
 #include "web/FtpRules.h"
-#include "web/FtpWindowParts.h"
 #include "web/GroupSelect.h"
 #include "widgets/HotSpot.h"
 
@@ -309,11 +309,13 @@ void FormFTPMaintenance::scrollGroupAcc_Change()
 
 void FormFTPMaintenance::HelpTips_View_Click()
 {
-    ShowFtpTip(ctx, QStringLiteral("FTP File Maintenance Tip!"),
-               QStringLiteral("Click Refresh List to update the FTP Listing. To select like files, determine the "
-                              "accuracy you wish (eg. 1st letter the same or 1st 5 letters the same). Then click "
-                              "Group. NOTE: Selecting like files is case insensitive. You can change the FTP "
-                              "information on the main menu in Options."));
+    // The tip window takes the text first, then the title.
+    frmTip::ShowTip(ctx,
+                    QStringLiteral("Click Refresh List to update the FTP Listing. To select like files, determine the "
+                                   "accuracy you wish (eg. 1st letter the same or 1st 5 letters the same). Then click "
+                                   "Group. NOTE: Selecting like files is case insensitive. You can change the FTP "
+                                   "information on the main menu in Options."),
+                    QStringLiteral("FTP File Maintenance Tip!"));
 }
 
 void FormFTPMaintenance::closeEvent(QCloseEvent* event)

@@ -5,5 +5,4 @@ target_sources(snapwell_core PRIVATE
 target_sources(snapwell_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FormFTP.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormFTPMaintenance.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FtpWindowParts.cpp
 )

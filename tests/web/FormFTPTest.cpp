@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "app/frmTip.h"
 #include "platform/WaitCursor.h"
+#include "widgets/HotSpot.h"
 #include "support/TestDoubles.h"
 #include "web/FakeFtp.h"
 #include "web/FormFTP.h"
@@ -490,4 +492,30 @@ TEST(FormFTPMaintenance, AllToggleSpinnerAndAccuracyBox)
     box->setEditText("2");
     Child<QPushButton>(w, "comAddSubGroup")->click();
     EXPECT_EQ(marks(), "xx.");
+}
+
+TEST(FtpWindows, HelpIconsOpenTheTipWindow)
+{
+    FtpWorld world;
+    auto& fake = world.UseFake();
+    fake.files = {"a.jpg"};
+    struct Case {
+        QWidget* window;
+        QString title;
+        QString textStart;
+    };
+    const Case cases[] = {
+        {world.ctx->windows.Show<FormFTP>(), "File Transfer Tip!", "Click Upload All Files to Begin."},
+        {world.ctx->windows.Show<FormFTPMaintenance>(), "FTP File Maintenance Tip!",
+         "Click Refresh List to update the FTP Listing."},
+    };
+    for (const Case& c : cases) {
+        emit Child<HelpIcon>(c.window, "HelpTips_View")->Click();
+        auto* tip = world.ctx->windows.Find<frmTip>();
+        ASSERT_TRUE(tip);
+        EXPECT_TRUE(tip->isVisible());
+        EXPECT_EQ(tip->windowTitle(), c.title);
+        EXPECT_TRUE(Text(tip, "lblTipText").startsWith(c.textStart)) << Text(tip, "lblTipText").toStdString();
+    }
+    EXPECT_TRUE(world.prompter.calls().empty());
 }
