@@ -19,6 +19,7 @@
 #include "web/FormXfer.h"
 #include "app/SettingsStore.h"
 #include "app/frmTip.h"
+#include "organize/FormView.h"
 #include "common/Error.h"
 #include "common/ErrorNumbers.h"
 #include "platform/Environment.h"
@@ -307,7 +308,7 @@ bool FormMain::OpenFloppyWindow()
 
 void FormMain::OpenOrganizer()
 {
-    ctx.windows.Fresh<OrganizerPlaceholder>();
+    ctx.windows.Fresh<FormView>();
 }
 
 void FormMain::OpenTransferWindow()

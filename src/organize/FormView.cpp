@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
+#include "app/frmTip.h"
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
 #include "organize/FormRenameAll.h"
@@ -540,8 +541,7 @@ void FormView::Command3_Click()
 
 void FormView::ShowTip(const QString& title, const QString& text)
 {
-    Q_UNUSED(title);
-    Q_UNUSED(text);
+    frmTip::ShowTip(m_ctx, text, title);
 }
 
 void FormView::HelpTips_View_Click()

@@ -21,6 +21,7 @@
 #include "web/FormXfer.h"
 #include "app/SettingsStore.h"
 #include "app/frmTip.h"
+#include "organize/FormView.h"
 #include "common/Error.h"
 #include "support/TestDoubles.h"
 #include "widgets/HotSpot.h"
@@ -452,12 +453,13 @@ TEST_F(WithStoredSettings, TransferQuestionAndItsFailures)
 TEST_F(WithStoredSettings, OrganizeOpensAFreshWindowEachTime)
 {
     ClickSpot(main.get(), "lbl_buttonOrganize");
-    QPointer<QWidget> first = w.ctx->windows.Find<OrganizerPlaceholder>();
+    QPointer<QWidget> first = w.ctx->windows.Find<FormView>();
     ASSERT_TRUE(first);
     first->setProperty("marker", 1);
     Trigger(main.get(), "mnuViewEditOrg");
-    QWidget* second = w.ctx->windows.Find<OrganizerPlaceholder>();
+    QWidget* second = w.ctx->windows.Find<FormView>();
     ASSERT_TRUE(second);
+    EXPECT_TRUE(first.isNull());
     EXPECT_FALSE(second->property("marker").isValid());
     EXPECT_TRUE(w.prompter.calls().empty());
 }

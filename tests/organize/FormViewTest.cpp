@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/frmTip.h"
 #include "organize/FormRenameAll.h"
 #include "organize/FormView.h"
 #include "organize/OrganizeFixtures.h"
@@ -15,6 +16,7 @@
 #include "support/TestDoubles.h"
 #include "widgets/DirListBox.h"
 #include "widgets/FileListBox.h"
+#include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
 
 using namespace snapwell;
@@ -437,4 +439,30 @@ TEST_F(OrganizerTest, RenameAllOpensOnceOnTheFolderAndCloseDiscards)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
     EXPECT_EQ(world.ctx->windows.Find<FormView>(), nullptr);
+}
+
+TEST_F(OrganizerTest, HelpIconsOpenTheTipWindowWithTheirTips)
+{
+    FormView* w = Open();
+    const struct {
+        const char* icon;
+        const char* title;
+        const char* textStart;
+        const char* textEnd;
+    } cases[] = {
+        {"HelpTips_View", "View, Edit, Organize Tip!", "Use the Organize area to edit",
+         "(Ctrl-S for a Slideshow).  NOW With SNAPWELL you can play your MPG Files!"},
+        {"HelpTips_EditPlay", "Why doesn't the Play and Edit button work?", "If the Edit or Play Video buttons",
+         "More detailed help is available on the website FAQ section."},
+    };
+    for (const auto& c : cases) {
+        QTest::mouseClick(Find<HelpIcon>(w, c.icon), Qt::LeftButton);
+        frmTip* tip = world.ctx->windows.Find<frmTip>();
+        ASSERT_NE(tip, nullptr) << c.icon;
+        EXPECT_TRUE(tip->isVisible());
+        EXPECT_EQ(tip->windowTitle(), c.title);
+        const QString text = tip->findChild<QLabel*>("lblTipText")->text();
+        EXPECT_TRUE(text.startsWith(c.textStart)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.textEnd)) << text.toStdString();
+    }
 }
