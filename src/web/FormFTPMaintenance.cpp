@@ -1,5 +1,7 @@
 #include "web/FormFTPMaintenance.h"
 
+#include <utility>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -173,6 +175,7 @@ void FormFTPMaintenance::CloseConnection()
 
 void FormFTPMaintenance::Unload()
 {
+    m_busy = false;
     CloseConnection();
     if (m_loading) {
         // Still inside the constructor: the registry sees the flag and
@@ -206,6 +209,16 @@ std::string FormFTPMaintenance::EntryName(int row) const
 
 void FormFTPMaintenance::comRefreshList_Click()
 {
+    const bool wasBusy = std::exchange(m_busy, true);
+    struct Done {
+        bool& busy;
+        bool was;
+        ~Done()
+        {
+            if (busy)  // not unloaded meanwhile
+                busy = was;
+        }
+    } done{m_busy, wasBusy};
     WaitCursor wait;
     Status(QStringLiteral("Refreshing Directory Contents..."));
     CloseConnection();
@@ -274,6 +287,7 @@ void FormFTPMaintenance::comDelSel_Click()
                              Answer::No) != Answer::Yes)
         return;
     {
+        m_busy = true;
         WaitCursor wait;
         Status(QStringLiteral("Deleteing Files..."));
         const std::vector<bool> selected = Selection();
@@ -282,6 +296,7 @@ void FormFTPMaintenance::comDelSel_Click()
                 m_connection->DeleteFile(EntryName(static_cast<int>(i)));
     }
     comRefreshList_Click();
+    m_busy = false;
 }
 
 void FormFTPMaintenance::comDelAll_Click()
@@ -320,6 +335,12 @@ void FormFTPMaintenance::HelpTips_View_Click()
 
 void FormFTPMaintenance::closeEvent(QCloseEvent* event)
 {
+    // Listing and deleting run inside a button's handler; the window stays
+    // until they end.
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
     // Closed by the title bar too: the kept connection goes with the window.
     CloseConnection();
     QMainWindow::closeEvent(event);

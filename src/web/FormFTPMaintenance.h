@@ -55,6 +55,7 @@ private:
 
     AppContext& ctx;
     bool m_loading = true;
+    bool m_busy = false;  // listing or deleting: the window stays until done
     std::unique_ptr<FtpSessionHandle> m_session;
     std::unique_ptr<FtpConnection> m_connection;
 

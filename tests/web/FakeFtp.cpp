@@ -22,7 +22,12 @@ public:
             m_s->files.push_back(remote);
         return true;
     }
-    Result<std::vector<std::string>> List(const std::string&) override { return m_s->files; }
+    Result<std::vector<std::string>> List(const std::string&) override
+    {
+        if (m_s->onList)
+            m_s->onList();
+        return m_s->files;
+    }
     bool DeleteFile(const std::string& name) override
     {
         m_s->deletes.push_back(name);

@@ -31,7 +31,8 @@ public:
         std::vector<Put> puts;
         std::vector<std::string> deletes;
         std::vector<std::string> files;  // the login folder, in listing order
-        std::function<void()> onPut;  // runs inside each put
+        std::function<void()> onPut;   // runs inside each put
+        std::function<void()> onList;  // runs inside each listing
         int liveSessions = 0;
         int liveConnections = 0;
     };

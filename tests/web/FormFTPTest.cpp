@@ -430,6 +430,30 @@ TEST(FormFTPMaintenance, KeptConnectionClosedByCloseAndByTheTitleBar)
     }
 }
 
+TEST(FormFTPMaintenance, StaysOpenWhileListingAndDeleting)
+{
+    FtpWorld world;
+    auto& fake = world.UseFake();
+    fake.files = {"a.jpg", "b.jpg"};
+    auto* w = world.ctx->windows.Show<FormFTPMaintenance>();
+    // Close requests (the title bar) while the site is listed are refused.
+    fake.onList = [w] { w->close(); };
+    Child<QCheckBox>(w, "chkConfirmDel")->setChecked(false);
+    Child<QListWidget>(w, "FTPFileContents")->item(0)->setSelected(true);
+    Child<QPushButton>(w, "comDelSel")->click();
+    Child<QPushButton>(w, "comRefreshList")->click();
+    fake.onList = nullptr;
+    FlushDeletes();
+    ASSERT_EQ(world.ctx->windows.Find<FormFTPMaintenance>(), w);
+    EXPECT_EQ(fake.deletes, std::vector<std::string>{"a.jpg"});
+    EXPECT_EQ(Child<QListWidget>(w, "FTPFileContents")->count(), 1);
+    EXPECT_TRUE(w->Connected());
+    // Afterwards the window closes as usual.
+    w->close();
+    FlushDeletes();
+    EXPECT_EQ(world.ctx->windows.Find<FormFTPMaintenance>(), nullptr);
+}
+
 TEST(FormFTPMaintenance, ConnectFailureLeavesNoConnectionForDeletes)
 {
     FtpWorld world;
