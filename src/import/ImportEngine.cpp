@@ -1,10 +1,11 @@
 #include "import/ImportEngine.h"
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
 
@@ -50,61 +51,109 @@ Result<std::vector<DirEntry>> RootFiles(const AppContext& ctx)
     return ctx.fs.List(FloppyRoot(ctx), "*.*", filter);
 }
 
-struct CopyOutcome {
-    Error error;
-    bool cancelled = false;
-};
-
-// Runs the copy on a worker thread so the window keeps painting; a modal
-// progress dialog appears only when the copy is slow. Until then user
-// input waits in the queue, so nothing can start a second operation.
-CopyOutcome CopyWatched(const FileSystem& fs, QWidget* parent, const std::string& from, const std::string& to,
-                        const QString& label)
-{
-    std::atomic<bool> cancel{false};
-    std::atomic<bool> finished{false};
-    std::atomic<std::uint64_t> done{0}, total{0};
-    Error result;
-    QEventLoop loop;
-    QPointer<QEventLoop> loopGuard(&loop);
-
-    std::thread worker([&] {
-        result = fs.CopyReplacing(from, to, [&](std::uint64_t d, std::uint64_t t) {
-            done = d;
-            total = t;
-            return !cancel.load();
-        });
-        finished = true;
-        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
-    });
-
-    QTimer delay;
-    delay.setSingleShot(true);
-    QObject::connect(&delay, &QTimer::timeout, &loop, &QEventLoop::quit);
-    delay.start(kProgressDelayMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-
-    if (!finished) {
-        QProgressDialog dialog(label, QObject::tr("Cancel"), 0, 1000, parent);
-        dialog.setWindowTitle(QObject::tr("Copying..."));
-        dialog.setWindowModality(Qt::ApplicationModal);
-        dialog.setAutoClose(false);
-        dialog.setAutoReset(false);
-        dialog.setMinimumDuration(0);
-        QObject::connect(&dialog, &QProgressDialog::canceled, [&] { cancel = true; });
-        QTimer tick;
-        QObject::connect(&tick, &QTimer::timeout, &dialog, [&] {
-            const std::uint64_t t = total, d = done;
-            dialog.setValue(t == 0 ? 0 : static_cast<int>(d * 1000 / t));
-        });
-        tick.start(100);
-        dialog.show();
-        while (!finished)
-            loop.exec();
+// The copies of one batch, staged on a worker thread so the window keeps
+// painting. Until the progress dialog appears, user input waits in the
+// queue, so nothing can start a second operation; the (modal) dialog
+// appears when one file takes longer than a moment, shows that file, and
+// its Cancel drops that file only.
+class StagingRun {
+public:
+    StagingRun(const FileSystem& fs, const std::vector<CopyStep>& steps) : m_fs(fs), m_steps(steps)
+    {
+        m_results.resize(steps.size(), Error{err::kPathFileAccess, "not copied"});
+        m_cancelled.resize(steps.size(), false);
     }
-    worker.join();
-    return {result, cancel.load() && result};
-}
+
+    void Run(QWidget* parent)
+    {
+        m_clock.start();
+        QEventLoop loop;
+        std::thread worker([&] {
+            Work();
+            m_finished = true;
+            QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+        });
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+            if (m_current >= 0 && m_clock.elapsed() - m_started > kProgressDelayMs)
+                loop.quit();
+        });
+        watch.start(100);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        if (!m_finished) {
+            QProgressDialog dialog(parent);
+            dialog.setWindowTitle(QObject::tr("Copying..."));
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.setRange(0, 1000);
+            dialog.setAutoClose(false);
+            dialog.setAutoReset(false);
+            dialog.setMinimumDuration(0);
+            QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] { m_cancel = true; });
+            auto update = [&] {
+                const int i = m_current;
+                if (i >= 0 && i < static_cast<int>(m_steps.size())) {
+                    const CopyStep& step = m_steps[static_cast<std::size_t>(i)];
+                    dialog.setLabelText(QObject::tr("Copying %1 to %2")
+                                            .arg(Q(NameOf(step.source)), Q(ParentFolder(step.destination))));
+                    const std::uint64_t t = m_total, d = m_done;
+                    dialog.setValue(t == 0 ? 0 : static_cast<int>(d * 1000 / t));
+                } else {
+                    dialog.setLabelText(QObject::tr("Saving the copies..."));
+                    dialog.setValue(1000);
+                }
+            };
+            QObject::disconnect(&watch, nullptr, &loop, nullptr);
+            QObject::connect(&watch, &QTimer::timeout, &dialog, update);
+            update();
+            dialog.show();
+            while (!m_finished)
+                loop.exec();
+        }
+        worker.join();
+    }
+
+    const std::vector<Result<FileSystem::StagedCopy>>& results() const { return m_results; }
+    bool cancelled(std::size_t i) const { return m_cancelled[i]; }
+    const Error& syncError() const { return m_syncError; }
+
+private:
+    void Work()
+    {
+        bool any = false;
+        for (std::size_t i = 0; i < m_steps.size(); ++i) {
+            m_done = 0;
+            m_total = 0;
+            m_cancel = false;
+            m_started = m_clock.elapsed();
+            m_current = static_cast<int>(i);
+            m_results[i] = m_fs.StageCopy(m_steps[i].source, m_steps[i].destination,
+                                          [this](std::uint64_t d, std::uint64_t t) {
+                                              m_done = d;
+                                              m_total = t;
+                                              return !m_cancel.load();
+                                          });
+            m_cancelled[i] = !m_results[i] && m_cancel.load();
+            any = any || m_results[i].ok();
+        }
+        // One sync makes every copy durable before any destination is replaced.
+        m_started = m_clock.elapsed();
+        m_current = static_cast<int>(m_steps.size());
+        if (any)
+            m_syncError = m_fs.SyncFileSystem(ParentFolder(m_steps.front().destination));
+    }
+
+    const FileSystem& m_fs;
+    const std::vector<CopyStep>& m_steps;
+    std::vector<Result<FileSystem::StagedCopy>> m_results;
+    std::vector<bool> m_cancelled;
+    Error m_syncError;
+    QElapsedTimer m_clock;
+    std::atomic<int> m_current{-1};
+    std::atomic<qint64> m_started{0};
+    std::atomic<std::uint64_t> m_done{0}, m_total{0};
+    std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_finished{false};
+};
 
 void ReportCopyFailure(AppContext& ctx, const std::string& from, const std::string& to, const QString& reason)
 {
@@ -119,39 +168,46 @@ QString Reason(const Error& e)
 
 }  // namespace
 
-Error ImportCopy(AppContext& ctx, QWidget* parent, const std::string& from, const std::string& to)
+int ImportCopies(AppContext& ctx, QWidget* parent, const std::vector<CopyStep>& steps)
 {
+    if (steps.empty())
+        return 0;
     const FileSystem& fs = ctx.fs;
-    const QString label = QObject::tr("Copying %1 to %2").arg(Q(NameOf(from)), Q(ParentFolder(to)));
-    const bool replacesOther = fs.Exists(to) && !fs.IsFolder(to) && !fs.SameContents(from, to);
-    if (!replacesOther) {
-        const CopyOutcome out = CopyWatched(fs, parent, from, to, label);
-        if (out.error && !out.cancelled)
-            ReportCopyFailure(ctx, from, to, Reason(out.error));
-        return out.error;
+    // Each file goes into a hidden temporary file beside its destination.
+    StagingRun run(fs, steps);
+    run.Run(parent);
+    int copied = 0;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const CopyStep& step = steps[i];
+        const auto& staged = run.results()[i];
+        if (!staged) {
+            if (!run.cancelled(i))
+                ReportCopyFailure(ctx, step.source, step.destination, Reason(staged.error()));
+            continue;
+        }
+        if (run.syncError()) {
+            fs.DiscardStaged(*staged);
+            ReportCopyFailure(ctx, step.source, step.destination, Reason(run.syncError()));
+            continue;
+        }
+        // A file already there that holds other pictures goes to the trash;
+        // when it cannot, it stays and this copy is dropped.
+        const std::string& to = step.destination;
+        if (fs.Exists(to) && !fs.IsFolder(to) && !fs.SameContents(staged->temporary, to) && fs.MoveToTrash(to)) {
+            fs.DiscardStaged(*staged);
+            ReportCopyFailure(ctx, step.source, to,
+                              QObject::tr("The file already there could not be moved to the trash, so it was kept."));
+            continue;
+        }
+        if (Error e = fs.CommitStaged(*staged)) {
+            ReportCopyFailure(ctx, step.source, to, Reason(e));
+            continue;
+        }
+        ++copied;
     }
-    // The file already there holds other pictures: copy beside it first,
-    // then move it to the trash, then put the copy in its place. A failure
-    // at any step leaves the old file where it was or in the trash.
-    const std::string beside = ParentFolder(to) + ".snapwell-new-" + NameOf(to);
-    const CopyOutcome out = CopyWatched(fs, parent, from, beside, label);
-    if (out.error) {
-        if (!out.cancelled)
-            ReportCopyFailure(ctx, from, to, Reason(out.error));
-        return out.error;
-    }
-    if (Error e = fs.MoveToTrash(to)) {
-        fs.DeleteFile(beside);
-        ReportCopyFailure(ctx, from, to,
-                          QObject::tr("The file already there could not be moved to the trash, so it was kept."));
-        return e;
-    }
-    if (Error e = fs.RenameNoReplace(beside, to)) {
-        fs.DeleteFile(beside);
-        ReportCopyFailure(ctx, from, to, Reason(e));
-        return e;
-    }
-    return {};
+    if (copied > 0)
+        fs.SyncFolder(ParentFolder(steps.front().destination));
+    return copied;
 }
 
 void CopyFromFloppy(AppContext& ctx, QWidget* parent, const ImportInputs& in, const std::function<void()>& refreshList)
@@ -169,9 +225,8 @@ void CopyFromFloppy(AppContext& ctx, QWidget* parent, const ImportInputs& in, co
     try {
         const auto steps = PlanImportCopies(in.entries, in.listFolder, in.destinationFolder, answer.text.toStdString(),
                                             [&](const std::string& source) { return ctx.fs.ReadLastWriteTime(source); });
-        // A failed copy is reported by ImportCopy and the loop goes on.
-        for (const CopyStep& step : steps)
-            ImportCopy(ctx, parent, step.source, step.destination);
+        // A failed copy is reported there and the others go on.
+        ImportCopies(ctx, parent, steps);
         wait.Release();
         if (in.clearAfterCopy) {
             ClearDisk(ctx, refreshList);
@@ -203,8 +258,10 @@ void CopyAllFiles(AppContext& ctx, QWidget* parent, const std::string& destinati
         return;
     }
     const std::string root = FloppyRoot(ctx);
+    std::vector<CopyStep> steps;
     for (const DirEntry& f : *files)
-        ImportCopy(ctx, parent, root + f.name, AddBackslash(destinationFolder) + f.name);
+        steps.push_back({root + f.name, AddBackslash(destinationFolder) + f.name});
+    ImportCopies(ctx, parent, steps);
     wait.Release();
     ctx.prompter.Message(QStringLiteral("All Files Have Been Copied to ") + Q(destinationFolder));
 }

@@ -33,11 +33,13 @@ void CopyAllFiles(AppContext& ctx, QWidget* parent, const std::string& destinati
 // (folders and other entries stay), then calls `refreshList`.
 void ClearDisk(AppContext& ctx, const std::function<void()>& refreshList);
 
-// One import copy: times kept, durable, an existing destination replaced
-// (moved to the trash first when its bytes differ), never a partial file.
-// A progress dialog shows when the copy takes longer than a moment. A
-// failure is reported in a message box naming the file and the reason;
-// a copy the user cancelled is not reported. Returns the failure.
-Error ImportCopy(AppContext& ctx, QWidget* parent, const std::string& from, const std::string& to);
+// The import copy of a list of files, in order: times kept, made durable
+// with one sync for the whole list, an existing destination replaced (moved
+// to the trash first when its bytes differ), never a partial file. A
+// progress dialog shows for a file whose copy takes longer than a moment.
+// Each failure is reported in a message box naming the file and the reason
+// and the others go on; a copy the user cancelled is not reported.
+// Returns how many files were copied.
+int ImportCopies(AppContext& ctx, QWidget* parent, const std::vector<CopyStep>& steps);
 
 }  // namespace snapwell

@@ -257,24 +257,22 @@ Error FileSystem::RenameNoReplace(const std::string& from, const std::string& to
     return {};
 }
 
-Error FileSystem::CopyReplacing(const std::string& from, const std::string& to, const CopyProgress& progress) const
+namespace {
+
+// Copies host file `from` into a new temporary file in folder `dir`
+// (times and mode kept); fsync when `sync`. Returns the temporary's host path.
+Result<std::string> CopyToTemporary(const std::string& from, const std::string& to, const std::string& dir,
+                                    const CopyProgress& progress, bool sync)
 {
-    auto hf = m_drives.ToHost(from);
-    if (!hf)
-        return hf.error();
-    auto ht = m_drives.ToHost(to);
-    if (!ht)
-        return ht.error();
-    const int in = ::open(hf->c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        return Errno(*hf);
+        return Errno(from);
     struct stat st {};
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        Error e = S_ISREG(st.st_mode) ? Errno(*hf) : Error{err::kPathFileAccess, *hf + " is not a file"};
+        Error e = S_ISREG(st.st_mode) ? Errno(from) : Error{err::kPathFileAccess, from + " is not a file"};
         ::close(in);
         return e;
     }
-    const std::string dir = DirOf(*ht);
     std::string tmpl = dir + "/.snapwell-copy-XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
@@ -296,18 +294,38 @@ Error FileSystem::CopyReplacing(const std::string& from, const std::string& to, 
 #endif
     const std::uint64_t total = static_cast<std::uint64_t>(st.st_size);
     std::uint64_t done = 0;
-    std::vector<char> buf(1 << 20);
+    // In-kernel copy where the file systems allow it (no trip through our
+    // buffer); read and write otherwise.
+    bool kernelCopy = true;
+    std::vector<char> buf;
     for (;;) {
-        const ssize_t n = ::read(in, buf.data(), buf.size());
-        if (n < 0) {
-            if (errno == EINTR)
+        ssize_t n;
+        if (kernelCopy) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 22, 0);
+            if (n < 0 && done == 0 &&
+                (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF)) {
+                kernelCopy = false;
                 continue;
-            return fail(Errno(*hf));
+            }
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return fail(Errno(to));
+            }
+        } else {
+            if (buf.empty())
+                buf.resize(1 << 20);
+            n = ::read(in, buf.data(), buf.size());
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return fail(Errno(from));
+            }
+            if (n > 0 && !WriteAll(out, buf.data(), static_cast<std::size_t>(n)))
+                return fail(Errno(to));
         }
         if (n == 0)
             break;
-        if (!WriteAll(out, buf.data(), static_cast<std::size_t>(n)))
-            return fail(Errno(*ht));
         done += static_cast<std::uint64_t>(n);
         if (progress && !progress(done, total))
             return fail(Error{err::kPathFileAccess, "copy cancelled"});
@@ -315,24 +333,114 @@ Error FileSystem::CopyReplacing(const std::string& from, const std::string& to, 
     ::fchmod(out, st.st_mode & 0777);
     struct timespec times[2] = {st.st_atim, st.st_mtim};
     if (::futimens(out, times) != 0)
-        return fail(Errno(*ht));
-    if (::fsync(out) != 0)
-        return fail(Errno(*ht));
+        return fail(Errno(to));
+    if (sync && ::fsync(out) != 0)
+        return fail(Errno(to));
     ::close(in);
     if (::close(out) != 0) {
-        Error e = Errno(*ht);
+        Error e = Errno(to);
         ::unlink(tmp.c_str());
         return e;
     }
-    if (::rename(tmp.c_str(), ht->c_str()) != 0) {
-        Error e = Errno(*ht);
-        ::unlink(tmp.c_str());
-        return e;
-    }
+    return tmp;
+}
+
+void SyncHostFolder(const std::string& dir)
+{
     if (const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); d >= 0) {
         ::fsync(d);
         ::close(d);
     }
+}
+
+// The program folder of a program path, with its trailing backslash.
+std::string ProgramFolderOf(const std::string& path)
+{
+    const auto pos = path.find_last_of("\\/");
+    return pos == std::string::npos ? std::string() : path.substr(0, pos + 1);
+}
+
+}  // namespace
+
+Error FileSystem::CopyReplacing(const std::string& from, const std::string& to, const CopyProgress& progress) const
+{
+    auto hf = m_drives.ToHost(from);
+    if (!hf)
+        return hf.error();
+    auto ht = m_drives.ToHost(to);
+    if (!ht)
+        return ht.error();
+    const std::string dir = DirOf(*ht);
+    auto tmp = CopyToTemporary(*hf, *ht, dir, progress, true);
+    if (!tmp)
+        return tmp.error();
+    if (::rename(tmp->c_str(), ht->c_str()) != 0) {
+        Error e = Errno(*ht);
+        ::unlink(tmp->c_str());
+        return e;
+    }
+    SyncHostFolder(dir);
+    return {};
+}
+
+Result<FileSystem::StagedCopy> FileSystem::StageCopy(const std::string& from, const std::string& to,
+                                                     const CopyProgress& progress) const
+{
+    auto hf = m_drives.ToHost(from);
+    if (!hf)
+        return hf.error();
+    auto ht = m_drives.ToHost(to);
+    if (!ht)
+        return ht.error();
+    auto tmp = CopyToTemporary(*hf, *ht, DirOf(*ht), progress, false);
+    if (!tmp)
+        return tmp.error();
+    const std::string name = tmp->substr(tmp->rfind('/') + 1);
+    return StagedCopy{ProgramFolderOf(to) + name, to};
+}
+
+Error FileSystem::SyncFileSystem(const std::string& folder) const
+{
+    auto host = m_drives.ToHost(folder);
+    if (!host)
+        return host.error();
+    const int d = ::open(StripSlash(*host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d < 0)
+        return Errno(*host);
+    const int r = ::syncfs(d);
+    Error e = r == 0 ? Error{} : Errno(*host);
+    ::close(d);
+    return e;
+}
+
+Error FileSystem::CommitStaged(const StagedCopy& staged) const
+{
+    auto tmp = m_drives.ToHost(staged.temporary);
+    if (!tmp)
+        return tmp.error();
+    auto ht = m_drives.ToHost(staged.destination);
+    if (!ht)
+        return ht.error();
+    if (::rename(tmp->c_str(), ht->c_str()) != 0) {
+        Error e = Errno(*ht);
+        ::unlink(tmp->c_str());
+        return e;
+    }
+    return {};
+}
+
+void FileSystem::DiscardStaged(const StagedCopy& staged) const
+{
+    if (auto tmp = m_drives.ToHost(staged.temporary))
+        ::unlink(tmp->c_str());
+}
+
+Error FileSystem::SyncFolder(const std::string& folder) const
+{
+    auto host = m_drives.ToHost(folder);
+    if (!host)
+        return host.error();
+    SyncHostFolder(StripSlash(*host));
     return {};
 }
 

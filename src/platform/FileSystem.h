@@ -60,6 +60,21 @@ public:
     // synced) and moves it over `to`, replacing it; a failed copy leaves
     // `to` as it was. `progress` is called while copying.
     Error CopyReplacing(const std::string& from, const std::string& to, const CopyProgress& progress = {}) const;
+    // The same copy for many files at once, made durable with one sync:
+    // StageCopy writes a hidden temporary file beside `to` (times kept, not
+    // yet synced); SyncFileSystem makes everything written to the file
+    // system of a folder durable; CommitStaged moves a staged copy over its
+    // destination (replacing it); SyncFolder makes the renames durable.
+    struct StagedCopy {
+        std::string temporary;    // program path of the hidden temporary file
+        std::string destination;  // program path
+    };
+    Result<StagedCopy> StageCopy(const std::string& from, const std::string& to,
+                                 const CopyProgress& progress = {}) const;
+    Error SyncFileSystem(const std::string& folder) const;
+    Error CommitStaged(const StagedCopy& staged) const;
+    void DiscardStaged(const StagedCopy& staged) const;
+    Error SyncFolder(const std::string& folder) const;
     // Moves a file to the user's trash (freedesktop.org trash).
     Error MoveToTrash(const std::string& path) const;
     // Same size and bytes.

@@ -1,0 +1,253 @@
+// Import copy and preview page change.
+//
+// Import: the whole "COPY!" of the import window (prefix names, durable
+// copies that keep their times) over the sample camera medium and over 250
+// twelve-megapixel JPEGs, beside `cp --preserve=timestamps` of the same
+// files followed by `sync`, in the same run. Each iteration copies into an
+// empty folder (emptied outside the timing). Counters: bytes per second.
+//
+// Preview: from the click on "next" to the painted page, for a page of
+// three twelve-megapixel JPEGs and for a page of the medium's 640x480 ones.
+//
+// SNAPWELL_BENCH_CORPUS=/folder keeps the generated pictures there (made
+// when missing) instead of a temporary folder.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include "app/AppContext.h"
+#include "import/FormFloppy.h"
+#include "import/From411Preview.h"
+#include "widgets/FileListBox.h"
+#include "widgets/ImageBox.h"
+
+using namespace snapwell;
+namespace fs = std::filesystem;
+
+namespace {
+
+class AnswerPrefix final : public Prompter {
+public:
+    Answer Message(const QString&, const QString&, Buttons, Icon, std::optional<Answer>) override
+    {
+        return Answer::Ok;
+    }
+    InputAnswer Input(const QString&, const QString&, const QString&) override { return {true, "Trip"}; }
+    QString BrowseFolder(const QString&, const QString&) override { return {}; }
+};
+
+class NoShell final : public Shell {
+public:
+    bool Open(const QString&) override { return false; }
+    bool OpenWithVerb(const QString&, const QString&) override { return false; }
+    bool OpenFileManager(const QString&) override { return false; }
+};
+
+class NoExit final : public ProgramExit {
+public:
+    void EndNow(int) override {}
+};
+
+QString CorpusRoot()
+{
+    static QTemporaryDir temp;
+    if (const char* keep = std::getenv("SNAPWELL_BENCH_CORPUS"); keep && *keep) {
+        QDir().mkpath(keep);
+        return keep;
+    }
+    return temp.path();
+}
+
+// One photograph-like 4000x3000 JPEG, written as `count` files that differ
+// in a comment segment (the copy does not care what the bytes show).
+void MakeBigJpegs(const QString& dir, int count)
+{
+    QDir().mkpath(dir);
+    if (QDir(dir).entryList({"*.JPG"}, QDir::Files).size() == count)
+        return;
+    QImage img(4000, 3000, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, 0, 3000);
+    g.setColorAt(0, QColor(80, 130, 200));
+    g.setColorAt(1, QColor(90, 150, 70));
+    p.fillRect(img.rect(), g);
+    p.end();
+    QRandomGenerator rng(12);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int n = static_cast<int>(rng.bounded(25u)) - 12;
+            auto ch = [n](int v) { return std::clamp(v + n, 0, 255); };
+            line[x] = qRgb(ch(qRed(line[x])), ch(qGreen(line[x])), ch(qBlue(line[x])));
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "JPEG", 92);
+    for (int i = 1; i <= count; ++i) {
+        QByteArray comment = QByteArray("picture ") + QByteArray::number(i);
+        QByteArray segment("\xff\xfe", 2);
+        segment.append(char(0));
+        segment.append(char(comment.size() + 2));
+        segment.append(comment);
+        QFile f(QString("%1/DSC%2.JPG").arg(dir).arg(i, 5, 10, QLatin1Char('0')));
+        f.open(QIODevice::WriteOnly);
+        f.write(jpeg.left(2) + segment + jpeg.mid(2));
+    }
+}
+
+QString SampleMedium()
+{
+    const QString dir = CorpusRoot() + "/medium";
+    if (!QFile::exists(dir + "/MVC-001F.JPG"))
+        QProcess::execute(QString(SNAPWELL_BINARY_DIR) + "/snapwell-make-sample-floppy", {dir});
+    return dir;
+}
+
+QString BigMedium()
+{
+    const QString dir = CorpusRoot() + "/big";
+    MakeBigJpegs(dir, 250);
+    return dir;
+}
+
+std::int64_t BytesOf(const QString& dir, const QStringList& patterns)
+{
+    std::int64_t total = 0;
+    for (const QFileInfo& fi : QDir(dir).entryInfoList(patterns, QDir::Files))
+        total += fi.size();
+    return total;
+}
+
+struct World {
+    explicit World(const QString& medium)
+        : dest(CorpusRoot() + "/dest"),
+          ctx(prompter, shell, exit,
+              Drives({{'A', medium.toStdString()}, {'C', (CorpusRoot() + "/c").toStdString()}}))
+    {
+        QDir().mkpath(CorpusRoot() + "/c/Pics");
+        ctx.settings.PicturesDrive = "C:\\";
+        ctx.settings.PicturesLocation = "C:\\Pics\\";
+    }
+    AnswerPrefix prompter;
+    NoShell shell;
+    NoExit exit;
+    QString dest;
+    AppContext ctx;
+};
+
+void EmptyFolder(const QString& dir)
+{
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+}
+
+void ImportCopy(benchmark::State& state, const QString& medium)
+{
+    World w(medium);
+    const QString pics = CorpusRoot() + "/c/Pics";
+    auto* floppy = w.ctx.windows.Load<FormFloppy>();
+    auto* copy = floppy->findChild<QPushButton*>("Command2");
+    for (auto _ : state) {
+        state.PauseTiming();
+        EmptyFolder(pics);
+        state.ResumeTiming();
+        copy->click();
+    }
+    state.SetBytesProcessed(state.iterations() * BytesOf(medium, {"*.jpg", "*.mpg"}));
+}
+
+void CpAndSync(benchmark::State& state, const QString& medium)
+{
+    const QString pics = CorpusRoot() + "/c/Pics";
+    QStringList files;
+    for (const QString& n : QDir(medium).entryList({"*.jpg", "*.mpg"}, QDir::Files))
+        files << medium + "/" + n;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EmptyFolder(pics);
+        state.ResumeTiming();
+        QProcess::execute("cp", QStringList{"--preserve=timestamps"} + files + QStringList{pics + "/"});
+        QProcess::execute("sync", {});
+    }
+    state.SetBytesProcessed(state.iterations() * BytesOf(medium, {"*.jpg", "*.mpg"}));
+}
+
+void BM_ImportSampleMedium(benchmark::State& state) { ImportCopy(state, SampleMedium()); }
+void BM_CpSyncSampleMedium(benchmark::State& state) { CpAndSync(state, SampleMedium()); }
+void BM_Import250Big(benchmark::State& state) { ImportCopy(state, BigMedium()); }
+void BM_CpSync250Big(benchmark::State& state) { CpAndSync(state, BigMedium()); }
+
+void PreviewPaging(benchmark::State& state, const QString& medium)
+{
+    World w(medium);
+    auto* floppy = w.ctx.windows.Show<FormFloppy>();
+    floppy->findChild<QPushButton*>("Preview")->click();
+    auto* preview = w.ctx.windows.Find<From411Preview>();
+    QApplication::processEvents();
+    bool forward = true;
+    for (auto _ : state) {
+        if (forward)
+            preview->Next3_Click();
+        else
+            preview->Prev3_Click();
+        preview->repaint();
+        forward = !forward;
+    }
+}
+
+// Six pictures: pages (empty, 1, 2) and (3, 4, 5); each change decodes three.
+void BM_PreviewPage12MP(benchmark::State& state)
+{
+    const QString dir = CorpusRoot() + "/preview12";
+    MakeBigJpegs(dir, 5);
+    PreviewPaging(state, dir);
+}
+void BM_PreviewPageMedium(benchmark::State& state) { PreviewPaging(state, SampleMedium()); }
+
+// One twelve-megapixel JPEG decoded at the box's size on this thread: the
+// floor that three parallel decodes on two cores are measured against.
+void BM_DecodeOne12MPAtBoxSize(benchmark::State& state)
+{
+    const QString dir = CorpusRoot() + "/preview12";
+    MakeBigJpegs(dir, 5);
+    const QString path = dir + "/DSC00001.JPG";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ImageBox::DecodeToFit(path, QSize(240, 180), true));
+}
+
+}  // namespace
+
+BENCHMARK(BM_ImportSampleMedium)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_CpSyncSampleMedium)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_Import250Big)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_CpSync250Big)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PreviewPage12MP)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PreviewPageMedium)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_DecodeOne12MPAtBoxSize)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
