@@ -301,7 +301,7 @@ Result<std::string> CopyToTemporary(const std::string& from, const std::string& 
     for (;;) {
         ssize_t n;
         if (kernelCopy) {
-            n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 22, 0);
+            n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 20, 0);
             if (n < 0 && done == 0 &&
                 (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF)) {
                 kernelCopy = false;
