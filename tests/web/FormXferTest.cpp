@@ -252,15 +252,16 @@ TEST_F(FormXferTest, PageUsesTheSelectionPresentWhenSendIsPressed)
     Xfer x(world);
     x.Select("beach.gif");
     x.Click("Command4");
-    x.Get<QLineEdit>("InputWebPageName")->setText("small");
+    x.Get<QLineEdit>("InputWebPageName")->setText(QString::fromUtf8("\xC3\x84rger Trip"));  // Ärger Trip
     x.Click("NextStep_2");
+    EXPECT_EQ(x.Get<QLineEdit>("InputWebPageName")->text(), QString::fromUtf8("\xC3\xA4rger_trip"));
     // The list stays usable: the selection changes before the page is made.
     x.Files()->clearSelection();
     x.Select("MVC-001F.JPG");
     x.Select("MVC-002F.JPG");
     x.Get<QComboBox>("Combo1")->setCurrentIndex(2);  // Small (4 Per Line)
     x.Click("Command1");
-    const QByteArray page = ReadHost(Pics("small.htm"));
+    const QByteArray page = ReadHost(Pics(QString::fromUtf8("\xC3\xA4rger_trip.htm")));
     EXPECT_TRUE(page.contains("<IMG SRC=\"MVC-001F.JPG\" WIDTH=150 ALT=Picture Downloading, Please Wait> \r\n"
                               "<IMG SRC=\"MVC-002F.JPG\" WIDTH=150 ALT=Picture Downloading, Please Wait> \r\n"
                               "<BR><BR><hr width=550>"));
