@@ -16,6 +16,7 @@
 #include "app/FormAbout.h"
 #include "app/FormOptions.h"
 #include "app/PlaceholderWindows.h"
+#include "import/FormFloppy.h"
 #include "web/FormXfer.h"
 #include "app/SettingsStore.h"
 #include "app/frmTip.h"
@@ -302,7 +303,9 @@ void FormMain::closeEvent(QCloseEvent* event)
 
 bool FormMain::OpenFloppyWindow()
 {
-    QWidget* w = ctx.windows.Show<FloppyPlaceholder>();
+    // The import window unloads itself while loading when the user cancels
+    // its disk-not-ready question.
+    QWidget* w = ctx.windows.Show<FormFloppy>();
     return w && !w->property("snapwellUnloaded").toBool();
 }
 

@@ -16,11 +16,6 @@ PlaceholderWindow::PlaceholderWindow(const QString& caption, const QString& what
     resize(360, 160);
 }
 
-FloppyPlaceholder::FloppyPlaceholder(AppContext&)
-    : PlaceholderWindow(QStringLiteral("Floppy to PC"), QStringLiteral("The import window opens here."))
-{
-}
-
 OrganizerPlaceholder::OrganizerPlaceholder(AppContext&)
     : PlaceholderWindow(QStringLiteral("View Edit Organize"), QStringLiteral("The organizer opens here."))
 {

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-// Stand-ins for the import and organizer windows until those
+// Stand-ins for the organizer window until those
 // windows are built: a plain window that says what will be here.
 namespace snapwell {
 
@@ -12,12 +12,6 @@ class PlaceholderWindow : public QWidget {
     Q_OBJECT
 public:
     PlaceholderWindow(const QString& caption, const QString& what);
-};
-
-class FloppyPlaceholder : public PlaceholderWindow {
-    Q_OBJECT
-public:
-    explicit FloppyPlaceholder(AppContext&);
 };
 
 class OrganizerPlaceholder : public PlaceholderWindow {

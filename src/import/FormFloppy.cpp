@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
+#include "app/frmTip.h"
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
 #include "import/From411Preview.h"
@@ -321,7 +322,11 @@ void FormFloppy::Preview_Click()
 
 void FormFloppy::HelpTips_View_Click()
 {
-    // Wired to the tip window once it exists.
+    frmTip::ShowTip(m_ctx,
+                    QStringLiteral("Create a new directory on your Hard Drive that you want your pictures copied into. "
+                                   "Then simply select all the files you want to copy. Click Copy! NOTE: You can "
+                                   "delete, rename, and organize your pictures (visually) later."),
+                    QStringLiteral("Get from Floppy Disk Tip!"));
 }
 
 void FormFloppy::mnuCopyAll_Click()

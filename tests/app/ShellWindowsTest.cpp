@@ -23,6 +23,7 @@
 #include "app/frmTip.h"
 #include "organize/FormView.h"
 #include "common/Error.h"
+#include "import/FormFloppy.h"
 #include "support/TestDoubles.h"
 #include "widgets/HotSpot.h"
 
@@ -383,7 +384,7 @@ TEST_F(WithStoredSettings, FloppyQuestionAndItsFailures)
     EXPECT_EQ(w.prompter.calls()[0].buttons, Buttons::YesNo);
     EXPECT_EQ(w.prompter.calls()[0].icon, Icon::Question);
     EXPECT_EQ(w.prompter.calls()[1].text, "Place a Picture Disk in the Floppy Disk then RE-Click Floppy-PC.");
-    EXPECT_FALSE(w.ctx->windows.Find<FloppyPlaceholder>());
+    EXPECT_FALSE(w.ctx->windows.Find<FormFloppy>());
 
     // The window closed itself while loading: no message.
     int attempts = 0;

@@ -6,6 +6,7 @@ snapwell_test(NAME import_window_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FormFloppyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/From411PreviewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SampleFloppyTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FloppyFromMainTest.cpp
 )
 # The sample medium tests run the generator.
 add_dependencies(import_window_tests snapwell-make-sample-floppy)
