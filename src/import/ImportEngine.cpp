@@ -88,6 +88,7 @@ public:
             dialog.setAutoClose(false);
             dialog.setAutoReset(false);
             dialog.setMinimumDuration(0);
+            dialog.setMinimumWidth(420);
             QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] { m_cancel = true; });
             auto update = [&] {
                 const int i = m_current;

@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
 
 #include "import/FormFloppy.h"
 #include "platform/WaitCursor.h"
@@ -218,6 +219,24 @@ TEST(FormFloppy, CopyAllCopiesEveryFileOfTheRootUnderItsOwnName)
         EXPECT_EQ(ReadAll(t.Pics("MVC-001F.411")), "thumb");
         EXPECT_FALSE(WaitCursor::AnyActive());
     }
+}
+
+TEST(FormFloppy, CtrlAIsCopyAllEvenInTheFileList)
+{
+    Floppy t;
+    t.Put("MVC-001F.JPG", "one");
+    t.Put("MVC-002F.JPG", "two");
+    FormFloppy* f = t.Open();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    auto* list = t.Control<FileListBox>(f, "File1");
+    list->ClickItem(0);
+    list->setFocus();
+    t.w.prompter.QueueAnswer(Answer::No);
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    ASSERT_EQ(t.w.prompter.calls().size(), 1u);
+    EXPECT_EQ(t.w.prompter.calls()[0].title, "Copy All Are You Sure?");
+    EXPECT_EQ(list->SelectedNames(), QStringList{"MVC-002F.JPG"});  // not a select-all
 }
 
 TEST(FormFloppy, ClearDiskDeletesHiddenAndReadOnlyFilesButNotFoldersOrSpecialFiles)

@@ -2,7 +2,8 @@ snapwell_test(NAME import_logic_tests CORE SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ImportNamingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PreviewPagerTest.cpp
 )
-snapwell_test(NAME import_window_tests SOURCES
+find_package(Qt6 REQUIRED COMPONENTS Test)
+snapwell_test(NAME import_window_tests LIBS Qt6::Test SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FormFloppyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/From411PreviewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SampleFloppyTest.cpp

@@ -178,3 +178,35 @@ TEST(FileSystemTrash, ReplacedPictureGoesToTheTrash)
     ASSERT_FALSE(f.fs.MoveToTrash("C:\\a.jpg"));
     EXPECT_FALSE(f.fs.Exists("C:\\a.jpg"));
 }
+
+TEST(FileSystemStagedCopy, StagesHiddenBesideAndCommitsOrDiscards)
+{
+    Fs f;
+    f.Write("src/a.jpg", QByteArray(2 << 20, 'a'));
+    f.Write("src/b.jpg", "b");
+    f.Write("dst/a.jpg", "old a");
+    struct timespec times[2] = {{1000000000, 0}, {946684800, 5000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, f.Host("src/a.jpg").c_str(), times, 0), 0);
+
+    auto a = f.fs.StageCopy("C:\\src\\a.jpg", "C:\\dst\\a.jpg");
+    auto b = f.fs.StageCopy("C:\\src\\b.jpg", "C:\\dst\\b.jpg");
+    ASSERT_TRUE(a.ok() && b.ok());
+    // Until committed, the destinations are untouched and the copies hidden.
+    EXPECT_EQ(f.Read("dst/a.jpg"), "old a");
+    EXPECT_FALSE(f.fs.Exists("C:\\dst\\b.jpg"));
+    EXPECT_TRUE(QString::fromStdString(a->temporary).startsWith("C:\\dst\\."));
+    EXPECT_FALSE(f.fs.SyncFileSystem("C:\\dst"));
+
+    EXPECT_FALSE(f.fs.CommitStaged(*a));
+    f.fs.DiscardStaged(*b);
+    EXPECT_FALSE(f.fs.SyncFolder("C:\\dst"));
+    EXPECT_EQ(f.Read("dst/a.jpg"), QByteArray(2 << 20, 'a'));
+    struct stat st {};
+    ASSERT_EQ(::stat(f.Host("dst/a.jpg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 946684800);
+    EXPECT_EQ(QDir(QString::fromStdString(f.Host("dst"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"a.jpg"});
+
+    // A missing source stages nothing.
+    EXPECT_EQ(f.fs.StageCopy("C:\\src\\none.jpg", "C:\\dst\\none.jpg").error().number, err::kFileNotFound);
+}
