@@ -107,7 +107,7 @@ void FormView::BuildControls()
     PicPreview->SetStretch(true);
     PicPreview->setFixedSize(320, 240);
     auto* shapeLayout = new QVBoxLayout(Shape1);
-    shapeLayout->setContentsMargins(2, 2, 2, 2);
+    shapeLayout->setContentsMargins(0, 0, 0, 0);  // the 2-pixel border insets the box
     shapeLayout->addWidget(PicPreview);
     Shape1->setFixedSize(324, 244);
 

@@ -466,3 +466,29 @@ TEST_F(OrganizerTest, HelpIconsOpenTheTipWindowWithTheirTips)
         EXPECT_TRUE(text.contains(c.textEnd)) << text.toStdString();
     }
 }
+
+TEST_F(OrganizerTest, ADriveThatIsNotReadyIsReportedAndTheListsStay)
+{
+    FormView* w = Open();
+    ASSERT_TRUE(QDir(world.HostA()).removeRecursively());  // the card was taken out
+    auto* drives = Find<QComboBox>(w, "Drive1");
+    const int a = drives->findText("a:", Qt::MatchStartsWith);
+    ASSERT_GE(a, 0);
+    drives->setCurrentIndex(a);
+    emit drives->activated(a);
+    EXPECT_EQ(world.prompter.texts(), QStringList{"An Error Occured. Please try again. Message 71"});
+    EXPECT_EQ(w->CurrentFolder(), "C:\\Pics");
+    EXPECT_TRUE(drives->currentText().startsWith("c:"));
+
+    // A drive that is ready: the folder list goes to its root.
+    QDir().mkpath(world.HostA());
+    world.prompter.Clear();
+    emit drives->activated(a);
+    EXPECT_TRUE(world.prompter.calls().empty());
+    EXPECT_EQ(w->CurrentFolder(), "A:\\");
+    // Back on C: the organizer returns to the folder it was in there.
+    const int c = drives->findText("c:", Qt::MatchStartsWith);
+    drives->setCurrentIndex(c);
+    emit drives->activated(c);
+    EXPECT_EQ(w->CurrentFolder(), "C:\\Pics");
+}
