@@ -1,5 +1,7 @@
 #include "import/FormFloppy.h"
 
+#include <functional>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -206,18 +208,15 @@ void FormFloppy::ReportError(int number)
     m_ctx.prompter.Message(QStringLiteral("An Error Occured. Message %1").arg(number));
 }
 
-void FormFloppy::Form_Load()
+bool FormFloppy::LoadStep(const std::function<Error()>& step)
 {
-    // The source side on the medium; asks as long as the medium is not ready.
     for (;;) {
-        Error e = Dir2->SetPath(m_ctx.FloppyDrive);
-        if (!e && File1->Path() != Dir2->Path())
-            e = File1->SetPath(Dir2->Path());
+        const Error e = step();
         if (!e)
-            break;
+            return true;
         if (!IsNotReady(e)) {
             ReportError(e.number);
-            return;
+            return false;
         }
         const Answer a = m_ctx.prompter.Message(QStringLiteral("Please make Sure the Disk is Inserted Correctly."),
                                                 QStringLiteral("Error: Disk Not Ready"), Buttons::RetryCancel,
@@ -226,20 +225,28 @@ void FormFloppy::Form_Load()
             // Unloaded before it was ever shown; the opener says nothing.
             setProperty("snapwellUnloaded", true);
             deleteLater();
-            return;
+            return false;
         }
         // A medium inserted since the last try may have given A: a new root.
         m_ctx.fs.setDrives(m_ctx.fs.drives().Rescan());
     }
+}
 
-    if (Error e = Drive1->SetDrive(QString::fromStdString(m_ctx.settings.PicturesDrive))) {
-        ReportError(e.number);
+void FormFloppy::Form_Load()
+{
+    // Each step asks again as long as its drive is not ready; any other
+    // failure is reported and ends the load with the window still shown.
+    const bool loaded =
+        LoadStep([this] {
+            Error e = Dir2->SetPath(m_ctx.FloppyDrive);
+            if (!e && File1->Path() != Dir2->Path())
+                e = File1->SetPath(Dir2->Path());
+            return e;
+        }) &&
+        LoadStep([this] { return Drive1->SetDrive(QString::fromStdString(m_ctx.settings.PicturesDrive)); }) &&
+        LoadStep([this] { return Dir1->SetPath(QString::fromStdString(m_ctx.settings.PicturesLocation)); });
+    if (!loaded)
         return;
-    }
-    if (Error e = Dir1->SetPath(QString::fromStdString(m_ctx.settings.PicturesLocation))) {
-        ReportError(e.number);
-        return;
-    }
     for (int i = 0; i < File1->ListCount(); ++i)
         File1->SetSelected(i, true);
 }

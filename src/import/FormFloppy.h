@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
+
+#include "common/Error.h"
 
 class QAction;
 class QCheckBox;
@@ -45,6 +49,8 @@ public slots:
 private:
     void BuildControls();
     void Form_Load();
+    // One load step; false when it failed (reported, or the window unloaded).
+    bool LoadStep(const std::function<Error()>& step);
     void ReportError(int number);
 
     AppContext& m_ctx;

@@ -294,6 +294,18 @@ TEST(FormFloppy, DiskNotReadyAsksUntilCancelAndThenUnloads)
     EXPECT_EQ(t.w.ctx->windows.Find<FormFloppy>(), nullptr);
 }
 
+TEST(FormFloppy, PicturesDriveNotReadyAsksLikeTheMedium)
+{
+    Floppy t;
+    t.w.ctx->settings.PicturesDrive = "D:\\";
+    t.w.prompter.QueueAnswer(Answer::Cancel);
+    QPointer<FormFloppy> f = t.w.ctx->windows.Show<FormFloppy>();
+    EXPECT_EQ(t.w.prompter.texts(), QStringList{"Please make Sure the Disk is Inserted Correctly."});
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->property("snapwellUnloaded").toBool());
+    EXPECT_FALSE(f->isVisible());
+}
+
 TEST(FormFloppy, MissingPicturesFolderIsReportedAndTheWindowStillOpens)
 {
     Floppy t;
