@@ -4,5 +4,6 @@ target_sources(snapwell_core PRIVATE
 )
 target_sources(snapwell_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PrintJobs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PrintOptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintPictures.cpp
 )

@@ -5,3 +5,7 @@ snapwell_test(NAME print_jobs_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PrintJobsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfCheck.cpp
 )
+snapwell_test(NAME print_window_tests SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/PrintOptionsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PdfCheck.cpp
+)
