@@ -1,5 +1,7 @@
 #include "print/IndexLayout.h"
 
+#include "app/SettingsFile.h"  // FirstChars
+
 namespace snapwell {
 
 std::vector<IndexPage> IndexPages(std::size_t pictureCount)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "app/SettingsFile.h"  // FirstChars: characters, never bytes
 #include "common/ErrorNumbers.h"
 
 namespace snapwell {
@@ -125,20 +126,6 @@ PlacedPicture PlacePicture(const SlotBox& slot, int naturalWidth, int naturalHei
 int CenteredTextX(int printableWidth, double textWidth)
 {
     return static_cast<int>(std::trunc((printableWidth - textWidth) / 2.0));
-}
-
-std::string FirstChars(const std::string& text, std::size_t count)
-{
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        // A byte that starts a character (not a UTF-8 continuation byte).
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            if (chars == count)
-                return text.substr(0, i);
-            ++chars;
-        }
-    }
-    return text;
 }
 
 std::string FileInfoLine(const std::string& name, const std::string& stamp)

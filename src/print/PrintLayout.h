@@ -94,9 +94,6 @@ FittedSize FitWithin(int naturalWidth, int naturalHeight, int boxWidth, int boxH
 // (the division truncates).
 int CenteredTextX(int printableWidth, double textWidth);
 
-// The first `count` characters of a UTF-8 text (never cutting a character).
-std::string FirstChars(const std::string& text, std::size_t count);
-
 // The line under a picture: name, two blanks, stamp; at most 55 characters.
 std::string FileInfoLine(const std::string& name, const std::string& stamp);
 

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
+#include "app/frmTip.h"
 #include "common/DateTime.h"
 #include "common/Paths.h"
 #include "platform/Printer.h"
@@ -239,7 +240,7 @@ void PrintOptions::cmd_Close_Click()
 
 void PrintOptions::HelpTips_PicLocation_Click()
 {
-    // The tip window joins when it is built.
+    frmTip::ShowTip(m_ctx, QString::fromUtf8(kTipText), QString::fromUtf8(kTipTitle));
 }
 
 PageStyle PrintOptions::SelectedStyle() const

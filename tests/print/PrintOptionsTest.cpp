@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include "app/frmTip.h"
 #include "common/DateTime.h"
 #include "platform/WaitCursor.h"
 #include "print/PdfCheck.h"
@@ -21,6 +22,7 @@
 #include "print/ShowList.h"
 #include "support/TestDoubles.h"
 #include "widgets/FileListBox.h"
+#include "widgets/HotSpot.h"
 
 using namespace snapwell;
 using namespace snapwell::test;
@@ -296,4 +298,18 @@ TEST_F(PrintWindowTest, CloseDiscardsTheWindow)
     Control<QPushButton>("cmd_Close")->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(world.ctx->windows.Find<PrintOptions>(), nullptr);
+}
+
+TEST_F(PrintWindowTest, HelpIconOpensTheTip)
+{
+    Open();
+    Control<HelpIcon>("HelpTips_PicLocation")->Click();
+    frmTip* tip = world.ctx->windows.Find<frmTip>();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->windowTitle(), QStringLiteral("Print Print Print with SNAPWELL"));
+    const QString text = tip->findChild<QLabel*>(QStringLiteral("lblTipText"))->text();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Print 1, 2 or 4 Pictures Per page with SNAPWELL.")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("select the new printer as your default printer then Print with SNAPWELL.")));
+    EXPECT_FALSE(tip->isModal());
 }
