@@ -21,6 +21,7 @@
 #include "organize/FormRenameAll.h"
 #include "organize/RenameRules.h"
 #include "print/PictureShow.h"
+#include "print/PrintOptions.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
 #include "widgets/FileListBox.h"
@@ -396,7 +397,12 @@ void FormView::comCopyClip_Click()
 
 void FormView::OpenPrintWindow(bool indexJob)
 {
-    Q_UNUSED(indexJob);
+    // Always a fresh window: it reads the folder and the selection as it loads.
+    PrintOptions* window = m_ctx.windows.Fresh<PrintOptions>();
+    if (!indexJob || !window)
+        return;
+    window->repaint();
+    window->cmd_PrintIndex_Click();
 }
 
 void FormView::comDelete_Click()

@@ -17,6 +17,7 @@
 #include "app/frmTip.h"
 #include "common/DateTime.h"
 #include "common/Paths.h"
+#include "organize/FormView.h"
 #include "platform/Printer.h"
 #include "platform/WaitCursor.h"
 #include "print/PrintJobs.h"
@@ -190,6 +191,8 @@ void PrintOptions::Form_Load()
     FileList->SetPattern(QStringLiteral("*.jpg;*.bmp;*.gif"));
     FileList->SetPath(m_ctx.HandOffValue.toString());
     show();
+    if (const FormView* organizer = m_ctx.windows.Find<FormView>())
+        lbl_FileNamePrint[0]->setText(organizer->SelectedFile());
     m_slotCount = 1;
     ProgressBar1->setVisible(false);
 }

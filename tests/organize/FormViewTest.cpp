@@ -334,9 +334,13 @@ TEST_F(OrganizerTest, SlideShowAndIndexNeedPicturesInTheFolder)
     Find<QAction>(w, "mnuSlideshow")->trigger();
     EXPECT_TRUE(firstGuard.isNull());
     EXPECT_NE(world.ctx->windows.Find<PictureShow>(), nullptr);
+    // The index is printed at once (to a PDF file here).
+    qputenv("SNAPWELL_PRINTER", ("pdf:" + world.Root() + "/index.pdf").toUtf8());
     Find<QAction>(w, "mnuPrintIndex")->trigger();
+    qunsetenv("SNAPWELL_PRINTER");
     EXPECT_EQ(world.ctx->HandOffValue.toString(), "C:\\Pics\\Trip");
-    EXPECT_TRUE(world.prompter.calls().empty());
+    EXPECT_EQ(world.prompter.texts(), QStringList{"Done Printing 1 Pictures!"});
+    EXPECT_TRUE(QFile::exists(world.Root() + "/index.pdf"));
 
     ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\\Empty"));
     world.ctx->windows.Unload<PictureShow>();
@@ -345,7 +349,7 @@ TEST_F(OrganizerTest, SlideShowAndIndexNeedPicturesInTheFolder)
     EXPECT_EQ(world.ctx->windows.Find<PictureShow>(), nullptr);
     Find<QAction>(w, "mnuPrintIndex")->trigger();
     EXPECT_EQ(world.prompter.LastText(), "Select a Directory with Pictures in it before printing an index.");
-    EXPECT_EQ(world.prompter.calls().size(), 2u);
+    EXPECT_EQ(world.prompter.calls().size(), 3u);
 }
 
 TEST_F(OrganizerTest, NewFolderMovesThereAndIsSilentOnEveryFailure)

@@ -9,6 +9,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +18,7 @@
 
 #include "app/frmTip.h"
 #include "common/DateTime.h"
+#include "organize/FormView.h"
 #include "platform/WaitCursor.h"
 #include "print/PdfCheck.h"
 #include "print/PrintOptions.h"
@@ -312,4 +315,48 @@ TEST_F(PrintWindowTest, HelpIconOpensTheTip)
     EXPECT_TRUE(text.startsWith(QStringLiteral("Print 1, 2 or 4 Pictures Per page with SNAPWELL.")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("select the new printer as your default printer then Print with SNAPWELL.")));
     EXPECT_FALSE(tip->isModal());
+}
+
+// The organizer's Print and Print index entries open a fresh print window
+// on its folder; Print carries the selected picture into slot 0, the index
+// entry prints at once.
+TEST_F(PrintWindowTest, OrganizerOpensTheWindowAfresh)
+{
+    Picture(QStringLiteral("harbour.jpg"));
+    Picture(QStringLiteral("market.JPG"));
+    FormView* organizer = world.ctx->windows.Show<FormView>();
+    auto* files = organizer->findChild<FileListBox*>(QStringLiteral("File1"));
+    ASSERT_TRUE(files);
+    int row = -1;
+    for (int i = 0; i < files->ListCount(); ++i)
+        if (files->Name(i) == QStringLiteral("harbour.jpg"))
+            row = i;
+    ASSERT_GE(row, 0);
+    files->ClickItem(row);
+    organizer->findChild<QPushButton*>(QStringLiteral("comCopyClip"))->click();
+    window = world.ctx->windows.Find<PrintOptions>();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Slot(0), QStringLiteral("harbour.jpg"));
+    EXPECT_EQ(Control<FileListBox>("FileList")->Path(), QStringLiteral("C:\\Pics"));
+    Control<QCheckBox>("chk_Title")->click();
+
+    // Ctrl+P's entry again: the old window goes, a new one starts afresh.
+    QPointer<PrintOptions> first(window);
+    QAction* print = organizer->findChild<QAction*>(QStringLiteral("mnuPrint"));
+    ASSERT_TRUE(print);
+    EXPECT_EQ(print->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    print->trigger();
+    EXPECT_TRUE(first.isNull());
+    window = world.ctx->windows.Find<PrintOptions>();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(Control<QCheckBox>("chk_Title")->isChecked());
+    EXPECT_TRUE(world.prompter.calls().empty());
+
+    organizer->findChild<QAction*>(QStringLiteral("mnuPrintIndex"))->trigger();
+    window = world.ctx->windows.Find<PrintOptions>();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(world.prompter.texts(), QStringList{QStringLiteral("Done Printing 2 Pictures!")});
+    ASSERT_EQ(Pdfs().size(), 1);
+    EXPECT_EQ(ReadPdfFacts(out + "/" + Pdfs().front()).pages, 1);
 }
