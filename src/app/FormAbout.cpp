@@ -64,7 +64,8 @@ FormAbout::FormAbout(AppContext& context) : ctx(context)
 
     Label6_0 = new QLabel(QStringLiteral("SNAPWELL Digital Camera Software"), this);
     Label6_0->setObjectName(QStringLiteral("Label6_0"));
-    Label6_0->setFont(Tahoma(1.6, true));
+    Label6_0->setFont(Tahoma(1.4, true));
+    Label6_0->setWordWrap(true);
     Label6_1 = new QLabel(QStringLiteral("Written by ") + QString::fromLatin1(kAuthor), this);
     Label6_1->setObjectName(QStringLiteral("Label6_1"));
     Label6_1->setFont(Tahoma(1.0, true));

@@ -199,7 +199,7 @@ void FormOptions::BuildControls()
     all->addWidget(Frame3);
     all->addSpacing(4);
     all->addLayout(buttons);
-    setMinimumWidth(480);
+    setMinimumWidth(600);
 
     for (QLineEdit* e : {UserName, UserEmail, SMTPServer, FTPAddress, FTPUserName, FTPPassword, WWWSite})
         e->installEventFilter(this);

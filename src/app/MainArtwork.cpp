@@ -261,14 +261,21 @@ void PaintMainBackground(QPainter& p, const MainLayout& l)
     p.setPen(QPen(QColor(0xc8, 0xd5, 0xe6), 1));
     p.drawRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 
+    // Beside the help icon.
+    p.setPen(QColor(0x5a, 0x6b, 0x84));
+    p.setFont(PixelFont(l.compact ? 11 : 12));
+    p.drawText(QRectF(l.helpIcon.right() + 8, l.helpIcon.top(), l.welcome.right() - l.helpIcon.right() - 8,
+                      l.helpIcon.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Click for a tip"));
+
     DrawButton(p, l.buttonFloppy, QColor(0x2f, 0x6d, 0xb5), Glyph::Floppy, QStringLiteral("Floppy to PC"),
-               QStringLiteral("Copy pictures from the camera disk"), l.compact);
+               QStringLiteral("Import from the camera disk"), l.compact);
     DrawButton(p, l.buttonOrganize, QColor(0x2e, 0x9e, 0x5b), Glyph::Photos, QStringLiteral("Organize"),
-               QStringLiteral("View, rename, print, slide show"), l.compact);
+               QStringLiteral("Rename, print, slide show"), l.compact);
     DrawButton(p, l.buttonInternet, QColor(0xe0, 0x7b, 0x12), Glyph::Globe, QStringLiteral("Transfer"),
-               QStringLiteral("Publish a web page and send mail"), l.compact);
+               QStringLiteral("Web page and announcement"), l.compact);
     DrawButton(p, l.buttonAbout, QColor(0x7a, 0x4f, 0xb8), Glyph::Info, QStringLiteral("About SNAPWELL"),
-               QStringLiteral("Version, credits and feedback"), l.compact);
+               QStringLiteral("Version and credits"), l.compact);
 
     // Footer band with the owner line and the exit button.
     p.fillRect(l.footer, QColor(0xe4, 0xeb, 0xf4));

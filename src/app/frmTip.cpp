@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -92,7 +93,9 @@ frmTip* frmTip::ShowTip(AppContext& ctx, const QString& text, const QString& tit
     frmTip* tip = ctx.windows.Show<frmTip>();
     tip->lblTipText->setText(text);
     tip->setWindowTitle(title);
-    tip->adjustSize();
+    // Room for the whole text at the window's fixed width.
+    tip->layout()->activate();
+    tip->resize(tip->width(), tip->layout()->totalHeightForWidth(tip->width()));
     return tip;
 }
 
