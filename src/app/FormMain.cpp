@@ -15,7 +15,6 @@
 #include "app/AppContext.h"
 #include "app/FormAbout.h"
 #include "app/FormOptions.h"
-#include "app/PlaceholderWindows.h"
 #include "import/FormFloppy.h"
 #include "web/FormXfer.h"
 #include "app/SettingsStore.h"

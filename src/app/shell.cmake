@@ -5,5 +5,4 @@ target_sources(snapwell_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FormOptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormAbout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frmTip.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PlaceholderWindows.cpp
 )

@@ -17,7 +17,6 @@
 #include "app/FormAbout.h"
 #include "app/FormMain.h"
 #include "app/FormOptions.h"
-#include "app/PlaceholderWindows.h"
 #include "web/FormXfer.h"
 #include "app/SettingsStore.h"
 #include "app/frmTip.h"
