@@ -1,4 +1,4 @@
-// A camera medium imported, organized and renamed, driven from
+// A camera medium imported, organized, renamed and printed, driven from
 // the main window through the windows as a user would.
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 
 #include "app/FormMain.h"
@@ -23,6 +24,8 @@
 #include "import/From411Preview.h"
 #include "organize/FormRenameAll.h"
 #include "organize/FormView.h"
+#include "print/PdfCheck.h"
+#include "print/PrintOptions.h"
 #include "platform/WaitCursor.h"
 #include "support/TestDoubles.h"
 #include "widgets/FileListBox.h"
@@ -112,7 +115,7 @@ protected:
     std::unique_ptr<FormMain> main;
 };
 
-TEST_F(ImportJourney, MediumToPicturesFolderOrganizedAndRenamed)
+TEST_F(ImportJourney, MediumToPicturesFolderOrganizedRenamedAndPrinted)
 {
     // The floppy button, answered Yes, opens the import window on the medium.
     world.prompter.QueueAnswer(Answer::Yes);
@@ -234,6 +237,53 @@ TEST_F(ImportJourney, MediumToPicturesFolderOrganizedAndRenamed)
     EXPECT_EQ(listed, renamed.filter(QRegularExpression("\\.(jpg|JPG)$"))) << "the organizer shows the new names";
     Click(rename, "cmdClose");
     Flush();
+
+    // Two to a page, to a PDF file.
+    const QString pdf = world.Root() + "/journey.pdf";
+    qputenv("SNAPWELL_PRINTER", ("pdf:" + pdf).toUtf8());
+    ASSERT_GE(organizerList->ListCount(), 2);
+    const QString first = organizerList->Name(0);
+    const QString second = organizerList->Name(organizerList->ListCount() - 1);
+    organizerList->ClickItem(0);
+    Click(organizer, "comCopyClip");
+    PrintOptions* print = world.ctx->windows.Find<PrintOptions>();
+    ASSERT_NE(print, nullptr);
+    EXPECT_TRUE(print->isVisible());
+    Child<QRadioButton>(print, "opt_PgStyle_1")->click();
+    Child<QCheckBox>(print, "chk_FileInfo")->click();
+    EXPECT_EQ(Child<QLabel>(print, "lbl_FileNamePrint_0")->text(), first) << "the organizer's picture";
+    // Files chosen in the list fill the slots in turn, from slot 0 on.
+    auto* printList = Child<FileListBox>(print, "FileList");
+    for (const QString& name : {first, second})
+        for (int i = 0; i < printList->ListCount(); ++i)
+            if (printList->Name(i) == name)
+                printList->ClickItem(i);
+    EXPECT_EQ(Child<QLabel>(print, "lbl_FileNamePrint_0")->text(), first);
+    EXPECT_EQ(Child<QLabel>(print, "lbl_FileNamePrint_1")->text(), second);
+    const bool landscape = Child<QCheckBox>(print, "chk_Landscape")->isChecked();
+    world.prompter.Clear();
+    Click(print, "cmd_Print");
+    EXPECT_EQ(world.prompter.texts(), QStringList{"Printing Complete!"});
+    EXPECT_FALSE(WaitCursor::AnyActive());
+    const PdfFacts facts = ReadPdfFacts(pdf);
+    EXPECT_EQ(facts.pages, 1);
+    EXPECT_EQ(facts.pageSize.width() > facts.pageSize.height(), landscape);
+    const QString text = PdfPageText(pdf, 1).simplified();
+    for (const QString& name : {first, second}) {
+        const QString stamp = QFileInfo(Pics(name)).lastModified().toUTC().toString("MM/dd/yy hh:mm");
+        EXPECT_TRUE(text.contains(name + " " + stamp)) << name.toStdString() << " in: " << text.toStdString();
+    }
+    // One picture in each half of the page: both halves carry ink.
+    const QImage page = RasterisePage(pdf, 1, 40);
+    ASSERT_FALSE(page.isNull());
+    const int half = landscape ? page.width() / 2 : page.height() / 2;
+    const QRect halves[] = {landscape ? QRect(0, 0, half, page.height()) : QRect(0, 0, page.width(), half),
+                            landscape ? QRect(half, 0, page.width() - half, page.height())
+                                      : QRect(0, half, page.width(), page.height() - half)};
+    for (const QRect& r : halves) {
+        const QRect ink = InkBox(page.copy(r));
+        EXPECT_GT(ink.width() * ink.height(), r.width() * r.height() / 5) << "a half of the page is nearly blank";
+    }
 }
 
 }  // namespace

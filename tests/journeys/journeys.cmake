@@ -5,6 +5,7 @@ endif()
 snapwell_test(NAME journey_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ImportJourneyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PublicationJourneyTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../print/PdfCheck.cpp
 )
 add_dependencies(journey_tests snapwell-make-sample-floppy)
 target_compile_definitions(journey_tests PRIVATE
