@@ -401,8 +401,9 @@ TEST(FormFTPMaintenance, DeleteQuestions)
             EXPECT_EQ(calls[i].icon, Icon::Critical);
             EXPECT_EQ(calls[i].defaultButton, Answer::No);
         }
-        if (c.deletes && c.deleteAll)  // nothing left: the listing finds an empty site
+        if (c.deletes && c.deleteAll) {  // nothing left: the listing finds an empty site
             EXPECT_EQ(calls.back().text, kEmptySite) << c.what;
+        }
         FlushDeletes();
     }
 }
