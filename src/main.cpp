@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 
 #include "app/AppContext.h"
 #include "app/FormMain.h"
@@ -13,6 +14,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("SNAPWELL"));
     QApplication::setApplicationVersion(QStringLiteral("1.964"));
+    // Every window carries the program's icon; the desktop entry names it too.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/snapwell.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("snapwell"));
 
     snapwell::QtPrompter prompter;
     snapwell::DesktopShell shell;
