@@ -7,6 +7,7 @@
 #include <sys/prctl.h>
 #include <algorithm>
 #include <memory>
+#include <ostream>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,9 +23,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -66,24 +66,11 @@ QByteArray ReadAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-int FreePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
-bool Accepts(int port)
-{
-    QTcpSocket s;
-    s.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-    return s.waitForConnected(200);
-}
-
 // A local peer run by Debian's Python, stopped by its process id.
 class Peer {
 public:
-    // The port comes from `portFile`, or is `fixedPort` once it accepts connections.
-    Peer(const QStringList& args, const QString& portFile, int fixedPort = 0) : m_fixedPort(fixedPort)
+    // The port comes from `portFile`, or else from the "port N" the peer prints first.
+    Peer(const QStringList& args, const QString& portFile)
     {
         if (portFile.isEmpty())
             m_process.setStandardErrorFile(QProcess::nullDevice());  // the web server logs every request
@@ -96,17 +83,18 @@ public:
             return;
         QElapsedTimer t;
         t.start();
+        QByteArray printed;
         while (t.elapsed() < 30000 && m_process.state() == QProcess::Running) {
             if (!portFile.isEmpty()) {
-                const int p = ReadAll(portFile).trimmed().toInt();
-                if (p > 0) {
-                    port = p;
-                    return;
-                }
-            } else if (Accepts(m_fixedPort)) {
-                port = m_fixedPort;
-                return;
+                port = ReadAll(portFile).trimmed().toInt();
+            } else if (m_process.waitForReadyRead(100)) {
+                printed += m_process.readAllStandardOutput();
+                const auto m = QRegularExpression(" port (\\d+) ").match(QString::fromUtf8(printed));
+                if (m.hasMatch())
+                    port = m.captured(1).toInt();
             }
+            if (port > 0)
+                return;
             QThread::msleep(50);
         }
     }
@@ -122,7 +110,6 @@ public:
 
 private:
     QProcess m_process;
-    int m_fixedPort = 0;
 };
 
 bool MakeSampleMedium(const QString& folder)
@@ -209,6 +196,9 @@ struct SizeCase {
     int perRow;     // pictures a row holds
     const char* page;
 };
+
+// Named by its size, so the test names stay the same from run to run.
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.page; }
 
 class PublicationJourney : public ::testing::TestWithParam<SizeCase> {};
 
@@ -328,10 +318,9 @@ TEST_P(PublicationJourney, SelectedPicturesGoUpWithTheirPageAndTheAnnouncementGo
 
     // The page from the server's folder in a browser: every picture loads,
     // the rows hold as many as the chosen size puts on a line.
-    const int httpPort = FreePort();
-    ASSERT_GT(httpPort, 0);
-    Peer http({"-m", "http.server", "--bind", "127.0.0.1", "--directory", served, QString::number(httpPort)}, QString(), httpPort);
+    Peer http({"-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", served, "0"}, QString());
     ASSERT_GT(http.port, 0) << "the web server did not start";
+    const int httpPort = http.port;
     const Rendered shown = RenderInChromium(served, "site/" + pageName, httpPort);
     ASSERT_TRUE(shown.error.isEmpty()) << shown.error.toStdString();
     QStringList sources;
