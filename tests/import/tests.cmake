@@ -9,5 +9,7 @@ snapwell_test(NAME import_window_tests LIBS Qt6::Test SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/SampleFloppyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FloppyFromMainTest.cpp
 )
-# The sample medium tests run the generator.
-add_dependencies(import_window_tests snapwell-make-sample-floppy)
+# The sample medium tests run the generator (neither exists in the core-only build).
+if(TARGET import_window_tests)
+  add_dependencies(import_window_tests snapwell-make-sample-floppy)
+endif()
