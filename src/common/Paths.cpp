@@ -125,6 +125,21 @@ bool MatchesPatterns(const std::string& name, const std::string& patterns)
     return false;
 }
 
+std::string NormaliseFolderText(std::string p)
+{
+    const auto b = p.find_first_not_of(" \t");
+    const auto e = p.find_last_not_of(" \t");
+    p = b == std::string::npos ? std::string() : p.substr(b, e - b + 1);
+    std::replace(p.begin(), p.end(), '/', '\\');
+    if (p.size() >= 2 && p[1] == ':')
+        p[0] = ToUpperAscii(p.substr(0, 1))[0];
+    if (p.size() == 2 && p[1] == ':')
+        return p + '\\';
+    while (p.size() > 3 && p.back() == '\\')
+        p.pop_back();
+    return p;
+}
+
 std::string ParentFolder(const std::string& folder)
 {
     std::string f = folder;

@@ -31,6 +31,10 @@ bool EqualsNoCase(const std::string& a, const std::string& b);
 // also one without a dot, as on the original platform.
 bool MatchesPatterns(const std::string& name, const std::string& patterns);
 
+// The form a folder list gives a folder: "c:" -> "C:\", "C:/Pics\\" ->
+// "C:\Pics" (no trailing backslash except at a root, drive letter upper case).
+std::string NormaliseFolderText(std::string folder);
+
 // Parent folder of a program path ("C:\a\b\" or "C:\a\b" -> "C:\a\";
 // a root stays the root).
 std::string ParentFolder(const std::string& folder);

@@ -143,6 +143,19 @@ Result<std::vector<DirEntry>> FileSystem::List(const std::string& folder, const 
     return out;
 }
 
+Error FileSystem::CheckFolder(const std::string& folder) const
+{
+    if (folder.size() < 3 || folder[1] != ':')
+        return Error{err::kPathNotFound, "bad folder " + folder};
+    const char letter = folder[0];
+    if (!m_drives.IsReady(letter))
+        return Error{m_drives.Root(letter).empty() ? err::kDeviceUnavailable : err::kDiskNotReady,
+                     std::string(1, letter) + ": not ready"};
+    if (!IsFolder(folder))
+        return Error{err::kPathNotFound, folder + " not found"};
+    return {};
+}
+
 bool FileSystem::Exists(const std::string& path) const
 {
     auto host = m_drives.ToHost(path);

@@ -48,6 +48,9 @@ public:
     Result<std::vector<DirEntry>> List(const std::string& folder, const std::string& patterns,
                                        const ListFilter& filter = {}) const;
 
+    // A folder a list can show: 68 unmapped drive, 71 drive not ready,
+    // 76 no such folder.
+    Error CheckFolder(const std::string& folder) const;
     bool Exists(const std::string& path) const;        // file or folder
     bool IsFolder(const std::string& path) const;
     Error DeleteFile(const std::string& path) const;   // also read-only files

@@ -6,24 +6,11 @@
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
 #include "platform/FileSystem.h"
+#include "widgets/FolderText.h"
 
 namespace snapwell {
 
 namespace {
-
-// "c:" / "C:\Pics\" -> "C:\" / "C:\Pics" (the form Path() gives).
-QString Normalise(const QString& in)
-{
-    QString p = in.trimmed();
-    p.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    if (p.size() >= 2 && p.at(1) == QLatin1Char(':'))
-        p[0] = p.at(0).toUpper();
-    if (p.size() == 2 && p.at(1) == QLatin1Char(':'))
-        return p + QLatin1Char('\\');
-    while (p.size() > 3 && p.endsWith(QLatin1Char('\\')))
-        p.chop(1);
-    return p;
-}
 
 constexpr int kPathRole = Qt::UserRole + 1;
 
@@ -49,14 +36,9 @@ QString DirListBox::Path() const
 
 Error DirListBox::SetPath(const QString& programFolder)
 {
-    const QString p = Normalise(programFolder);
-    if (p.size() < 3 || p.at(1) != QLatin1Char(':'))
-        return Error{err::kPathNotFound, "bad folder"};
-    const char letter = p.at(0).toLatin1();
-    if (!m_fs.drives().IsReady(letter))
-        return Error{m_fs.drives().Root(letter).empty() ? err::kDeviceUnavailable : err::kDiskNotReady, "not ready"};
-    if (!m_fs.IsFolder(p.toStdString()))
-        return Error{err::kPathNotFound, p.toStdString() + " not found"};
+    const QString p = NormaliseFolder(programFolder);
+    if (Error e = m_fs.CheckFolder(p.toStdString()))
+        return e;
     const bool changed = p != m_path;
     m_path = p;
     Rebuild();
@@ -71,7 +53,7 @@ void DirListBox::Refresh()
         // The folder went away: climb to the nearest one that exists.
         QString p = m_path;
         while (p.size() > 3 && !m_fs.IsFolder(p.toStdString()))
-            p = Normalise(QString::fromStdString(ParentFolder(p.toStdString())));
+            p = NormaliseFolder(QString::fromStdString(ParentFolder(p.toStdString())));
         m_path = p;
         Rebuild();
         emit Change();
@@ -89,7 +71,7 @@ void DirListBox::Rebuild()
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     // Ancestors from the root down to the current folder.
     QStringList chain;
-    for (QString p = m_path;; p = Normalise(QString::fromStdString(ParentFolder(p.toStdString())))) {
+    for (QString p = m_path;; p = NormaliseFolder(QString::fromStdString(ParentFolder(p.toStdString())))) {
         chain.prepend(p);
         if (p.size() <= 3)
             break;

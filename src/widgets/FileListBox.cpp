@@ -3,25 +3,9 @@
 #include <QSignalBlocker>
 
 #include "common/ErrorNumbers.h"
+#include "widgets/FolderText.h"
 
 namespace snapwell {
-
-namespace {
-
-QString NormaliseFolder(const QString& in)
-{
-    QString p = in.trimmed();
-    p.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    if (p.size() >= 2 && p.at(1) == QLatin1Char(':'))
-        p[0] = p.at(0).toUpper();
-    if (p.size() == 2 && p.at(1) == QLatin1Char(':'))
-        return p + QLatin1Char('\\');
-    while (p.size() > 3 && p.endsWith(QLatin1Char('\\')))
-        p.chop(1);
-    return p;
-}
-
-}  // namespace
 
 FileListBox::FileListBox(FileSystem& fs, QWidget* parent) : QListWidget(parent), m_fs(fs)
 {
@@ -46,13 +30,8 @@ QString FileListBox::Path() const
 Error FileListBox::SetPath(const QString& programFolder)
 {
     const QString p = NormaliseFolder(programFolder);
-    if (p.size() < 3 || p.at(1) != QLatin1Char(':'))
-        return Error{err::kPathNotFound, "bad folder"};
-    const char letter = p.at(0).toLatin1();
-    if (!m_fs.drives().IsReady(letter))
-        return Error{m_fs.drives().Root(letter).empty() ? err::kDeviceUnavailable : err::kDiskNotReady, "not ready"};
-    if (!m_fs.IsFolder(p.toStdString()))
-        return Error{err::kPathNotFound, p.toStdString() + " not found"};
+    if (Error e = m_fs.CheckFolder(p.toStdString()))
+        return e;
     const bool changed = p != m_path;
     const QString old = m_path;
     m_path = p;

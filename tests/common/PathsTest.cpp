@@ -54,3 +54,11 @@ TEST(ParentFolder, Cases)
     EXPECT_EQ(ParentFolder("C:\\pics\\sub\\"), "C:\\pics\\");
     EXPECT_EQ(ParentFolder("C:\\"), "C:\\");
 }
+
+TEST(NormaliseFolderText, TheFormTheListsGive)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"c:", "C:\\"}, {"C:\\", "C:\\"}, {"c:\\Pics\\", "C:\\Pics"}, {"C:/Pics//", "C:\\Pics"}, {" A: ", "A:\\"}};
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(NormaliseFolderText(in), out) << in;
+}
