@@ -340,6 +340,6 @@ TEST_P(PublicationJourney, SelectedPicturesGoUpWithTheirPageAndTheAnnouncementGo
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PublicationJourney,
                          ::testing::Values(SizeCase{0, 1, "Full"}, SizeCase{1, 2, "Medium"}, SizeCase{2, 4, "Small"}),
-                         [](const auto& info) { return std::string(info.param.page); });
+                         [](const auto& param) { return std::string(param.param.page); });
 
 }  // namespace
