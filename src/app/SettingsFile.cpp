@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "common/Paths.h"
+
 namespace snapwell {
 
 namespace {
@@ -135,17 +137,6 @@ std::optional<AppSettings> ParseSettings(const std::string& bytes)
     if (f.size() < 10)
         return std::nullopt;
     return AppSettings{f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9]};
-}
-
-std::string FirstChars(const std::string& text, std::size_t n)
-{
-    std::size_t i = 0;
-    for (std::size_t taken = 0; i < text.size() && taken < n; ++taken) {
-        ++i;
-        while (i < text.size() && IsContinuation(static_cast<unsigned char>(text[i])))
-            ++i;
-    }
-    return text.substr(0, i);
 }
 
 std::string WithFinalSlash(const std::string& address)

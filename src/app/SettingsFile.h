@@ -39,9 +39,6 @@ struct OptionsValues {
 std::string SettingsFileText(const OptionsValues& v, const std::string& programVersion,
                              const std::string& storedPassword);
 
-// First `n` characters (not bytes) of a UTF-8 text.
-std::string FirstChars(const std::string& text, std::size_t n);
-
 // The web-site address as stored: "/" appended unless it ends with one.
 std::string WithFinalSlash(const std::string& address);
 

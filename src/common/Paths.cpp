@@ -46,6 +46,18 @@ std::vector<std::string> MakeFolderPathSteps(const std::string& input)
     return steps;
 }
 
+std::string FirstChars(const std::string& text, std::size_t n)
+{
+    const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
+    std::size_t i = 0;
+    for (std::size_t taken = 0; i < text.size() && taken < n; ++taken) {
+        ++i;
+        while (i < text.size() && continuation(static_cast<unsigned char>(text[i])))
+            ++i;
+    }
+    return text.substr(0, i);
+}
+
 std::string LastChars(const std::string& text, std::size_t n)
 {
     return text.size() <= n ? text : text.substr(text.size() - n);

@@ -18,6 +18,9 @@ std::string SplitFirstPart(std::string& path, char separator);
 // {"D:\Pics\", "D:\Pics\Trip\"}; a drive root alone gives none.
 std::vector<std::string> MakeFolderPathSteps(const std::string& path);
 
+// First `n` characters (not bytes) of a UTF-8 text: never cut inside a character.
+std::string FirstChars(const std::string& text, std::size_t n);
+
 // Last four characters (or the whole text when shorter).
 std::string LastChars(const std::string& text, std::size_t n);
 

@@ -1,6 +1,6 @@
 #include "print/IndexLayout.h"
 
-#include "app/SettingsFile.h"  // FirstChars
+#include "common/Paths.h"
 
 namespace snapwell {
 

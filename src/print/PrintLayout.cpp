@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "app/SettingsFile.h"  // FirstChars: characters, never bytes
 #include "common/ErrorNumbers.h"
+#include "common/Paths.h"
 
 namespace snapwell {
 

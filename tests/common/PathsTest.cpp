@@ -62,3 +62,11 @@ TEST(NormaliseFolderText, TheFormTheListsGive)
     for (const auto& [in, out] : cases)
         EXPECT_EQ(NormaliseFolderText(in), out) << in;
 }
+
+TEST(FirstChars, CountsCharactersNotBytes)
+{
+    EXPECT_EQ(FirstChars("C:\\Pics\\", 3), "C:\\");
+    EXPECT_EQ(FirstChars("\xC3\xA9t\xC3\xA9.jpg", 2), "\xC3\xA9t");  // "ét" stays whole
+    EXPECT_EQ(FirstChars("ab", 5), "ab");
+    EXPECT_EQ(FirstChars("", 3), "");
+}
