@@ -18,7 +18,7 @@
 
 #include "app/AppContext.h"
 #include "organize/FormView.h"
-#include "print/PictureShow.h"
+#include "slideshow/PictureShow.h"
 #include "widgets/FileListBox.h"
 
 using namespace snapwell;

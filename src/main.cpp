@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "Version.h"
 #include "app/AppContext.h"
 #include "app/FormMain.h"
 #include "platform/Drives.h"
@@ -13,7 +14,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("SNAPWELL"));
-    QApplication::setApplicationVersion(QStringLiteral("1.964"));
+    QApplication::setApplicationVersion(QString::fromLatin1(snapwell::kProgramVersion));
     // Every window carries the program's icon; the desktop entry names it too.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/snapwell.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral("snapwell"));

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QVariant>
 
+#include "Version.h"
 #include "app/AppSettings.h"
+#include "app/ConnectionSettings.h"
 #include "app/WebAddresses.h"
 #include "app/WindowRegistry.h"
 #include "platform/FileSystem.h"
@@ -35,9 +37,10 @@ public:
     WindowRegistry windows;
 
     QString WindowsDirectory;  // host folder of snapwell.ini, no trailing "/"
-    QString ProgramVersion = QStringLiteral("1.964");
+    QString ProgramVersion = QString::fromLatin1(kProgramVersion);
     QString ProgramDate = QStringLiteral("Feb. 03, 1999");
     AppSettings settings;
+    ConnectionSettings connection;  // the second settings file
     QString FloppyDrive = QStringLiteral("A:");
     bool LargeFontsMode = false;
     QVariant HandOffValue;

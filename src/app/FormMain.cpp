@@ -21,16 +21,15 @@
 #include "app/frmTip.h"
 #include "organize/FormView.h"
 #include "common/Error.h"
+#include "Version.h"
 #include "common/ErrorNumbers.h"
 #include "platform/Environment.h"
 #include "widgets/HotSpot.h"
+#include "platform/QtText.h"
 
 namespace snapwell {
 
 namespace {
-
-QString Q(const char* text) { return QString::fromUtf8(text); }
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 // The window's surface: our background drawing, repainted for the layout in use.
 class MainCanvas : public QWidget {
@@ -220,7 +219,7 @@ void FormMain::StartUp()
     if (ctx.WindowsDirectory.isEmpty())
         ctx.WindowsDirectory = WindowsDirectoryHost();
     const bool settingsFolderMissing = !QFileInfo(ctx.WindowsDirectory).isDir();
-    ctx.ProgramVersion = QStringLiteral("1.964");
+    ctx.ProgramVersion = QString::fromLatin1(kProgramVersion);
     ctx.ProgramDate = QStringLiteral("Feb. 03, 1999");
 
     // 3: settings; shows this window.

@@ -16,13 +16,12 @@
 #include "app/SettingsStore.h"
 #include "app/frmTip.h"
 #include "widgets/HotSpot.h"
+#include "platform/QtText.h"
 
 namespace snapwell {
 
 namespace {
 
-QString Q(const char* text) { return QString::fromUtf8(text); }
-QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QLineEdit* box) { return box->text().toStdString(); }
 
 constexpr char kPicLocationTip[] =

@@ -13,6 +13,7 @@
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
 #include "platform/WaitCursor.h"
+#include "platform/QtText.h"
 
 namespace snapwell {
 
@@ -22,11 +23,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 // How long a copy runs before its progress dialog appears.
 constexpr int kProgressDelayMs = 600;
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 std::string NameOf(const std::string& path)
 {

@@ -20,7 +20,7 @@
 #include "common/Paths.h"
 #include "organize/FormRenameAll.h"
 #include "organize/RenameRules.h"
-#include "print/PictureShow.h"
+#include "slideshow/PictureShow.h"
 #include "print/PrintOptions.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"

@@ -7,12 +7,11 @@
 
 #include "print/IndexLayout.h"
 #include "print/PrintPictures.h"
+#include "platform/QtText.h"
 
 namespace snapwell {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 int DecodeDpi(const PrintJob& job) { return std::min(job.Resolution(), PrintJob::kMaxPictureDpi); }
 

@@ -24,12 +24,11 @@
 #include "print/ShowList.h"
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
+#include "platform/QtText.h"
 
 namespace snapwell {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* const kTipTitle = "Print Print Print with SNAPWELL";
 const char* const kTipText =

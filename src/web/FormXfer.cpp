@@ -25,13 +25,14 @@
 #include "web/FormFTP.h"
 #include "web/FormFTPMaintenance.h"
 #include "web/GalleryPage.h"
-#include "web/GalleryPageFile.h"
+#include "platform/GalleryPageFile.h"
 #include "web/TransferSteps.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
+#include "platform/QtText.h"
 
 namespace snapwell {
 
@@ -39,11 +40,6 @@ namespace {
 
 constexpr std::uint16_t kSmtpPort = 25;
 constexpr int kConnectTimeoutMs = 60000;
-
-QString Q(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 // The Windows socket number of a socket failure, as the messages show it.
 int SocketErrorNumber(QAbstractSocket::SocketError error)

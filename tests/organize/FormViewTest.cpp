@@ -12,7 +12,7 @@
 #include "organize/FormRenameAll.h"
 #include "organize/FormView.h"
 #include "organize/OrganizeFixtures.h"
-#include "print/PictureShow.h"
+#include "slideshow/PictureShow.h"
 #include "support/TestDoubles.h"
 #include "widgets/DirListBox.h"
 #include "widgets/FileListBox.h"

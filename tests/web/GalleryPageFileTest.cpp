@@ -4,7 +4,7 @@
 #include <QFile>
 
 #include "support/TestDoubles.h"
-#include "web/GalleryPageFile.h"
+#include "platform/GalleryPageFile.h"
 
 using namespace snapwell;
 using namespace snapwell::test;

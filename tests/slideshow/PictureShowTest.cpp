@@ -10,7 +10,7 @@
 #include <QTest>
 
 #include "organize/OrganizeFixtures.h"
-#include "print/PictureShow.h"
+#include "slideshow/PictureShow.h"
 #include "support/TestDoubles.h"
 #include "widgets/ImageBox.h"
 

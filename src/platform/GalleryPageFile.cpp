@@ -1,4 +1,4 @@
-#include "web/GalleryPageFile.h"
+#include "platform/GalleryPageFile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,6 +2,9 @@ target_sources(snapwell_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Drives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Environment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileSystem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FtpClient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GalleryPageFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Printer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramExit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Prompter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Secrets.cpp

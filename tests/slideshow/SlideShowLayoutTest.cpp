@@ -2,7 +2,7 @@
 
 #include "common/Error.h"
 #include "print/ShowList.h"
-#include "print/SlideShowLayout.h"
+#include "slideshow/SlideShowLayout.h"
 
 using namespace snapwell;
 

@@ -1,3 +1,6 @@
 snapwell_test(NAME slideshow_core_tests CORE SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/SlideShowLayoutTest.cpp
 )
+snapwell_test(NAME slideshow_window_tests SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/PictureShowTest.cpp
+)

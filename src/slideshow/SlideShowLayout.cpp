@@ -1,4 +1,4 @@
-#include "print/SlideShowLayout.h"
+#include "slideshow/SlideShowLayout.h"
 
 #include <cerrno>
 #include <cmath>

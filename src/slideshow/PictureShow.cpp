@@ -1,4 +1,4 @@
-#include "print/PictureShow.h"
+#include "slideshow/PictureShow.h"
 
 #include <cmath>
 

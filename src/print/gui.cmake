@@ -1,7 +1,3 @@
-target_sources(snapwell_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/IndexLayout.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PrintLayout.cpp
-)
 target_sources(snapwell_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PrintJobs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrintOptions.cpp

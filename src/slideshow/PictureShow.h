@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "print/SlideShowLayout.h"
+#include "slideshow/SlideShowLayout.h"
 
 class QFrame;
 class QLabel;

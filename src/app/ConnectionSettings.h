@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// How the mailer and the FTP windows reach today's providers: the choices of
+// the "Connection Settings" window, stored beside snapwell.ini so that file
+// keeps its ten-line form.
+namespace snapwell {
+
+enum class MailSecurity { Automatic, StartTls, Tls, None };
+enum class FtpSecurity { Automatic, Required, None };
+enum class FtpDataMode { PassiveFirst, ActiveOnly };
+
+struct ConnectionSettings {
+    std::string MailUser;      // empty: no login (AUTH) is sent
+    std::string MailPassword;  // never logged or shown
+    MailSecurity mailSecurity = MailSecurity::Automatic;
+    FtpSecurity ftpSecurity = FtpSecurity::Automatic;
+    FtpDataMode ftpDataMode = FtpDataMode::PassiveFirst;
+    std::string FtpProxyHost;  // empty: no proxy
+};
+
+}  // namespace snapwell

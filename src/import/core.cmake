@@ -1,0 +1,4 @@
+target_sources(snapwell_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ImportNaming.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PreviewPager.cpp
+)

@@ -1,3 +1,0 @@
-target_sources(snapwell_platform PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/FtpClient.cpp
-)

@@ -1,3 +1,0 @@
-target_sources(snapwell_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/ShowList.cpp
-)

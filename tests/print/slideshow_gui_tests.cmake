@@ -1,3 +1,0 @@
-snapwell_test(NAME slideshow_window_tests SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/PictureShowTest.cpp
-)
