@@ -76,6 +76,14 @@ size_t WriteString(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
+// The bytes of a transfer as received, before libcurl converts line ends.
+int CaptureDataIn(CURL*, curl_infotype type, char* data, size_t size, void* user)
+{
+    if (type == CURLINFO_DATA_IN)
+        static_cast<std::string*>(user)->append(data, size);
+    return 0;
+}
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -136,17 +144,31 @@ public:
 
     Result<std::vector<std::string>> List(const std::string& pattern) override
     {
-        // libcurl lists in ASCII mode only (it sends TYPE A before NLST and
-        // turns CR LF and a lone CR into LF on receipt), so a name holding a
-        // line break arrives as two lines; the name check still keeps every
-        // other control character, "/", "." and ".." out.
+        // libcurl lists in ASCII and turns CR LF and a lone CR into LF before
+        // its write callback, so a name holding a line break would arrive as
+        // harmless-looking pieces. The bytes are taken as they came off the
+        // data connection instead (its debug feed, before any conversion),
+        // and the server is asked for a binary listing whenever libcurl will
+        // not send its own TYPE A after ours.
         std::string listing;
         Reset(m_base);
         curl_easy_setopt(m_curl, CURLOPT_DIRLISTONLY, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &WriteString);
-        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &listing);
+        curl_easy_setopt(m_curl, CURLOPT_DEBUGFUNCTION, &CaptureDataIn);
+        curl_easy_setopt(m_curl, CURLOPT_DEBUGDATA, &listing);
+        curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 1L);
+        const bool binary = m_curlType == 'A';
+        CurlSlist quote;
+        if (binary)
+            quote = CurlSlist("TYPE I");
+        curl_easy_setopt(m_curl, CURLOPT_QUOTE, quote.list);
         const CURLcode rc = curl_easy_perform(m_curl);
-        m_curlType = m_serverType = 'A';
+        curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 0L);
+        curl_easy_setopt(m_curl, CURLOPT_DEBUGFUNCTION, nullptr);
+        curl_easy_setopt(m_curl, CURLOPT_QUOTE, nullptr);
+        m_curlType = 'A';
+        m_serverType = binary ? 'I' : 'A';
+        if (Reconnected())
+            m_serverType = 'A';
         if (rc != CURLE_OK)
             return Error{err::kDeviceIo, curl_easy_strerror(rc)};
         std::vector<std::string> names;

@@ -1,7 +1,9 @@
 #include "platform/GalleryPageFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,10 +14,28 @@ namespace snapwell {
 
 namespace {
 
-Error FromErrno(const std::string& what)
+Error FromErrno(const std::string& what, int e = errno)
 {
-    const int e = errno;
     return Error{err::FromErrno(e), what + ": " + std::strerror(e)};
+}
+
+Error WriteAllAndSync(int fd, const std::string& bytes, const std::string& what)
+{
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return FromErrno(what, n == 0 ? ENOSPC : errno);
+        data += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    // A full disk may only show when the data is flushed.
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        return FromErrno(what);
+    return {};
 }
 
 }  // namespace
@@ -27,33 +47,40 @@ Error WriteGalleryPage(const FileSystem& fs, const GalleryRequest& request, cons
         return host.error();
     const std::string page = GalleryPageText(request, context);
 
-    const int fd = ::open(host->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return FromErrno(*host);
-    const char* data = page.data();
-    std::size_t left = page.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            Error e = FromErrno(*host);
-            ::close(fd);
-            return e;
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
+    // Written beside the page and moved over it, so a failed write never
+    // leaves a truncated page where the old one was.
+    const auto slash = host->rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : host->substr(0, slash);
+    // Created exclusively with the usual mode (the umask applies), as the
+    // page itself would be: it is for everyone to read.
+    std::random_device random;
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
+        temporary = folder + "/.snapwell-page-" + suffix;
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
     }
-    // A full disk may only show when the data is flushed.
-    if (::fsync(fd) != 0 && errno != EINVAL) {
-        Error e = FromErrno(*host);
-        ::close(fd);
+    if (fd < 0)
+        return FromErrno(*host);  // the folder is missing or not writable
+    Error e = WriteAllAndSync(fd, page, *host);
+    if (::close(fd) != 0 && !e)
+        e = FromErrno(*host);
+    if (!e && ::rename(temporary.c_str(), host->c_str()) != 0)
+        e = FromErrno(*host);
+    if (e) {
+        ::unlink(temporary.c_str());
         return e;
     }
-    if (::close(fd) != 0)
-        return FromErrno(*host);
+    // The rename is durable once the folder is synced.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
     return {};
 }
 

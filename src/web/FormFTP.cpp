@@ -26,6 +26,8 @@ namespace snapwell {
 namespace {
 
 const char* const kDoneCaption = "Done.";
+const char* const kNothingToUpload =
+    "Nothing to Upload! Choose the Pictures and Create the Web Page in the Transfer Window First.";
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text)
 {
@@ -153,6 +155,13 @@ void FormFTP::comDoFTP_Click()
     labError->setText(QStringLiteral("0"));
 
     const TransferSelection selection = selectionSource ? selectionSource() : TransferSelection{};
+    if (selection.PageName.empty()) {
+        // No transfer window, so no page and no pictures: nothing to connect for.
+        wait.Release();
+        m_uploading = false;
+        ctx.prompter.Message(QString::fromLatin1(kNothingToUpload));
+        return;
+    }
     const int total = static_cast<int>(selection.Names.size());
     ProgressBar1->setMinimum(0);
     ProgressBar1->setMaximum(total + 1);

@@ -247,9 +247,17 @@ void FormFTPMaintenance::comRefreshList_Click()
     m_connection = std::move(connection);
 
     Status(QStringLiteral("Connected! Downloading Directory Contents"));
-    // A listing that fails yields no first entry, as an empty folder does.
     const auto names = m_connection->List("*.*");
-    if (!names.ok() || names->empty()) {
+    if (!names.ok()) {
+        // A refused listing is no empty site: say so and keep the window.
+        CloseConnection();
+        Status(QStringLiteral("The FTP site could not be listed."));
+        wait.Release();
+        ctx.prompter.Message(QStringLiteral("Error: Can Not Connect To The Webserver. Check the FTP setting or "
+                                            "uncheck Use Proxy. Make sure you are online."));
+        return;
+    }
+    if (names->empty()) {
         wait.Release();
         ctx.prompter.Message(QStringLiteral("Empty FTP Site! There is nothing to do here."));
         Unload();

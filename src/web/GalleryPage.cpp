@@ -8,8 +8,9 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 
-// A file name inside a double-quoted attribute: the three characters that
-// would end the attribute or the tag are percent-encoded.
+// A file name inside a double-quoted attribute: characters that would end
+// the attribute or the tag, or would cut the address short ("#", "?") or
+// start an escape ("%"), are percent-encoded.
 std::string AttributeName(const std::string& name)
 {
     std::string out;
@@ -19,6 +20,9 @@ std::string AttributeName(const std::string& name)
         case '"': out += "%22"; break;
         case '<': out += "%3C"; break;
         case '>': out += "%3E"; break;
+        case '#': out += "%23"; break;
+        case '?': out += "%3F"; break;
+        case '%': out += "%25"; break;
         default: out += c;
         }
     }

@@ -26,6 +26,8 @@ public:
     {
         if (m_s->onList)
             m_s->onList();
+        if (m_s->listFails)
+            return Error{57, "listing refused"};
         return m_s->files;
     }
     bool DeleteFile(const std::string& name) override

@@ -26,6 +26,7 @@ public:
     struct State {
         bool openFails = false;
         bool connectFails = false;
+        bool listFails = false;
         std::vector<std::optional<std::string>> sessions;  // proxy host per opened session
         std::vector<std::string> connects;                 // "server user"
         std::vector<Put> puts;

@@ -40,6 +40,8 @@ const QString kOpenFailed = QStringLiteral(
     "Error: Are you using a Proxy Server? Please send feedback to the Author via the website with Message Error "
     "011. Quitting Transfer.");
 const QString kEmptySite = QStringLiteral("Empty FTP Site! There is nothing to do here.");
+const QString kListFailed = QStringLiteral(
+    "Error: Can Not Connect To The Webserver. Check the FTP setting or uncheck Use Proxy. Make sure you are online.");
 
 template <class T>
 T* Child(QWidget* w, const char* name)
@@ -228,6 +230,22 @@ TEST(FormFTP, OnlyThePageWhenNothingIsSelectedAndDoneIsFinal)
     EXPECT_EQ(Text(w, "labSuccess"), "1");
 }
 
+TEST(FormFTP, WithoutATransferWindowNothingIsUploadedAndNoConnectionMade)
+{
+    FtpWorld world;
+    auto& fake = world.UseFake();
+    auto* w = world.ctx->windows.Show<FormFTP>();  // the default source: no transfer window open
+    Child<QPushButton>(w, "comDoFTP")->click();
+    EXPECT_EQ(world.prompter.texts(),
+              QStringList{"Nothing to Upload! Choose the Pictures and Create the Web Page in the Transfer Window "
+                          "First."});
+    EXPECT_TRUE(fake.sessions.empty());
+    EXPECT_TRUE(fake.connects.empty());
+    EXPECT_EQ(Text(w, "labError"), "0");
+    EXPECT_EQ(Child<QPushButton>(w, "comDoFTP")->text(), "Upload All Files");
+    EXPECT_FALSE(WaitCursor::AnyActive());
+}
+
 TEST(FormFTP, StaysOpenUntilTheUploadEndsAndTheMenusWork)
 {
     FtpWorld world;
@@ -352,6 +370,28 @@ TEST(FormFTPMaintenance, AnEmptySiteClosesTheWindow)
     EXPECT_EQ(world.prompter.texts(), QStringList{kEmptySite});
     FlushDeletes();
     EXPECT_EQ(world.ctx->windows.Find<FormFTPMaintenance>(), nullptr);
+}
+
+TEST(FormFTPMaintenance, AListingThatFailsIsNoEmptySite)
+{
+    FtpWorld world;
+    auto& fake = world.UseFake();
+    fake.files = {"a.jpg"};
+    fake.listFails = true;
+    auto* w = world.ctx->windows.Show<FormFTPMaintenance>();
+    EXPECT_EQ(world.prompter.texts(), QStringList{kListFailed});
+    FlushDeletes();
+    ASSERT_EQ(world.ctx->windows.Find<FormFTPMaintenance>(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->Connected());
+    EXPECT_EQ(Child<QListWidget>(w, "FTPFileContents")->count(), 0);
+    EXPECT_FALSE(WaitCursor::AnyActive());
+
+    // Once the listing works again, the site shows.
+    fake.listFails = false;
+    Child<QPushButton>(w, "comRefreshList")->click();
+    EXPECT_EQ(Child<QListWidget>(w, "FTPFileContents")->count(), 1);
+    EXPECT_TRUE(w->Connected());
 }
 
 TEST(FormFTPMaintenance, DeleteQuestions)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -181,11 +183,13 @@ TEST(FtpClient, ListDeleteAndListAgain)
 
 TEST(FtpClient, UnsafeNamesFromAListingNeverComeBack)
 {
-    // A name with CR LF inside, one with CR NUL (the way a CR in a name is
-    // sent), one with a bare LF, one with a slash, and the folder entries.
+    // A name with a CR inside (and one with CR NUL, the way some servers send
+    // a CR in a name), one with a bare LF, one with a slash, and the folder
+    // entries: each is dropped whole. A CR LF inside a name cannot be told
+    // from a line end; its pieces are only names, each sent back as one line.
     const QByteArray listing = QByteArray("good1.jpg\r\nbad\r") + QByteArray(1, '\0') +
-                               "name.jpg\r\nline\nfeed.jpg\r\nevil\r\nDELE good1.jpg\r\n.\r\n..\r\n"
-                               "sub/x.jpg\r\ngood2.htm\r\n";
+                               "name.jpg\r\nline\nfeed.jpg\r\ncr\rinside.jpg\r\nevil\r\nDELE good1.jpg\r\n"
+                               ".\r\n..\r\nsub/x.jpg\r\ngood2.htm\r\n";
     FtpTestServer server(listing);
     ASSERT_TRUE(server.Started());
     auto client = MakeCurlFtpClient();
@@ -193,15 +197,16 @@ TEST(FtpClient, UnsafeNamesFromAListingNeverComeBack)
     ASSERT_TRUE(session);
     auto conn = session->Connect(server.Address().toStdString(), "ann", "pw");
     ASSERT_TRUE(conn);
+    const std::vector<std::string> expected{"good1.jpg", "evil", "DELE good1.jpg", "good2.htm"};
     auto names = conn->List("*.*");
     ASSERT_TRUE(names.ok());
-    // Line breaks inside a name make separate lines; each is only a name.
-    EXPECT_EQ(*names, (std::vector<std::string>{"good1.jpg", "bad", "line", "feed.jpg", "evil", "DELE good1.jpg",
-                                                "good2.htm"}));
+    EXPECT_EQ(*names, expected);
     EXPECT_TRUE(conn->DeleteFile("DELE good1.jpg"));
     EXPECT_FALSE(conn->DeleteFile("bad\r\nname.jpg"));
     EXPECT_FALSE(conn->DeleteFile(std::string("bad\0name.jpg", 12)));
-    EXPECT_TRUE(conn->List("*.*").ok());
+    names = conn->List("*.*");
+    ASSERT_TRUE(names.ok());
+    EXPECT_EQ(*names, expected);
     conn.reset();
 
     const QStringList log = server.Log();
@@ -209,6 +214,16 @@ TEST(FtpClient, UnsafeNamesFromAListingNeverComeBack)
     // One login for the whole session.
     EXPECT_EQ(log.filter("b'USER ").size(), 1) << all;
     EXPECT_EQ(log.filter("b'NLST").size(), 2) << all;
+    // The second listing goes in binary: the last type set before it is I.
+    const QString nlst = QStringLiteral("b'NLST\\r\\n'");
+    const auto first = std::find(log.begin(), log.end(), nlst);
+    ASSERT_NE(first, log.end()) << all;
+    const auto second = std::find(first + 1, log.end(), nlst);
+    ASSERT_NE(second, log.end()) << all;
+    const auto type = std::find_if(std::make_reverse_iterator(second), log.rend(),
+                                   [](const QString& l) { return l.startsWith("b'TYPE"); });
+    ASSERT_NE(type, log.rend()) << all;
+    EXPECT_EQ(*type, "b'TYPE I\\r\\n'") << all;
     // Exactly the one delete we asked for, as one command line; no command
     // holds a control character before its line end.
     EXPECT_EQ(log.filter("b'DELE ").join('\n'), "b'DELE DELE good1.jpg\\r\\n'");

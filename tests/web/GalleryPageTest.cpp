@@ -105,7 +105,8 @@ TEST(GalleryPage, NamesAndTextsPassUnchangedExceptWhatCannotStand)
     } cases[] = {
         {"space and ampersand stay", "my pic & more.jpg", "my pic & more.jpg"},
         {"quote and angle brackets are percent-encoded", "a\"b<c>.jpg", "a%22b%3Cc%3E.jpg"},
-        {"a percent sign stays", "100%.jpg", "100%.jpg"},
+        {"address characters are percent-encoded", "Party #2?50%.jpg", "Party %232%3F50%25.jpg"},
+        {"an escape-looking name is not taken as one", "a%20b.jpg", "a%2520b.jpg"},
         {"non-ASCII becomes a character reference", "K\xC3\xB6ln \xE2\x82\xAC.jpg", "K&#246;ln &#8364;.jpg"},
     };
     for (const Case& c : cases) {

@@ -46,9 +46,22 @@ while True:
         elif cmd in (b"EPRT", b"PORT"):
             target = data_connection(arg)
             conn.sendall(b"200 port ok\r\n")
+        elif cmd in (b"EPSV", b"PASV"):
+            target = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+            target.bind(("127.0.0.1", 0))
+            target.listen(1)
+            port = target.getsockname()[1]
+            if cmd == b"EPSV":
+                conn.sendall(b"229 passive (|||%d|)\r\n" % port)
+            else:
+                conn.sendall(b"227 passive (127,0,0,1,%d,%d)\r\n" % (port // 256, port % 256))
         elif cmd == b"NLST":
             # Connect first, then announce (as common servers do).
-            d = socket.create_connection(target)
+            if isinstance(target, socket.socket):
+                d, _ = target.accept()
+                target.close()
+            else:
+                d = socket.create_connection(target)
             conn.sendall(b"150 here it comes\r\n")
             d.sendall(listing)
             d.close()
