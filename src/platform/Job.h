@@ -1,0 +1,68 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include <QObject>
+
+class QThread;
+
+// How every long job of the program runs (import copy, FTP, SMTP, printing,
+// picture decoding). One idiom, so a reader learns it once:
+//
+// - A job is a QObject without widgets. Everything it needs is copied into
+//   it before it starts (plain values, its own FileSystem copy, settings
+//   records); the window's objects are never read from the worker. Anything
+//   both sides must touch while it runs is an atomic or sits behind a mutex.
+// - Run() does the work on a worker thread (JobThread) from start to end and
+//   reports only by signals. Signals cross to the window queued (Qt's
+//   automatic connection sees the other thread), in the order emitted; the
+//   job's last signal says it finished and carries its whole result.
+// - A job never asks the user anything. The window asks the questions
+//   before starting it (or between two jobs) and shows what the signals say.
+// - Cancel() may be called from any thread; Run() checks IsCancelled()
+//   between steps and inside long steps, cleans up what it started and
+//   still emits its finished signal.
+// - No nested event loops anywhere: the window's handler starts the job and
+//   returns; the finished signal continues the work in a slot.
+// - A job that only waits on sockets may stay on the window's thread and be
+//   driven by socket signals; it keeps the same signals and Cancel().
+namespace snapwell {
+
+class Job : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    void Cancel() { m_cancel.store(true); }
+    bool IsCancelled() const { return m_cancel.load(); }
+
+    // The work, on the worker thread. Emits the job's own finished signal last.
+    virtual void Run() = 0;
+
+private:
+    std::atomic<bool> m_cancel{false};
+};
+
+// The worker thread of one job. It owns the job; destroying it (the window
+// closed mid-job) cancels the job and waits for Run() to return, so a job
+// never outlives the window that shows it.
+class JobThread {
+public:
+    explicit JobThread(std::unique_ptr<Job> job);
+    ~JobThread();
+    JobThread(const JobThread&) = delete;
+    JobThread& operator=(const JobThread&) = delete;
+
+    Job* job() const { return m_job.get(); }
+    void Start();
+    bool IsRunning() const;
+    // Blocks until Run() returned (shutdown and tests; never in a handler).
+    void Wait();
+
+private:
+    std::unique_ptr<Job> m_job;
+    std::unique_ptr<QThread> m_thread;
+};
+
+}  // namespace snapwell
