@@ -215,14 +215,14 @@ void FormMain::ApplyLayout()
 
 void FormMain::StartUp()
 {
-    // 1-2: the program-wide values.
+    // Where the settings live and which version this is.
     if (ctx.WindowsDirectory.isEmpty())
         ctx.WindowsDirectory = WindowsDirectoryHost();
     const bool settingsFolderMissing = !QFileInfo(ctx.WindowsDirectory).isDir();
     ctx.ProgramVersion = QString::fromLatin1(kProgramVersion);
     ctx.ProgramDate = QStringLiteral("Feb. 03, 1999");
 
-    // 3: settings; shows this window.
+    // Settings (shows this window, or ends the program on a damaged file).
     if (!LoadSettings(ctx, *this))
         return;
     if (settingsFolderMissing)
@@ -230,7 +230,7 @@ void FormMain::StartUp()
                              ctx.WindowsDirectory +
                              QStringLiteral("). Your options cannot be saved until that folder can be created."));
 
-    // 4: the pictures folder.
+    // The pictures folder is made on first use so imports have somewhere to go.
     const std::string& location = ctx.settings.PicturesLocation;
     if (!location.empty() && !ctx.fs.Exists(location)) {
         ctx.fs.MakeFolderPath(location);
@@ -240,7 +240,7 @@ void FormMain::StartUp()
                                                 "available, or choose another location in the Options."));
     }
 
-    // 5-7.
+    // The owner line and the layout that fits the screen.
     ctx.FloppyDrive = QStringLiteral("A:");
     FrontPageInfo->setText(Q(FrontPageInfoText(ctx.settings.UserName, ctx.ProgramVersion.toStdString(),
                                                 ctx.ProgramDate.toStdString())));

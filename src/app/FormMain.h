@@ -32,7 +32,7 @@ public:
     explicit FormMain(AppContext& ctx);
     ~FormMain() override;
 
-    // Start-up step 7 with the screen's horizontal logical dots per inch.
+    // Chooses the large-fonts layout from the screen's horizontal logical dots per inch.
     void LargeFontsCheck(int logicalDpi);
     const MainLayout& layoutInUse() const { return m_layout; }
 

@@ -9,8 +9,8 @@ namespace snapwell {
 namespace {
 
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
-// The original platform refuses file times at or above 0x8000000000000000 and
-// converts up to year 30827.
+// File times at or above 0x8000000000000000 are refused; the calendar goes
+// up to year 30827, like the stamps stored in older settings and names.
 constexpr FileTime kMaxConvertible = 0x7FFFFFFFFFFFFFFFLL;
 
 std::string Two(int v)

@@ -7,8 +7,8 @@
 // File times and the fixed date-time texts used in names, pages and prints.
 namespace snapwell {
 
-// 100-nanosecond intervals since 1 January 1601 UTC (the original
-// platform's file time). 0 is the "zero time" 1601-01-01 00:00:00.
+// 100-nanosecond intervals since 1 January 1601 UTC: one wide integer
+// type for every file time the naming rules compare and print. 0 is the "zero time" 1601-01-01 00:00:00.
 using FileTime = std::int64_t;
 
 inline constexpr FileTime kFileTimeUnixEpoch = 116444736000000000LL;  // 1970-01-01
@@ -22,7 +22,7 @@ struct SystemTime {
 FileTime FileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds);
 
 // FileTime -> calendar fields in UTC; empty when the value cannot be
-// converted (negative, or beyond year 30827 as on the original platform).
+// converted (negative, or beyond year 30827).
 std::optional<SystemTime> FileTimeToSystemTime(FileTime t);
 
 std::string FileDateStamp(FileTime t);     // "MM_DD_YY" or ""

@@ -17,8 +17,8 @@ struct Error {
     static Error None() { return {}; }
 };
 
-// Thrown by logic whose callers catch "any error" the way the original
-// handlers did (FitSize's overflow and division errors, for instance).
+// Thrown by logic whose callers treat every failure alike and show its
+// number (FitSize's overflow and division errors, for instance).
 class ErrorException : public std::exception {
 public:
     explicit ErrorException(int number, std::string detail = {})

@@ -2,8 +2,8 @@
 
 #include <string>
 
-// The error numbers the program's messages show (the numbers the original
-// platform used), and the one table from host failures to them.
+// The error numbers the program's messages show (stable numbers users
+// can look up), and the one table from host failures to them.
 namespace snapwell::err {
 
 inline constexpr int kInvalidCall = 5;

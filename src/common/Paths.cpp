@@ -14,6 +14,11 @@ std::string AddBackslash(const std::string& folder)
     return folder + '\\';
 }
 
+std::string JoinPath(const std::string& folder, const std::string& name)
+{
+    return AddBackslash(folder) + name;
+}
+
 std::string SplitFirstPart(std::string& path, char separator)
 {
     const auto pos = path.find(separator);

@@ -10,6 +10,10 @@ namespace snapwell {
 // "\" appended unless the text already ends with one ("" -> "\").
 std::string AddBackslash(const std::string& folder);
 
+// Folder and name with exactly one "\" between ("C:\Pics" + "a.jpg" ->
+// "C:\Pics\a.jpg"; "C:\" + "a.jpg" -> "C:\a.jpg").
+std::string JoinPath(const std::string& folder, const std::string& name);
+
 // Leading part up to and including the first separator; `path` keeps the rest.
 // A path without the separator is a caller error: throws ErrorException(5).
 std::string SplitFirstPart(std::string& path, char separator);
@@ -31,7 +35,7 @@ bool EqualsNoCase(const std::string& a, const std::string& b);
 
 // Pattern match of one name against "*.jpg;*.mpg" (parts by ";", "*" and
 // "?" wildcards, without regard to ASCII case). "*.*" matches every name,
-// also one without a dot, as on the original platform.
+// also one without a dot, as users of drive-letter paths expect.
 bool MatchesPatterns(const std::string& name, const std::string& patterns);
 
 // The form a folder list gives a folder: "c:" -> "C:\", "C:/Pics\\" ->

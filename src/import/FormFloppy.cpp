@@ -25,6 +25,7 @@
 #include "widgets/DriveListBox.h"
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
+#include "platform/QtText.h"
 
 namespace snapwell {
 
@@ -290,7 +291,7 @@ void FormFloppy::Command1_Click()
                                                     QStringLiteral("Enter Directory Name to Add"));
     if (answer.text.isEmpty())
         return;
-    const std::string created = AddBackslash(folder.toStdString()) + answer.text.toStdString();
+    const std::string created = JoinPath(S(folder), S(answer.text));
     Error e = m_ctx.fs.CreateFolder(created);
     if (!e)
         e = Dir1->SetPath(QString::fromStdString(created));
@@ -321,7 +322,7 @@ void FormFloppy::Preview_Click()
     File1->SetPattern(QStringLiteral("*.jpg"));
     if (File1->ListCount() > 0) {
         m_ctx.HandOffValue =
-            QString::fromStdString(AddBackslash(File1->Path().toStdString())) + File1->Name(0);
+            JoinPath(File1->Path(), File1->Name(0));
         m_ctx.windows.Show<From411Preview>();
     }
     File1->SetPattern(kDefaultPattern);

@@ -15,6 +15,7 @@
 #include "platform/WaitCursor.h"
 #include "widgets/FileListBox.h"
 #include "widgets/ImageBox.h"
+#include "platform/QtText.h"
 
 namespace snapwell {
 
@@ -148,7 +149,7 @@ void From411Preview::ShowPage(const PreviewPage& page)
         const PreviewSlot& slot = page.slot[k];
         if (slot.position < 0)
             continue;
-        const auto host = m_ctx.fs.drives().ToHost(AddBackslash(m_ctx.FloppyDrive.toStdString()) + slot.name);
+        const auto host = m_ctx.fs.drives().ToHost(JoinPath(S(m_ctx.FloppyDrive), slot.name));
         if (!host)
             continue;
         hostPaths[k] = QString::fromStdString(*host);

@@ -257,7 +257,7 @@ void CopyAllFiles(AppContext& ctx, QWidget* parent, const std::string& destinati
     const std::string root = FloppyRoot(ctx);
     std::vector<CopyStep> steps;
     for (const DirEntry& f : *files)
-        steps.push_back({root + f.name, AddBackslash(destinationFolder) + f.name});
+        steps.push_back({root + f.name, JoinPath(destinationFolder, f.name)});
     ImportCopies(ctx, parent, steps);
     wait.Release();
     ctx.prompter.Message(QStringLiteral("All Files Have Been Copied to ") + Q(destinationFolder));

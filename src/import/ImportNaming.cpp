@@ -48,9 +48,9 @@ std::vector<CopyStep> PlanImportCopies(const std::vector<ImportEntry>& entries, 
         if (!e.selected)
             continue;
         CopyStep step;
-        step.source = AddBackslash(listFolder) + e.name;
+        step.source = JoinPath(listFolder, e.name);
         const FileTime t = NeedsFileTime(e.name, answer) && readTime ? readTime(step.source) : 0;
-        step.destination = AddBackslash(destinationFolder) + BuildImportName(e.name, p, answer, t);
+        step.destination = JoinPath(destinationFolder, BuildImportName(e.name, p, answer, t));
         steps.push_back(std::move(step));
     }
     return steps;

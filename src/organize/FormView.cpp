@@ -27,6 +27,7 @@
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
+#include "platform/QtText.h"
 
 namespace snapwell {
 
@@ -274,7 +275,7 @@ void FormView::RefreshFileList()
 
 QString FormView::FullPathOfSelection() const
 {
-    return QString::fromStdString(AddBackslash(CurrentFolder().toStdString())) + SelectedFile();
+    return JoinPath(CurrentFolder(), SelectedFile());
 }
 
 QString FormView::HostPath(const QString& programPath) const

@@ -12,7 +12,7 @@
 // program paths ("C:\Pics\a.jpg") and maps them with the Drives it holds.
 namespace snapwell {
 
-// Attribute filter of a listing, after the original list controls.
+// Attribute filter of a listing: which kinds of entry the file lists show.
 struct ListFilter {
     bool normal = true;     // regular files that are neither hidden nor read-only
     bool hidden = false;    // name starts with "."

@@ -67,7 +67,7 @@ Answer QtPrompter::Message(const QString& text, const QString& title, Buttons bu
     }
     box.setStandardButtons(std);
     box.setDefaultButton(ToStd(defaultButton.value_or(first)));
-    // Mnemonics the way the original dialogs had them.
+    // Keyboard users answer with Alt+Y / Alt+N.
     if (auto* b = box.button(QMessageBox::Yes))
         b->setText(QObject::tr("&Yes"));
     if (auto* b = box.button(QMessageBox::No))

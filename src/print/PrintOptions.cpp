@@ -176,7 +176,7 @@ void PrintOptions::BuildControls()
     right->addWidget(ProgressBar1);
     right->addStretch();
 
-    // The picture holder of the original window; pictures are held by the
+    // A hidden picture holder kept for its name; pictures are held by the
     // print jobs themselves, decoded at print size.
     TempPictureBox = new QLabel(this);
     TempPictureBox->setObjectName(QStringLiteral("TempPictureBox"));

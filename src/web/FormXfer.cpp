@@ -405,7 +405,7 @@ void FormXfer::File1_Click()
     const int index = File1->ListIndex();
     if (index < 0)
         return;
-    const std::string path = AddBackslash(File1->Path().toStdString()) + File1->Name(index).toStdString();
+    const std::string path = JoinPath(S(File1->Path()), S(File1->Name(index)));
     if (auto host = m_ctx.fs.drives().ToHost(path))
         PicPreview->LoadPicture(Q(*host));
 }

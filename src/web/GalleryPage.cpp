@@ -168,7 +168,7 @@ std::string GalleryPageText(const GalleryRequest& r, const PageContext& c)
 
 std::string GalleryPagePath(const GalleryRequest& r)
 {
-    return AddBackslash(r.PicturesFolder) + r.PageName + ".htm";
+    return JoinPath(r.PicturesFolder, r.PageName + ".htm");
 }
 
 std::string BuildAnnouncement(const GalleryRequest& r, const PageContext& c)

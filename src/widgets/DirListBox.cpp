@@ -7,6 +7,7 @@
 #include "common/Paths.h"
 #include "platform/FileSystem.h"
 #include "widgets/FolderText.h"
+#include "platform/QtText.h"
 
 namespace snapwell {
 
@@ -94,7 +95,7 @@ void DirListBox::Rebuild()
     for (const auto& e : *entries) {
         if (!e.isFolder)
             continue;
-        const QString full = QString::fromStdString(AddBackslash(m_path.toStdString()) + e.name);
+        const QString full = Q(JoinPath(S(m_path), e.name));
         auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + QString::fromStdString(e.name), this);
         item->setData(kPathRole, full);
         item->setToolTip(full);

@@ -5,7 +5,7 @@
 #include "common/Error.h"
 
 // The drive list: one entry per mapped drive ("c: [ann]"). Drive() gives
-// the lower-case letter and colon ("c:"), as the original control did.
+// the lower-case letter and colon ("c:"), the form the windows compare.
 namespace snapwell {
 
 class FileSystem;

@@ -12,8 +12,11 @@
 
 extern "C" const char* __asan_default_options()
 {
-    // Qt and fontconfig keep caches alive until exit.
-    return "detect_leaks=0";
+    // Leaks are reported (a window or job left behind fails its test). The
+    // leak scan reads a garbage block of dynamic TLS on this glibc once a
+    // plugin with TLS is loaded (the print tests) and crashes; not
+    // intercepting __tls_get_addr avoids it.
+    return "intercept_tls_get_addr=0";
 }
 
 int main(int argc, char** argv)
