@@ -153,7 +153,7 @@ void From411Preview::ShowPage(const PreviewPage& page)
         if (!host)
             continue;
         hostPaths[k] = QString::fromStdString(*host);
-        const QSize bound = img411BMP[k]->size();
+        const QSize bound = img411BMP[k]->DecodeBound();
         decoded[k] = std::async(std::launch::async,
                                 [path = hostPaths[k], bound] { return ImageBox::DecodeToFit(path, bound, true); });
     }

@@ -21,13 +21,17 @@ PrintPicture LoadPrintPicture(const PictureRequest& request, int twipsPerPixel, 
         return p;
     }
     QImageReader reader(request.hostPath);
-    reader.setAutoTransform(false);  // the size the header gives, as the probe reads it
+    reader.setAutoTransform(true);  // printed upright
     if (!reader.canRead()) {
         p.error = {err::kInvalidPicture, request.hostPath.toStdString()};
         return p;
     }
+    // The reader scales the stored picture and turns it afterwards: a
+    // quarter turn swaps the sides of everything measured before decoding.
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
     const ImageInfo info = GetImageInfo(QFile::encodeName(request.hostPath).toStdString());
-    QSize pixels = info.ImageType != kImageUnknown ? QSize(info.Width, info.Height) : reader.size();
+    QSize stored = info.ImageType != kImageUnknown ? QSize(info.Width, info.Height) : reader.size();
+    QSize pixels = turned ? stored.transposed() : stored;  // upright
     QImage full;
     if (!pixels.isValid()) {
         // Neither the probe nor the reader's header tells the size: decode to learn it.
@@ -55,8 +59,8 @@ PrintPicture LoadPrintPicture(const PictureRequest& request, int twipsPerPixel, 
         p.image = full.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return p;
     }
-    if (target != reader.size())
-        reader.setScaledSize(target);
+    if (target != pixels)
+        reader.setScaledSize(turned ? target.transposed() : target);
     p.image = reader.read();
     if (p.image.isNull())
         p.error = {err::kInvalidPicture, reader.errorString().toStdString()};

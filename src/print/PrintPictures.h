@@ -21,10 +21,10 @@ namespace snapwell {
 
 struct PrintPicture {
     Error error;           // 53 missing, 481 not a picture the loader reads, 6/11 fitting
-    int naturalWidth = 0;  // twips
+    int naturalWidth = 0;  // twips, upright
     int naturalHeight = 0;
     FittedSize fitted;     // twips, inside the box
-    QImage image;          // decoded for the fitted size
+    QImage image;          // upright, decoded for the fitted size
 };
 
 struct PictureRequest {
@@ -35,8 +35,9 @@ struct PictureRequest {
 
 // Loads one picture for a box. Its natural size comes from the header
 // probe at `twipsPerPixel`; when the probe cannot read it but the loader
-// can, the picture's own size as the loader reads it is used. The picture
-// is decoded at `decodeDpi` dots per inch of its fitted size (never more
+// can, the picture's own size as the loader reads it is used; a picture
+// whose orientation tag turns it a quarter has its sides swapped, since it
+// is printed upright. The picture is decoded at `decodeDpi` dots per inch of its fitted size (never more
 // pixels than it has).
 PrintPicture LoadPrintPicture(const PictureRequest& request, int twipsPerPixel, int decodeDpi);
 

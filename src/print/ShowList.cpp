@@ -1,5 +1,7 @@
 #include "print/ShowList.h"
 
+#include <algorithm>
+
 #include "common/Paths.h"
 
 namespace snapwell {
@@ -8,11 +10,20 @@ std::vector<std::string> BuildShowList(const std::vector<std::string>& names, st
 {
     std::vector<std::string> list;
     for (const char* pattern : {"*.JPG", "*.JPEG", "*.GIF", "*.BMP"}) {
-        for (const auto& name : names) {
+        std::vector<std::string> group;
+        for (const auto& name : names)
+            if (MatchesPatterns(name, pattern))
+                group.push_back(name);
+        // Directory order on Linux is hash order: name order instead, as the
+        // file lists sort (letters without regard to case, then bytes).
+        std::sort(group.begin(), group.end(), [](const std::string& a, const std::string& b) {
+            const std::string la = ToLowerAscii(a), lb = ToLowerAscii(b);
+            return la != lb ? la < lb : a < b;
+        });
+        for (auto& name : group) {
             if (list.size() >= limit)
                 return list;
-            if (MatchesPatterns(name, pattern))
-                list.push_back(name);
+            list.push_back(std::move(name));
         }
     }
     return list;

@@ -5,13 +5,12 @@
 
 // The list of pictures the slide show shows and the index sheets print:
 // the folder's names matching "*.JPG", then "*.JPEG", "*.GIF", "*.BMP"
-// (without regard to case), each group in directory-listing order, at most
-// 250 names.
+// (without regard to case), each group in name order, at most 250 names.
 namespace snapwell {
 
 inline constexpr std::size_t kShowListLimit = 250;
 
-std::vector<std::string> BuildShowList(const std::vector<std::string>& namesInDirectoryOrder,
+std::vector<std::string> BuildShowList(const std::vector<std::string>& namesInFolder,
                                        std::size_t limit = kShowListLimit);
 
 }  // namespace snapwell

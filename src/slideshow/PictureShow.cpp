@@ -1,6 +1,7 @@
 #include "slideshow/PictureShow.h"
 
 #include <cmath>
+#include <utility>
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -11,6 +12,7 @@
 #include <QPolygonF>
 #include <QPushButton>
 #include <QScreen>
+#include <QKeyEvent>
 
 #include "app/AppContext.h"
 #include "common/Error.h"
@@ -124,14 +126,26 @@ PictureShow::~PictureShow()
 
 void PictureShow::Form_Load()
 {
+    // The available area: panels and docks are not ours to cover.
     QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect s = screen ? screen->geometry() : QRect(0, 0, 800, 600);
+    LayOutForScreen(screen ? screen->availableGeometry() : QRect(0, 0, 800, 600));
+    show();
+    repaint();
+}
+
+void PictureShow::LayOutForScreen(const QRect& s)
+{
     const int screenW = static_cast<int>(s.width() * kTwipsPerPixel);
     const int screenH = static_cast<int>(s.height() * kTwipsPerPixel);
     m_layout = LayoutSlideShow(screenW, screenH);
-    const SlideShowLayout& l = m_layout;
+    resize(Px(m_layout.windowWidth), Px(m_layout.windowHeight));
+    PlaceControls();
+    move(s.x() + Px((screenW - m_layout.windowWidth) / 2.0), s.y() + Px(m_layout.windowTop));
+}
 
-    resize(Px(l.windowWidth), Px(l.windowHeight));
+void PictureShow::PlaceControls()
+{
+    const SlideShowLayout& l = m_layout;
     const int top = Px(l.controlsTop);
     const int buttonW = Px(1215), buttonH = Px(495);
     Command2->setGeometry(Px(120), top, buttonW, buttonH);
@@ -146,13 +160,30 @@ void PictureShow::Form_Load()
 
     const QRect area(Px(kSlideAreaOrigin), Px(kSlideAreaOrigin), Px(l.areaWidth), Px(l.areaHeight));
     PicBox->setGeometry(area.adjusted(-1, -1, 1, 1));
-    Picshow->setGeometry(area);
+    if (m_shownHostPath.isEmpty())
+        Picshow->setGeometry(area);
     lblTheEnd->setGeometry(area);
     lblTheEnd->raise();
+}
 
-    move(s.x() + Px((screenW - l.windowWidth) / 2.0), s.y() + Px(l.windowTop));
-    show();
-    repaint();
+void PictureShow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Our own sizing: the layout in twips already holds.
+    if (size() == QSize(Px(m_layout.windowWidth), Px(m_layout.windowHeight)))
+        return;
+    // The window manager chose another size: lay out again for it.
+    m_layout = LayoutSlideShowWindow(static_cast<int>(width() * kTwipsPerPixel),
+                                     static_cast<int>(height() * kTwipsPerPixel));
+    PlaceControls();
+    if (!m_shownHostPath.isEmpty()) {
+        try {
+            FitPicture(m_shownHostPath);
+        } catch (const ErrorException&) {
+            // It was shown a moment ago; a file gone since just leaves the area empty.
+            ResetPicture();
+        }
+    }
 }
 
 void PictureShow::Command2_Click()
@@ -245,10 +276,35 @@ void PictureShow::EndShow()
 
 void PictureShow::ResetPicture()
 {
+    m_shownHostPath.clear();
     Picshow->Clear();
     Picshow->SetStretch(true);
     Picshow->setGeometry(Px(kSlideAreaOrigin), Px(kSlideAreaOrigin), Px(m_layout.areaWidth), Px(m_layout.areaHeight));
     repaint();
+}
+
+void PictureShow::FitPicture(const QString& hostPath)
+{
+    const ImageInfo info = GetImageInfo(hostPath.toStdString());
+    double w = 0, h = 0;
+    if (info.ImageType != kImageUnknown) {
+        w = PixelsToTwips(info.Width, kTwipsPerPixel);
+        h = PixelsToTwips(info.Height, kTwipsPerPixel);
+        // Shown upright, so fitted by its upright size.
+        if (ImageBox::TurnedSideways(hostPath))
+            std::swap(w, h);
+    }
+    const SlidePictureBox box = ShowPictureBox(w, h, m_layout.areaWidth, m_layout.areaHeight);
+    Picshow->Clear();
+    Picshow->SetStretch(box.stretch);
+    if (box.stretch)
+        Picshow->setGeometry(Px(box.left), Px(box.top), Px(box.width), Px(box.height));
+    else
+        Picshow->setGeometry(Px(box.left), Px(box.top), Px(w), Px(h));
+    // Decoded at the box's size in device pixels (ImageBox reads no more than it shows).
+    if (!Picshow->LoadPicture(hostPath))
+        throw ErrorException(kInvalidPicture, "picture not loaded");
+    m_shownHostPath = hostPath;
 }
 
 void PictureShow::ShowPicture(const QString& programPath)
@@ -257,22 +313,7 @@ void PictureShow::ShowPicture(const QString& programPath)
         const auto host = m_ctx.fs.drives().ToHost(programPath.toStdString());
         if (!host)
             throw ErrorException(host.error().number, host.error().detail);
-        const ImageInfo info = GetImageInfo(*host);
-        double w = 0, h = 0;
-        if (info.ImageType != kImageUnknown) {
-            w = PixelsToTwips(info.Width, kTwipsPerPixel);
-            h = PixelsToTwips(info.Height, kTwipsPerPixel);
-        }
-        const SlidePictureBox box = ShowPictureBox(w, h, m_layout.areaWidth, m_layout.areaHeight);
-        Picshow->Clear();
-        Picshow->SetStretch(box.stretch);
-        if (box.stretch)
-            Picshow->setGeometry(Px(box.left), Px(box.top), Px(box.width), Px(box.height));
-        else
-            Picshow->setGeometry(Px(box.left), Px(box.top), info.Width, info.Height);
-        // Decoded at the box's size (ImageBox reads no more than it shows).
-        if (!Picshow->LoadPicture(QString::fromStdString(*host)))
-            throw ErrorException(kInvalidPicture, "picture not loaded");
+        FitPicture(QString::fromStdString(*host));
         repaint();
     } catch (const ErrorException& e) {
         ResetPicture();
@@ -288,6 +329,22 @@ void PictureShow::Command4_Click()
 
 void PictureShow::Command1_Click()
 {
+    close();
+}
+
+void PictureShow::keyPressEvent(QKeyEvent* event)
+{
+    // Reaches the window from any control that does not use the key itself.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        Form_Escape();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PictureShow::Form_Escape()
+{
+    // Closing ends a running show (closeEvent).
     close();
 }
 

@@ -32,9 +32,13 @@ public:
     const SlideShowLayout& Layout() const { return m_layout; }
 
     void Form_Load();
+    // Lays the window out for a screen's available area (device-independent
+    // pixels) and places it there.
+    void LayOutForScreen(const QRect& available);
     void Command2_Click();  // GO!
     void Command4_Click();  // stop
     void Command1_Click();  // close
+    void Form_Escape();     // Esc: stops the show and closes the window
 
     // Fits and loads one picture (program path); reports its own errors.
     void ShowPicture(const QString& programPath);
@@ -47,8 +51,13 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void PlaceControls();
+    // Sizes and loads one picture into the area; throws ErrorException.
+    void FitPicture(const QString& hostPath);
     void NextPicture();
     void CheckPause();
     void StopShow();
@@ -58,6 +67,7 @@ private:
     AppContext& m_ctx;
     SlideShowLayout m_layout;
     QString m_folder;
+    QString m_shownHostPath;  // the picture on display, fitted again on a resize
     QStringList m_list;
     int m_next = 0;
     bool m_running = false;

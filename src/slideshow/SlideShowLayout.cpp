@@ -11,9 +11,17 @@ namespace snapwell {
 
 SlideShowLayout LayoutSlideShow(int screenWidth, int screenHeight)
 {
+    SlideShowLayout l = LayoutSlideShowWindow(screenWidth - 500, screenHeight - 600);
+    l.windowTop = 20;
+    l.windowLeft = (screenWidth - l.windowWidth) / 2;
+    return l;
+}
+
+SlideShowLayout LayoutSlideShowWindow(int windowWidth, int windowHeight)
+{
     SlideShowLayout l;
-    l.windowWidth = screenWidth - 500;
-    l.windowHeight = screenHeight - 600;
+    l.windowWidth = windowWidth;
+    l.windowHeight = windowHeight;
     const int w = l.windowWidth, h = l.windowHeight;
     l.controlsTop = h - 810;
     l.label1Left = w - 2580;
@@ -21,8 +29,6 @@ SlideShowLayout LayoutSlideShow(int screenWidth, int screenHeight)
     l.timeDelayLeft = w - 1740;
     l.areaHeight = h - 1050;
     l.areaWidth = w - 360;
-    l.windowTop = 20;
-    l.windowLeft = (screenWidth - w) / 2;
     return l;
 }
 

@@ -22,6 +22,10 @@ struct SlideShowLayout {
 // The area is kept in a plain int: a large screen gives a large area.
 SlideShowLayout LayoutSlideShow(int screenWidth, int screenHeight);
 
+// The same controls and area for a window the window manager gave another
+// size (position fields left 0: the window stays where it is).
+SlideShowLayout LayoutSlideShowWindow(int windowWidth, int windowHeight);
+
 // Where and how one picture is shown.
 struct SlidePictureBox {
     double left = 0, top = 0, width = 0, height = 0;

@@ -1,10 +1,23 @@
 #include "widgets/ImageBox.h"
 
+#include <cmath>
+
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPixmap>
 
 namespace snapwell {
+
+namespace {
+
+// The reader reports and scales the stored picture; the orientation is
+// applied after decoding, so a quarter turn swaps the sides.
+bool TurnedAQuarter(const QImageReader& reader)
+{
+    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+}
+
+}  // namespace
 
 ImageBox::ImageBox(QWidget* parent) : QLabel(parent)
 {
@@ -13,27 +26,37 @@ ImageBox::ImageBox(QWidget* parent) : QLabel(parent)
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 }
 
+bool ImageBox::TurnedSideways(const QString& hostPath)
+{
+    return TurnedAQuarter(QImageReader(hostPath));
+}
+
 QImage ImageBox::DecodeToFit(const QString& hostPath, const QSize& bound, bool stretch)
 {
     QImageReader reader(hostPath);
     reader.setAutoTransform(true);
-    const QSize natural = reader.size();
+    const bool turned = TurnedAQuarter(reader);
+    const QSize stored = reader.size();
+    const QSize natural = turned ? stored.transposed() : stored;
     if (natural.isValid() && bound.isValid() && !bound.isEmpty()) {
-        QSize target = stretch ? bound : natural.scaled(bound, Qt::KeepAspectRatio);
+        const QSize target = (stretch ? bound : natural.scaled(bound, Qt::KeepAspectRatio)).boundedTo(natural);
         // Never enlarge in the decoder: scaling up is done when drawing.
-        if (target.width() < natural.width() || target.height() < natural.height()) {
-            if (!stretch || (target.width() <= natural.width() && target.height() <= natural.height()))
-                reader.setScaledSize(target.boundedTo(natural));
-        }
+        if (target != natural && !target.isEmpty())
+            reader.setScaledSize(turned ? target.transposed() : target);
     }
-    QImage image = reader.read();
-    return image;
+    return reader.read();
+}
+
+QSize ImageBox::DecodeBound() const
+{
+    const qreal dpr = devicePixelRatioF();
+    return QSize(static_cast<int>(std::ceil(width() * dpr)), static_cast<int>(std::ceil(height() * dpr)));
 }
 
 bool ImageBox::LoadPicture(const QString& hostPath)
 {
     m_path = hostPath;
-    m_image = DecodeToFit(hostPath, size(), m_stretch);
+    m_image = DecodeToFit(hostPath, DecodeBound(), m_stretch);
     if (m_image.isNull()) {
         m_path.clear();
         QLabel::clear();
@@ -74,10 +97,13 @@ void ImageBox::ShowImage()
         QLabel::clear();
         return;
     }
-    const QSize box = size();
-    const QImage shown = m_stretch ? m_image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                   : m_image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    setPixmap(QPixmap::fromImage(shown));
+    // Drawn at device pixels, so a scale-2 screen shows every decoded pixel.
+    const QSize box = DecodeBound();
+    QImage shown = m_stretch ? m_image.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                             : m_image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap pixmap = QPixmap::fromImage(std::move(shown));
+    pixmap.setDevicePixelRatio(devicePixelRatioF());
+    setPixmap(pixmap);
 }
 
 void ImageBox::mousePressEvent(QMouseEvent* event)
@@ -92,8 +118,9 @@ void ImageBox::resizeEvent(QResizeEvent* event)
     QLabel::resizeEvent(event);
     if (!m_path.isEmpty()) {
         // Decode again at the new size when the box grew past what we have.
-        if (m_image.width() < width() && m_image.height() < height())
-            m_image = DecodeToFit(m_path, size(), m_stretch);
+        const QSize bound = DecodeBound();
+        if (m_image.width() < bound.width() && m_image.height() < bound.height())
+            m_image = DecodeToFit(m_path, bound, m_stretch);
         ShowImage();
     }
 }

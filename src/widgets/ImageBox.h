@@ -1,11 +1,13 @@
 #pragma once
 
-#include <QLabel>
 #include <QImage>
+#include <QLabel>
+#include <QSize>
 
-// A picture box: loads JPEG/GIF/BMP/PNG decoded at the size it is shown
-// (never at full size and scaled afterwards). Stretch mode fills the box;
-// otherwise the picture keeps its aspect ratio inside the box.
+// A picture box: loads JPEG/GIF/BMP/PNG upright (its orientation tag
+// applied) and decoded at the size it is shown in device pixels (never at
+// full size and scaled afterwards). Stretch mode fills the box; otherwise
+// the picture keeps its aspect ratio inside the box.
 namespace snapwell {
 
 class ImageBox : public QLabel {
@@ -21,12 +23,17 @@ public:
     // the file at `hostPath`; a null image clears the box.
     void SetPicture(const QImage& image, const QString& hostPath);
     bool HasPicture() const { return !m_image.isNull(); }
-    const QImage& Picture() const { return m_image; }  // as decoded for the box
+    const QImage& Picture() const { return m_image; }  // as decoded for the box, upright
     void SetStretch(bool stretch);
+    // The box's size in device pixels: what a picture for it is decoded at.
+    QSize DecodeBound() const;
 
-    // Decode a file at no more than `bound` (aspect kept, never enlarged);
-    // a null image when it cannot be read.
+    // Decode a file upright at no more than `bound` (aspect kept unless
+    // stretched, never enlarged); a null image when it cannot be read.
     static QImage DecodeToFit(const QString& hostPath, const QSize& bound, bool stretch = false);
+    // True when the file's orientation tag turns it a quarter (EXIF 5 to 8):
+    // shown upright, its width is its stored height.
+    static bool TurnedSideways(const QString& hostPath);
 
 signals:
     void Click();

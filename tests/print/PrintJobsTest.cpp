@@ -8,6 +8,7 @@
 #include "common/ErrorNumbers.h"
 #include "platform/Printer.h"
 #include "print/IndexLayout.h"
+#include "print/OrientedJpeg.h"
 #include "print/PdfCheck.h"
 #include "print/PrintJobs.h"
 #include "print/PrintPictures.h"
@@ -89,6 +90,45 @@ TEST_F(PrintJobsTest, OnePicturePageLandsWhereTheLayoutSays)
         EXPECT_PRED2(near, ink.top(), TwipsToPagePixels(expected.picture.y, kDpi));
         EXPECT_PRED2(near, ink.right() + 1, TwipsToPagePixels(expected.picture.x + expected.picture.width, kDpi));
         EXPECT_PRED2(near, ink.bottom() + 1, TwipsToPagePixels(expected.picture.y + expected.picture.height, kDpi));
+    }
+}
+
+// Pictures stored sideways with an orientation tag print upright, fitted by
+// their upright size, on the page and on the index sheet.
+TEST_F(PrintJobsTest, TaggedPicturesPrintUpright)
+{
+    constexpr int kDpi = 50;
+    for (const int orientation : {3, 6, 8}) {
+        SCOPED_TRACE(orientation);
+        const QString path = m_dir.filePath(QStringLiteral("o%1.jpg").arg(orientation));
+        WriteOrientedJpeg(path, 1600, 1200, orientation);
+        const bool turned = orientation != 3;
+        const int uprightW = (turned ? 1200 : 1600) * kTpp, uprightH = (turned ? 1600 : 1200) * kTpp;
+
+        const PrintPicture thumb = LoadPrintPicture({path, kIndexBoxWidth, kIndexBoxHeight}, kTpp, 300);
+        ASSERT_FALSE(thumb.error);
+        EXPECT_EQ(thumb.naturalWidth, uprightW);
+        EXPECT_EQ(thumb.naturalHeight, uprightH);
+        EXPECT_EQ(thumb.fitted, (turned ? FittedSize{1458, 1944} : FittedSize{2592, 1944}));
+        EXPECT_EQ(thumb.image.width() < thumb.image.height(), turned);
+        EXPECT_EQ(RedSide(thumb.image), StoredTopSide(orientation));
+
+        PicturePageRequest request;
+        request.options = {PageStyle::OnePicture, false, false, false};
+        request.twipsPerPixel = kTpp;
+        request.pageSlots[0] = {"o.jpg", path, ""};
+        auto job = Begin(PageOrientation::Portrait);
+        ASSERT_TRUE(job);
+        ASSERT_FALSE(PrintPicturePage(*job, request, {}));
+        ASSERT_FALSE(job->End());
+        const PlacedPicture expected = PlacePicture(SlotBoxes(request.options)[0], uprightW, uprightH);
+        const QImage page = RasterisePage(m_pdf, 1, kDpi);
+        const QRect ink = InkBox(page);
+        EXPECT_NEAR(ink.left(), TwipsToPagePixels(expected.picture.x, kDpi), 2);
+        EXPECT_NEAR(ink.top(), TwipsToPagePixels(expected.picture.y, kDpi), 2);
+        EXPECT_NEAR(ink.width(), expected.picture.width * kDpi / 1440.0, 2);
+        EXPECT_NEAR(ink.height(), expected.picture.height * kDpi / 1440.0, 2);
+        EXPECT_EQ(RedSide(page.copy(ink)), StoredTopSide(orientation));
     }
 }
 

@@ -4,6 +4,7 @@ snapwell_test(NAME print_layout_tests CORE SOURCES
 snapwell_test(NAME print_jobs_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PrintJobsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OrientedJpeg.cpp
 )
 snapwell_test(NAME print_window_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PrintOptionsTest.cpp

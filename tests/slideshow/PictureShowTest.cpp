@@ -5,11 +5,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "organize/OrganizeFixtures.h"
+#include "print/ImageInfo.h"
+#include "print/OrientedJpeg.h"
 #include "slideshow/PictureShow.h"
 #include "support/TestDoubles.h"
 #include "widgets/ImageBox.h"
@@ -130,16 +134,157 @@ TEST_F(SlideShowTest, PicturesAreFittedCentredAndDecodedAtTheShownSize)
         EXPECT_LE(box->Picture().width(), g.width()) << c.name;
         EXPECT_LE(box->Picture().height(), g.height()) << c.name;
     }
-    // On an 800 x 600 screen the area is 11140 x 7350 twips, where the
-    // two worked examples hold: 640 x 480 at natural size at (890, 195),
+    // Laid out for an 800 x 600 screen the area is 11140 x 7350 twips, where
+    // the two worked examples hold: 640 x 480 at natural size at (890, 195),
     // 1500 x 1000 at 11025 x 7350 at (177.5, 120).
-    if (w->Layout().areaWidth == 11140 && w->Layout().areaHeight == 7350) {
-        w->ShowPicture("C:\\Show\\small.jpg");
-        EXPECT_EQ(box->geometry(), QRect(qRound(890 / 15.0), qRound(195 / 15.0), 640, 480));
-        w->ShowPicture("C:\\Show\\wide.jpg");
-        EXPECT_EQ(box->geometry(), QRect(qRound(177.5 / 15.0), 8, 735, 490));
+    w->LayOutForScreen(QRect(0, 0, 800, 600));
+    ASSERT_EQ(w->Layout().areaWidth, 11140);
+    ASSERT_EQ(w->Layout().areaHeight, 7350);
+    w->ShowPicture("C:\\Show\\small.jpg");
+    EXPECT_EQ(box->geometry(), QRect(qRound(890 / 15.0), qRound(195 / 15.0), 640, 480));
+    w->ShowPicture("C:\\Show\\wide.jpg");
+    EXPECT_EQ(box->geometry(), QRect(qRound(177.5 / 15.0), 8, 735, 490));
+    EXPECT_TRUE(world.prompter.calls().empty());
+}
+
+// Camera pictures stored sideways with an orientation tag: shown upright,
+// fitted by their upright size (the probe still reads the stored size).
+TEST_F(SlideShowTest, TaggedPicturesAreShownUprightAndFittedByTheirUprightSize)
+{
+    PictureShow* w = Open();
+    w->LayOutForScreen(QRect(0, 0, 800, 600));  // area 11140 x 7350 twips at (120, 120)
+    auto* box = Find<ImageBox>(w, "Picshow");
+    const struct {
+        int orientation;
+        QSize stored;
+        QRectF shown;  // twips, from the fitting rule on the upright size
+    } cases[] = {
+        // Smaller than the area: natural upright size, centred.
+        {3, {300, 200}, {(11140 - 4500) / 2.0 + 120, (7350 - 3000) / 2.0 + 120, 4500, 3000}},
+        {6, {300, 200}, {(11140 - 3000) / 2.0 + 120, (7350 - 4500) / 2.0 + 120, 3000, 4500}},
+        {8, {300, 200}, {(11140 - 3000) / 2.0 + 120, (7350 - 4500) / 2.0 + 120, 3000, 4500}},
+        // Larger: 1200 x 1600 upright touches the area's height (7350 x 0.75 wide).
+        {6, {1600, 1200}, {(11140 - 5512.5) / 2 + 120, 120, 5512.5, 7350}},
+        {8, {1600, 1200}, {(11140 - 5512.5) / 2 + 120, 120, 5512.5, 7350}},
+        {3, {1600, 1200}, {(11140 - 9800) / 2.0 + 120, 120, 9800, 7350}},
+    };
+    const auto px = [](double twips) { return qRound(twips / 15.0); };
+    for (const auto& c : cases) {
+        const QString name = QString("o%1-%2.jpg").arg(c.orientation).arg(c.stored.width());
+        test::WriteOrientedJpeg(Show(name), c.stored.width(), c.stored.height(), c.orientation);
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_EQ(GetImageInfo(QFile::encodeName(Show(name)).toStdString()),
+                  (ImageInfo{kImageJpeg, c.stored.width(), c.stored.height()}));
+        w->ShowPicture("C:\\Show\\" + name);
+        ASSERT_TRUE(box->HasPicture());
+        EXPECT_EQ(box->geometry(), QRect(px(c.shown.x()), px(c.shown.y()), px(c.shown.width()), px(c.shown.height())));
+        // Decoded upright: the picture's proportions and its turned halves.
+        const QImage& picture = box->Picture();
+        EXPECT_EQ(picture.width() > picture.height(), c.shown.width() > c.shown.height());
+        EXPECT_EQ(test::RedSide(picture), test::StoredTopSide(c.orientation));
     }
     EXPECT_TRUE(world.prompter.calls().empty());
+}
+
+TEST_F(SlideShowTest, LaidOutForTheAvailableAreaAndAgainWhenResized)
+{
+    PictureShow* w = Open();
+    // The window opens inside the screen's available area (panels excluded).
+    const QRect available = w->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(w->frameGeometry().topLeft()));
+    EXPECT_EQ(w->width(), qRound((available.width() * 15 - 500) / 15.0));
+
+    // A screen whose top panel takes 40 pixels: the window starts below it.
+    w->LayOutForScreen(QRect(0, 40, 1024, 700));
+    EXPECT_EQ(w->Layout().windowWidth, 1024 * 15 - 500);
+    EXPECT_EQ(w->Layout().windowHeight, 700 * 15 - 600);
+    EXPECT_EQ(w->pos(), QPoint(qRound(250 / 15.0), 40 + qRound(20 / 15.0)));
+
+    // The window manager makes the window smaller: area and controls follow,
+    // and the picture on display is fitted again.
+    WritePicture(Show("big.jpg"), 1500, 1000);
+    w->ShowPicture("C:\\Show\\big.jpg");
+    w->resize(500, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->Layout().areaWidth, 500 * 15 - 360);
+    EXPECT_EQ(w->Layout().areaHeight, 400 * 15 - 1050);
+    const QRect area(8, 8, 476, 330);
+    auto* box = Find<ImageBox>(w, "Picshow");
+    EXPECT_TRUE(area.adjusted(-1, -1, 1, 1).contains(box->geometry())) << box->geometry().width();
+    EXPECT_EQ(box->geometry().width(), 476);
+    EXPECT_LE(box->Picture().width(), 476);
+    EXPECT_EQ(Find<QWidget>(w, "PicBox")->geometry(), area.adjusted(-1, -1, 1, 1));
+    for (const char* c : {"Command2", "Command1", "TimeDelay", "Label1", "Label2"}) {
+        const QRect g = Find<QWidget>(w, c)->geometry();
+        EXPECT_GT(g.top(), area.bottom()) << c;
+        EXPECT_LE(g.bottom(), w->height()) << c;
+        EXPECT_LE(g.right(), w->width()) << c;
+    }
+}
+
+TEST_F(SlideShowTest, EscapeStopsTheShowAndClosesTheWindow)
+{
+    for (const char* name : {"a.jpg", "b.jpg"})
+        WritePicture(Show(name), 40, 30);
+    PictureShow* w = Open();
+    SetDelay(w, "30");
+    Find<QPushButton>(w, "Command2")->click();
+    ASSERT_TRUE(w->Running());
+    QPointer<PictureShow> guard(w);
+    // Wherever the focus is, the delay box included.
+    Find<QLineEdit>(w, "TimeDelay")->setFocus();
+    QTest::keyClick(Find<QLineEdit>(w, "TimeDelay"), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(world.ctx->windows.Find<PictureShow>(), nullptr);
+    QTest::qWait(100);
+    EXPECT_EQ(spyShown->count(), 1);
+    EXPECT_TRUE(world.prompter.calls().empty());
+}
+
+// Run again in a child process on a screen of scale 2 (the scale is fixed
+// when the application starts).
+TEST_F(SlideShowTest, PicturesAreDecodedAtDevicePixels)
+{
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") != "2") {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_SCALE_FACTOR", "2");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=SlideShowTest.PicturesAreDecodedAtDevicePixels"});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString()
+                                       << child.readAllStandardError().toStdString();
+        EXPECT_TRUE(child.readAllStandardOutput().contains("[  PASSED  ] 1 test"));
+        return;
+    }
+    PictureShow* w = Open();
+    ASSERT_EQ(w->devicePixelRatioF(), 2.0);
+    WritePicture(Show("big.jpg"), 3000, 2000);
+    WritePicture(Show("small.jpg"), 100, 80);
+    test::WriteOrientedJpeg(Show("turned.jpg"), 3000, 2000, 6);
+    auto* box = Find<ImageBox>(w, "Picshow");
+    for (const char* name : {"big.jpg", "turned.jpg"}) {
+        w->ShowPicture(QString("C:\\Show\\") + name);
+        // Sharp: one decoded pixel for each device pixel of the box.
+        EXPECT_LE(std::abs(box->Picture().width() - 2 * box->width()), 2) << name;
+        EXPECT_LE(std::abs(box->Picture().height() - 2 * box->height()), 2) << name;
+        ASSERT_NE(box->pixmap().isNull(), true);
+        EXPECT_EQ(box->pixmap().devicePixelRatio(), 2.0) << name;
+    }
+    // A small picture keeps its own pixels: never enlarged in the decoder.
+    w->ShowPicture("C:\\Show\\small.jpg");
+    EXPECT_EQ(box->geometry().size(), QSize(100, 80));
+    EXPECT_EQ(box->Picture().size(), QSize(100, 80));
+
+    // Every other picture box: a stretched box of 160 x 120 decodes 320 x 240.
+    ImageBox other;
+    other.resize(160, 120);
+    other.SetStretch(true);
+    ASSERT_TRUE(other.LoadPicture(Show("big.jpg")));
+    EXPECT_EQ(other.Picture().size(), QSize(320, 240));
+    EXPECT_EQ(other.DecodeBound(), QSize(320, 240));
 }
 
 TEST_F(SlideShowTest, ListsJpgThenJpegGifBmpAndEndsWithTheEnd)
@@ -168,21 +313,32 @@ TEST_F(SlideShowTest, ListsJpgThenJpegGifBmpAndEndsWithTheEnd)
     ExpectIdle(w, true);
 }
 
-TEST_F(SlideShowTest, ShowsAtMost250PicturesJpgFirst)
+TEST_F(SlideShowTest, ShowsTheFirst250PicturesInNameOrderJpgFirst)
 {
+    // Made in a scrambled order, so neither creation nor hash order is name order.
     WritePicture(Show("seed.jpg"), 8, 8);
-    for (int i = 0; i < 252; ++i)
-        QFile::copy(Show("seed.jpg"), Show(QString("p%1.jpg").arg(i, 3, 10, QChar('0'))));
+    QStringList names;
+    for (int i = 0; i < 252; ++i) {
+        const QString name = QString("p%1.jpg").arg((i * 7919) % 252, 3, 10, QChar('0'));
+        QFile::copy(Show("seed.jpg"), Show(name));
+        names << name;
+    }
     QFile::remove(Show("seed.jpg"));
     WritePicture(Show("later.gif"), 8, 8);
+    WritePicture(Show("a.gif"), 8, 8);
     PictureShow* w = Open();
     SetDelay(w, "0");
     Find<QPushButton>(w, "Command2")->click();
-    const QStringList shown = Shown();
-    EXPECT_EQ(shown.size(), 250);
-    EXPECT_EQ(shown.filter(QRegularExpression("^p\\d{3}\\.jpg$")).size(), 250);
-    EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), 250);  // each file once
+    names.sort();
+    EXPECT_EQ(Shown(), names.mid(0, 250));
     ExpectIdle(w, true);
+
+    // Below the cap, each pattern's group follows the one before it, by name.
+    for (const QString& name : names.mid(3))
+        QFile::remove(Show(name));
+    spyShown->clear();
+    Find<QPushButton>(w, "Command2")->click();
+    EXPECT_EQ(Shown(), (QStringList{"p000.jpg", "p001.jpg", "p002.jpg", "a.gif", "later.gif"}));
 }
 
 TEST_F(SlideShowTest, APictureThatFailsIsReportedAndTheShowGoesOn)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/Error.h"
 #include "print/ShowList.h"
 #include "slideshow/SlideShowLayout.h"
@@ -22,6 +24,13 @@ TEST(LayoutSlideShow, FromTheScreenSize)
     EXPECT_EQ(l.areaHeight, 9870);
     // The area and the controls below it never overlap.
     EXPECT_LT(kSlideAreaOrigin + l.areaHeight, l.controlsTop);
+
+    // A window the window manager resized keeps the same margins.
+    const SlideShowLayout resized = LayoutSlideShowWindow(9000, 6000);
+    EXPECT_EQ(resized.areaWidth, 9000 - 360);
+    EXPECT_EQ(resized.areaHeight, 6000 - 1050);
+    EXPECT_EQ(resized.controlsTop, 6000 - 810);
+    EXPECT_EQ(resized.label2Left, 9000 - 1140);
 
     // A 3840-pixel screen gives an area past 32767 twips, kept as it is.
     const SlideShowLayout big = LayoutSlideShow(3840 * 15, 2160 * 15);
@@ -109,21 +118,30 @@ TEST(DelayText, NumbersDefaultAndStop)
     }
 }
 
-TEST(BuildShowList, PatternGroupsInOrderEachFileOnceAndCapped)
+TEST(BuildShowList, PatternGroupsInNameOrderEachFileOnceAndCapped)
 {
-    const std::vector<std::string> dir = {"b.gif", "A.JPEG", "c.JpG", "z.bmp", "notes.txt", "a.jpg", "d.jpe",
-                                          "e.png", "x.jpeg"};
-    EXPECT_EQ(BuildShowList(dir),
-              (std::vector<std::string>{"c.JpG", "a.jpg", "A.JPEG", "x.jpeg", "b.gif", "z.bmp"}));
+    // Names in the order a Linux directory returns them (hash order).
+    const std::vector<std::string> dir = {"b.gif", "x.jpeg", "c.JpG", "z.bmp", "notes.txt", "a.jpg", "d.jpe",
+                                          "e.png", "A.JPEG", "B.jpg", "a.gif"};
+    EXPECT_EQ(BuildShowList(dir), (std::vector<std::string>{"a.jpg", "B.jpg", "c.JpG", "A.JPEG", "x.jpeg", "a.gif",
+                                                            "b.gif", "z.bmp"}));
+    // Names equal but for case: capitals first, the same whatever the listing's order.
+    EXPECT_EQ(BuildShowList({"img.jpg", "IMG.JPG", "Img.jpg"}),
+              (std::vector<std::string>{"IMG.JPG", "Img.jpg", "img.jpg"}));
 
+    // More than 250: the cap takes the first names of the ordered groups,
+    // not whichever the directory happened to return first.
     std::vector<std::string> many;
-    for (int i = 0; i < 300; ++i)
-        many.push_back("p" + std::to_string(i) + (i % 2 ? ".gif" : ".jpg"));
+    for (int i = 299; i >= 0; --i)
+        many.push_back("p" + std::to_string(1000 + (i * 7919) % 300) + (i % 2 ? ".gif" : ".jpg"));
     const auto list = BuildShowList(many);
     ASSERT_EQ(list.size(), kShowListLimit);
-    // All JPGs first (150 of them), then the GIFs in directory order up to the limit.
-    EXPECT_EQ(list.front(), "p0.jpg");
-    EXPECT_EQ(list[149], "p298.jpg");
-    EXPECT_EQ(list[150], "p1.gif");
-    EXPECT_EQ(list.back(), "p199.gif");
+    std::vector<std::string> jpgs, gifs;
+    for (const auto& n : many)
+        (n.ends_with(".jpg") ? jpgs : gifs).push_back(n);
+    std::sort(jpgs.begin(), jpgs.end());
+    std::sort(gifs.begin(), gifs.end());
+    std::vector<std::string> expected = jpgs;
+    expected.insert(expected.end(), gifs.begin(), gifs.begin() + (kShowListLimit - jpgs.size()));
+    EXPECT_EQ(list, expected);
 }

@@ -3,4 +3,5 @@ snapwell_test(NAME slideshow_core_tests CORE SOURCES
 )
 snapwell_test(NAME slideshow_window_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PictureShowTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../print/OrientedJpeg.cpp
 )
