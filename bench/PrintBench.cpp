@@ -1,8 +1,12 @@
 // An index job of 250 twelve-megapixel JPEG pictures printed to a PDF file,
 // beside a loop that only decodes the same files once each, on one core, at
-// the size they print (probe, fit, decode at 300 dpi of the thumbnail box).
-// Both in the same run over the same files; wall time and the peak resident
-// memory seen while each runs.
+// the size they print (probe, fit, decode at 300 dpi of the thumbnail box),
+// and the same job sent to the default printer: a PDF queue of a private
+// CUPS server (tools/cups-pdf-queue.sh; needs root, skipped with the
+// reason otherwise). All in the same run over the same files; wall time and
+// the peak resident memory seen while each runs. Through CUPS the job's time
+// is until the program has handed the document over (what the user waits
+// for); queue_s adds the time until the queue's PDF has arrived.
 //
 // SNAPWELL_BENCH_PICTURES=/folder keeps the generated pictures there between
 // runs (made when missing); otherwise a temporary folder is used.
@@ -30,6 +34,7 @@
 #include <QBuffer>
 #include <QTemporaryDir>
 
+#include "CupsPdfServer.h"
 #include "platform/Printer.h"
 #include "print/IndexLayout.h"
 #include "print/PrintJobs.h"
@@ -209,44 +214,79 @@ void BM_DecodeOnlyOneCore(benchmark::State& state)
     state.counters["process_cpu_s"] = cpu;  // all threads
 }
 
-void BM_IndexJobToPdf(benchmark::State& state)
+std::unique_ptr<test::CupsPdfServer> g_cups;
+QString g_cupsWhy;
+
+// The index job on a begun print job: the program's side of it.
+void RunIndexJob(benchmark::State& state, double& wall, double& cpu, double& peak)
 {
     Pictures& pictures = Corpus();
-    QTemporaryDir out;
-    const QString pdf = out.filePath(QStringLiteral("index.pdf"));
-    qputenv("SNAPWELL_PRINTER", ("pdf:" + pdf).toUtf8());
     IndexRequest request;
     request.folder = "C:\\Bench\\";
     request.names = pictures.names();
     request.hostPaths = pictures.paths();
     request.twipsPerPixel = kTwipsPerPixel;
-    double peak = 0, wall = 0, cpu = 0;
-    for (auto _ : state) {
-        PeakMemory memory;
-        const double cpu0 = ProcessCpuSeconds();
-        const auto t0 = std::chrono::steady_clock::now();
-        auto job = PrintJob::Begin(PageOrientation::Portrait, QStringLiteral("bench"));
-        if (!job) {
-            state.SkipWithError("no print job");
-            break;
-        }
-        job.value()->Print(QString());
-        std::size_t failedAt = 0;
-        if (PrintIndexSheets(*job.value(), request, {}, failedAt) || job.value()->End())
-            state.SkipWithError("the job failed");
-        job.value().reset();
-        wall = Seconds(t0);
-        cpu = ProcessCpuSeconds() - cpu0;
-        peak = memory.Stop();
+    PeakMemory memory;
+    const double cpu0 = ProcessCpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    auto job = PrintJob::Begin(PageOrientation::Portrait, QStringLiteral("bench"));
+    if (!job) {
+        state.SkipWithError("no print job");
+        return;
     }
+    job.value()->Print(QString());
+    std::size_t failedAt = 0;
+    if (PrintIndexSheets(*job.value(), request, {}, failedAt) || job.value()->End())
+        state.SkipWithError("the job failed");
+    job.value().reset();
+    wall = Seconds(t0);
+    cpu = ProcessCpuSeconds() - cpu0;
+    peak = memory.Stop();
+}
+
+void BM_IndexJobToPdf(benchmark::State& state)
+{
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("index.pdf"));
+    qputenv("SNAPWELL_PRINTER", ("pdf:" + pdf).toUtf8());
+    double peak = 0, wall = 0, cpu = 0;
+    for (auto _ : state)
+        RunIndexJob(state, wall, cpu, peak);
+    qunsetenv("SNAPWELL_PRINTER");
     state.counters["peak_rss_MiB"] = peak;
     state.counters["pdf_MiB"] = QFileInfo(pdf).size() / 1048576.0;
     state.counters["ms_per_picture"] = wall * 1000.0 / kPictures;
     state.counters["process_cpu_s"] = cpu;  // all threads
 }
 
+void BM_IndexJobThroughCups(benchmark::State& state)
+{
+    if (!g_cupsWhy.isEmpty()) {
+        state.SkipWithError(("no CUPS PDF queue: " + g_cupsWhy).toStdString().c_str());
+        return;
+    }
+    qunsetenv("SNAPWELL_PRINTER");
+    double peak = 0, wall = 0, cpu = 0, queue = 0, pdfBytes = 0;
+    for (auto _ : state) {
+        RunIndexJob(state, wall, cpu, peak);
+        const auto t0 = std::chrono::steady_clock::now();
+        const QString pdf = g_cups->WaitForPdf(600000);
+        queue = Seconds(t0);
+        if (pdf.isEmpty())
+            state.SkipWithError("no PDF came out of the queue");
+        pdfBytes = QFileInfo(pdf).size();
+        QFile::remove(pdf);
+    }
+    state.counters["peak_rss_MiB"] = peak;
+    state.counters["pdf_MiB"] = pdfBytes / 1048576.0;
+    state.counters["ms_per_picture"] = wall * 1000.0 / kPictures;
+    state.counters["process_cpu_s"] = cpu;  // all threads
+    state.counters["queue_s"] = queue;      // after the hand-over, until the PDF arrived
+}
+
 BENCHMARK(BM_DecodeOnlyOneCore)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_IndexJobToPdf)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_IndexJobThroughCups)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 
@@ -256,6 +296,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    // Before the print system is first used: it reads CUPS_SERVER once.
+    g_cups = std::make_unique<test::CupsPdfServer>();
+    g_cupsWhy = g_cups->Unavailable();
+    if (g_cupsWhy.isEmpty())
+        g_cupsWhy = g_cups->AddPdfQueue(QStringLiteral("SnapwellBench"));
     Corpus();  // generated before anything is timed
     benchmark::AddCustomContext("pictures", std::to_string(kPictures) + " JPEG " + std::to_string(kWidth) + "x" +
                                                 std::to_string(kHeight) + ", " +
@@ -263,5 +308,6 @@ int main(int argc, char** argv)
     benchmark::AddCustomContext("threads", std::to_string(std::thread::hardware_concurrency()));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_cups.reset();  // stops our cupsd
     return 0;
 }

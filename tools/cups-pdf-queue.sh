@@ -4,21 +4,51 @@
 # configuration, spool, logs and socket), so the machine's printing is left
 # alone. Jobs printed on the queue arrive as PDF files in FOLDER/pdf.
 #
-#   tools/cups-pdf-queue.sh start FOLDER [QUEUE]   starts cupsd; with QUEUE,
-#       adds a PDF queue of that name on US Letter and makes it the default.
-#       Prints the value for CUPS_SERVER. Exit 2: cupsd cannot run here;
-#       exit 3: cupsd runs but the PDF queue cannot be made (reason on stderr).
+#   tools/cups-pdf-queue.sh start FOLDER [QUEUE]   starts cupsd (and adds
+#       QUEUE as with add-queue). Prints the value for CUPS_SERVER.
+#       Exit 2: cupsd cannot run here (reason on stderr).
+#   tools/cups-pdf-queue.sh add-queue FOLDER QUEUE  adds a PDF queue on US
+#       Letter and makes it the default. Exit 3: it cannot be made here.
 #   tools/cups-pdf-queue.sh stop FOLDER            stops that cupsd.
 set -eu
 
 cmd=${1:-}
 dir=${2:-}
 queue=${3:-}
-[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop FOLDER [QUEUE]" >&2; exit 64; }
+[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|add-queue|stop FOLDER [QUEUE]" >&2; exit 64; }
 dir=$(realpath -m "$dir")
 # The PDF backend reads its settings only from /etc/cups, one file per
 # queue named after the device address.
 pdfconf="/etc/cups/cups-pdf-snapwell-$(basename "$dir").conf"
+
+add_queue() {
+    ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+    if [ ! -x /usr/lib/cups/backend/cups-pdf ] || [ ! -f "$ppd" ]; then
+        echo "the PDF printer is not installed (Debian package printer-driver-cups-pdf)" >&2
+        exit 3
+    fi
+    if [ "$(id -u)" != 0 ]; then
+        echo "the PDF printer's backend and its settings in /etc/cups need root" >&2
+        exit 3
+    fi
+    cat > "$pdfconf" <<CONF
+Out $dir/pdf
+Spool $dir/pdf-spool
+Log $dir/log
+Grp root
+CONF
+    # pdftocairo keeps the text as text on its way through PostScript, so the
+    # PDF that comes out can be read back like the one the program writes.
+    lpadmin -h "$dir/cups.sock" -p "$1" -E -v "cups-pdf:/snapwell-$(basename "$dir")" -P "$ppd" \
+        -o PageSize=Letter -o pdftops-renderer-default=pdftocairo 2>/dev/null
+    lpadmin -h "$dir/cups.sock" -d "$1"
+}
+
+if [ "$cmd" = add-queue ]; then
+    [ -n "$queue" ] || { echo "usage: $0 add-queue FOLDER QUEUE" >&2; exit 64; }
+    add_queue "$queue"
+    exit 0
+fi
 
 if [ "$cmd" = stop ]; then
     if [ -s "$dir/cupsd.pid" ]; then
@@ -31,7 +61,7 @@ if [ "$cmd" = stop ]; then
     rm -f "$pdfconf"
     exit 0
 fi
-[ "$cmd" = start ] || { echo "usage: $0 start|stop FOLDER [QUEUE]" >&2; exit 64; }
+[ "$cmd" = start ] || { echo "usage: $0 start|add-queue|stop FOLDER [QUEUE]" >&2; exit 64; }
 
 CUPSD=/usr/sbin/cupsd
 if [ ! -x "$CUPSD" ] || ! command -v lpadmin >/dev/null 2>&1; then
@@ -85,23 +115,5 @@ until [ -S "$sock" ] && lpstat -h "$sock" -r >/dev/null 2>&1; do
     sleep 0.1
 done
 
-if [ -n "$queue" ]; then
-    ppd=/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
-    if [ ! -x /usr/lib/cups/backend/cups-pdf ] || [ ! -f "$ppd" ]; then
-        echo "the PDF printer is not installed (Debian package printer-driver-cups-pdf)" >&2
-        exit 3
-    fi
-    if [ "$(id -u)" != 0 ]; then
-        echo "the PDF printer's backend and settings need root" >&2
-        exit 3
-    fi
-    cat > "$pdfconf" <<CONF
-Out $dir/pdf
-Spool $dir/pdf-spool
-Log $dir/log
-Grp root
-CONF
-    lpadmin -h "$sock" -p "$queue" -E -v "cups-pdf:/snapwell-$(basename "$dir")" -P "$ppd" -o PageSize=Letter 2>/dev/null
-    lpadmin -h "$sock" -d "$queue"
-fi
+[ -z "$queue" ] || add_queue "$queue"
 echo "$sock"

@@ -1,8 +1,11 @@
 #!/bin/sh
 # Starts SNAPWELL on a demo world: a sample camera medium as A:, a settings
 # folder already filled in, a pictures folder, an FTP and an SMTP server on
-# 127.0.0.1, and printing to a PDF file. Everything lives in one folder that
-# is made afresh at each run; the servers stop when the program ends.
+# 127.0.0.1, and printing to a PDF file, or through a PDF printer of a
+# private CUPS server when CUPS is installed and the demo runs as root
+# (SNAPWELL_DEMO_PRINTER=pdf keeps the PDF file). Everything lives in one
+# folder that is made afresh at each run; the servers stop when the program
+# ends.
 #
 # Usage: tools/demo.sh PATH-TO-snapwell [program arguments]
 set -eu
@@ -23,9 +26,11 @@ SNAPWELL_BUILD_DIR=$(dirname "$SNAPWELL") ./tools/make-sample-floppy "$DEMO/flop
 
 FTP_PID=""
 SMTP_PID=""
+CUPS_DIR=""
 cleanup() {
     [ -n "$FTP_PID" ] && kill "$FTP_PID" 2>/dev/null || true
     [ -n "$SMTP_PID" ] && kill "$SMTP_PID" 2>/dev/null || true
+    [ -n "$CUPS_DIR" ] && ./tools/cups-pdf-queue.sh stop "$CUPS_DIR" || true
 }
 trap cleanup EXIT INT TERM
 
@@ -49,7 +54,19 @@ SMTP_PORT=$(cat "$DEMO/smtp.port")
 
 # D: is the demo folder, so the pictures folder reads D:\Pictures\SNAPWELL\.
 export SNAPWELL_DRIVES="A=$DEMO/floppy;C=$HOME;D=$DEMO;Z=/"
-export SNAPWELL_PRINTER="pdf:$DEMO/printed.pdf"
+PRINTED="$DEMO/printed.pdf"
+export SNAPWELL_PRINTER="pdf:$PRINTED"
+if [ "${SNAPWELL_DEMO_PRINTER:-cups}" = cups ] && [ -x /usr/sbin/cupsd ] && [ -x /usr/lib/cups/backend/cups-pdf ] \
+   && [ "$(id -u)" = 0 ]; then
+    if CUPS_SERVER=$(./tools/cups-pdf-queue.sh start "$DEMO/cups" SnapwellDemo 2>"$DEMO/cups.log"); then
+        CUPS_DIR="$DEMO/cups"
+        export CUPS_SERVER
+        unset SNAPWELL_PRINTER
+        PRINTED="$DEMO/cups/pdf/ (queue SnapwellDemo of the CUPS server at $CUPS_SERVER)"
+    else
+        echo "CUPS did not start (see $DEMO/cups.log): printing to a PDF file instead." >&2
+    fi
+fi
 export WINDIR="$DEMO/windows"
 export XDG_DATA_HOME="$DEMO/data"
 # The demo's web site is the FTP server's folder, served by no one: the
@@ -62,6 +79,7 @@ echo "  camera medium (A:):   $DEMO/floppy"
 echo "  pictures folder:      $DEMO/Pictures/SNAPWELL  (D:\\Pictures\\SNAPWELL\\)"
 echo "  FTP server:           127.0.0.1:$FTP_PORT (login $FTP_USER / $FTP_PASSWORD)"
 echo "  SMTP server:          127.0.0.1:$SMTP_PORT"
+echo "  printer:              $PRINTED"
 
 status=0
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ] && command -v xvfb-run >/dev/null 2>&1; then
@@ -74,9 +92,10 @@ fi
 cleanup
 FTP_PID=""
 SMTP_PID=""
+CUPS_DIR=""
 echo
 echo "Demo finished. What arrived:"
 echo "  uploaded files (FTP site): $DEMO/ftp-site"
 echo "  received mail:             $DEMO/mail"
-echo "  printed pages (PDF):       $DEMO/printed.pdf"
+echo "  printed pages (PDF):       $PRINTED"
 exit $status

@@ -12,7 +12,8 @@ fonts-liberation2 fontconfig xvfb xauth"
 # Testing, benchmarks and fuzzing: ./tools/install-deps.sh --tests
 if [ "${1:-}" = "--tests" ]; then
     PACKAGES="$PACKAGES googletest libgtest-dev libgmock-dev libbenchmark-dev
-poppler-utils curl openssl clang libclang-rt-dev chromium"
+poppler-utils curl openssl clang libclang-rt-dev chromium
+cups printer-driver-cups-pdf"
 fi
 
 missing=""

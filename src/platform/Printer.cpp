@@ -57,6 +57,12 @@ Result<std::unique_ptr<PrintJob>> PrintJob::Begin(PageOrientation orientation, c
         job->m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         if (!job->m_printer->isValid())
             return Error{err::kPrinterError, "printer not valid"};
+        // QPrinter starts on the locale's paper with margins of its own: use
+        // the printer's paper and the whole of its printable area instead.
+        if (const QPageSize paper = info.defaultPageSize(); paper.isValid())
+            job->m_printer->setPageSize(paper);
+        const QPageLayout layout = job->m_printer->pageLayout();
+        job->m_printer->setPageMargins(layout.minimumMargins(), layout.units());
     }
     job->m_printer->setDocName(documentName);
     job->m_printer->setPageOrientation(orientation == PageOrientation::Landscape ? QPageLayout::Landscape

@@ -22,7 +22,6 @@
 #include "platform/WaitCursor.h"
 #include "print/PdfCheck.h"
 #include "print/PrintOptions.h"
-#include "print/ShowList.h"
 #include "support/TestDoubles.h"
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
@@ -262,13 +261,14 @@ TEST_F(PrintWindowTest, IndexOfTheFolderInPortraitPages)
     EXPECT_LT(facts.pageSize.width(), facts.pageSize.height());
     for (int page = 1; page <= 2; ++page)
         EXPECT_TRUE(PdfPageText(pdf, page).contains(QStringLiteral("SNAPWELL Picture Index of C:\\Pics\\")));
-    // Slot 0 is left on the last picture printed, in the listing's order.
-    std::vector<std::string> names;
-    const auto listing = world.ctx->fs.List("C:\\Pics\\", "*.*", ListFilter{.sorted = false});
-    ASSERT_TRUE(listing.ok());
-    for (const DirEntry& e : listing.value())
-        names.push_back(e.name);
-    EXPECT_EQ(Slot(0).toStdString(), BuildShowList(names).back());
+    // In name order, whatever order the folder lists them in: img9.jpg comes
+    // last, alone on the second page, and slot 0 is left on it.
+    EXPECT_TRUE(PdfPageText(pdf, 2).contains(QStringLiteral("img9.jpg")));
+    EXPECT_FALSE(PdfPageText(pdf, 1).contains(QStringLiteral("img9.jpg")));
+    const QString first = PdfPageText(pdf, 1);
+    EXPECT_LT(first.indexOf(QStringLiteral("img0.jpg")), first.indexOf(QStringLiteral("img10.jpg")));
+    EXPECT_LT(first.indexOf(QStringLiteral("img19.jpg")), first.indexOf(QStringLiteral("img2.jpg")));
+    EXPECT_EQ(Slot(0), QStringLiteral("img9.jpg"));
     EXPECT_FALSE(Control<QProgressBar>("ProgressBar1")->isVisible());
     EXPECT_FALSE(WaitCursor::AnyActive());
 }

@@ -10,3 +10,9 @@ snapwell_test(NAME print_window_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PrintOptionsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfCheck.cpp
 )
+# Through a private CUPS server with a PDF queue (tools/cups-pdf-queue.sh).
+snapwell_test(NAME print_cups_tests SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/PrintCupsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CupsPdfServer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PdfCheck.cpp
+)
