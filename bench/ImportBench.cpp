@@ -35,33 +35,21 @@
 #include "import/From411Preview.h"
 #include "widgets/FileListBox.h"
 #include "widgets/ImageBox.h"
+#include "platform/Unattended.h"
 
 using namespace snapwell;
 namespace fs = std::filesystem;
 
 namespace {
 
-class AnswerPrefix final : public Prompter {
-public:
-    Answer Message(const QString&, const QString&, Buttons, Icon, std::optional<Answer>) override
-    {
-        return Answer::Ok;
-    }
-    InputAnswer Input(const QString&, const QString&, const QString&) override { return {true, "Trip"}; }
-    QString BrowseFolder(const QString&, const QString&) override { return {}; }
-};
-
-class NoShell final : public Shell {
-public:
-    bool Open(const QString&) override { return false; }
-    bool OpenWithVerb(const QString&, const QString&) override { return false; }
-    bool OpenFileManager(const QString&) override { return false; }
-};
-
-class NoExit final : public ProgramExit {
-public:
-    void EndNow(int) override {}
-};
+// The import asks for a prefix; every other box gets OK.
+UnattendedPrompter Answering(const QString& prefix)
+{
+    UnattendedPrompter p;
+    p.okCancel = Answer::Ok;
+    p.inputText = prefix;
+    return p;
+}
 
 QString CorpusRoot()
 {
@@ -145,7 +133,7 @@ struct World {
         ctx.settings.PicturesDrive = "C:\\";
         ctx.settings.PicturesLocation = "C:\\Pics\\";
     }
-    AnswerPrefix prompter;
+    UnattendedPrompter prompter = Answering("Trip");
     NoShell shell;
     NoExit exit;
     QString dest;

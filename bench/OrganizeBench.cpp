@@ -20,34 +20,11 @@
 #include "organize/FormView.h"
 #include "slideshow/PictureShow.h"
 #include "widgets/FileListBox.h"
+#include "platform/Unattended.h"
 
 using namespace snapwell;
 
 namespace {
-
-class SilentPrompter final : public Prompter {
-public:
-    Answer Message(const QString&, const QString&, Buttons, Icon, std::optional<Answer>) override
-    {
-        ++messages;
-        return Answer::Ok;
-    }
-    InputAnswer Input(const QString&, const QString&, const QString&) override { return {}; }
-    QString BrowseFolder(const QString&, const QString&) override { return {}; }
-    int messages = 0;
-};
-
-class NoShell final : public Shell {
-public:
-    bool Open(const QString&) override { return true; }
-    bool OpenWithVerb(const QString&, const QString&) override { return true; }
-    bool OpenFileManager(const QString&) override { return true; }
-};
-
-class NoExit final : public ProgramExit {
-public:
-    void EndNow(int) override {}
-};
 
 // A camera-like picture: smooth shading with fine noise, so the JPEG
 // holds as much detail as a photograph does.
@@ -77,7 +54,7 @@ struct World {
     QString Pics(const QString& name = {}) const { return dir.path() + "/c/Pics/" + name; }
 
     QTemporaryDir dir;
-    SilentPrompter prompter;
+    UnattendedPrompter prompter;
     NoShell shell;
     NoExit exit;
     std::unique_ptr<AppContext> ctx;

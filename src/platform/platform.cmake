@@ -10,5 +10,6 @@ target_sources(snapwell_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Prompter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Secrets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Shell.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Unattended.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WaitCursor.cpp
 )

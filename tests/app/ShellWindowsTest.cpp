@@ -25,10 +25,13 @@
 #include "import/FormFloppy.h"
 #include "support/TestDoubles.h"
 #include "widgets/HotSpot.h"
+#include "support/WidgetFind.h"
 
 namespace snapwell {
 namespace {
 
+using test::Child;
+using test::Click;
 using test::TestWorld;
 
 const QString kWelcome = "Welcome to SNAPWELL. Please Personalize Your Copy of SNAPWELL by\r\n"
@@ -53,16 +56,7 @@ void Flush()
     QCoreApplication::processEvents();
 }
 
-template <class T>
-T* Child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
 void Trigger(QWidget* w, const char* action) { Child<QAction>(w, action)->trigger(); }
-void Click(QWidget* w, const char* button) { Child<QPushButton>(w, button)->click(); }
 void ClickSpot(QWidget* w, const char* spot) { emit Child<HotSpot>(w, spot)->Click(); }
 void Type(QWidget* w, const char* box, const QString& text) { Child<QLineEdit>(w, box)->setText(text); }
 

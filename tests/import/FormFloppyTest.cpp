@@ -25,6 +25,7 @@
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
 #include "widgets/FileListBox.h"
+#include "support/WidgetFind.h"
 
 using namespace snapwell;
 using namespace snapwell::test;
@@ -71,12 +72,10 @@ struct Floppy {
     template <class T>
     T* Control(FormFloppy* f, const char* name) const
     {
-        T* c = f->findChild<T*>(name);
-        EXPECT_TRUE(c) << name;
-        return c;
+        return test::Child<T>(f, name);
     }
     QStringList Selected(FormFloppy* f) const { return Control<FileListBox>(f, "File1")->SelectedNames(); }
-    void Click(FormFloppy* f, const char* button) const { Control<QPushButton>(f, button)->click(); }
+    void Click(FormFloppy* f, const char* button) const { test::Click(f, button); }
 
     TestWorld w;
 };

@@ -31,21 +31,12 @@
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
+#include "support/WidgetFind.h"
 
 using namespace snapwell;
 using namespace snapwell::test;
 
 namespace {
-
-template <class T = QWidget>
-T* Child(QWidget* w, const QString& name)
-{
-    T* c = w ? w->findChild<T*>(name) : nullptr;
-    EXPECT_NE(c, nullptr) << name.toStdString();
-    return c;
-}
-
-void Click(QWidget* w, const QString& button) { Child<QPushButton>(w, button)->click(); }
 
 void Flush()
 {

@@ -36,6 +36,7 @@
 #include "web/FormXfer.h"
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
+#include "support/WidgetFind.h"
 
 using namespace snapwell;
 using namespace snapwell::test;
@@ -44,21 +45,6 @@ namespace {
 
 const QString kPython = QStringLiteral("/usr/bin/python3");
 const QString kChromium = QStringLiteral("/usr/bin/chromium");
-
-template <class T = QWidget>
-T* Child(QWidget* w, const QString& name)
-{
-    T* c = w ? w->findChild<T*>(name) : nullptr;
-    EXPECT_NE(c, nullptr) << name.toStdString();
-    return c;
-}
-
-void Click(QWidget* w, const QString& button)
-{
-    auto* b = Child<QPushButton>(w, button);
-    ASSERT_FALSE(b->isHidden()) << button.toStdString() << " clicked while hidden";
-    b->click();
-}
 
 QByteArray ReadAll(const QString& path)
 {

@@ -17,6 +17,7 @@
 #include "support/TestDoubles.h"
 #include "widgets/DirListBox.h"
 #include "widgets/FileListBox.h"
+#include "support/WidgetFind.h"
 
 using namespace snapwell;
 
@@ -42,9 +43,7 @@ protected:
     template <class T>
     T* Find(const char* name) const
     {
-        T* c = window->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return test::Child<T>(window, name);
     }
     void Tick(const char* box)
     {

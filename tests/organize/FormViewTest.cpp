@@ -18,6 +18,7 @@
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
+#include "support/WidgetFind.h"
 
 using namespace snapwell;
 using snapwell::test::WritePicture;
@@ -48,9 +49,7 @@ protected:
     template <class T>
     T* Find(FormView* w, const char* name) const
     {
-        T* c = w->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return test::Child<T>(w, name);
     }
     QStringList Names(FormView* w) const
     {

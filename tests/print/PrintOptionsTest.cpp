@@ -25,6 +25,7 @@
 #include "support/TestDoubles.h"
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
+#include "support/WidgetFind.h"
 
 using namespace snapwell;
 using namespace snapwell::test;
@@ -56,9 +57,7 @@ protected:
     template <class T>
     T* Control(const char* name) const
     {
-        T* c = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_TRUE(c) << name;
-        return c;
+        return test::Child<T>(window, name);
     }
     QString Slot(int i) const { return Control<QLabel>(("lbl_FileNamePrint_" + std::to_string(i)).c_str())->text(); }
     void ClickFile(const QString& name) const

@@ -17,6 +17,7 @@
 #include "slideshow/PictureShow.h"
 #include "support/TestDoubles.h"
 #include "widgets/ImageBox.h"
+#include "support/WidgetFind.h"
 
 using namespace snapwell;
 using snapwell::test::WritePicture;
@@ -43,9 +44,7 @@ protected:
     template <class T>
     T* Find(QWidget* w, const char* name) const
     {
-        T* c = w->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return test::Child<T>(w, name);
     }
     QStringList Shown() const
     {

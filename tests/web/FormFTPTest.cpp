@@ -27,6 +27,7 @@
 #include "web/FormXfer.h"
 #include "widgets/FileListBox.h"
 #include "web/FtpTestServer.h"
+#include "support/WidgetFind.h"
 
 using namespace snapwell;
 using namespace snapwell::test;
@@ -42,14 +43,6 @@ const QString kOpenFailed = QStringLiteral(
 const QString kEmptySite = QStringLiteral("Empty FTP Site! There is nothing to do here.");
 const QString kListFailed = QStringLiteral(
     "Error: Can Not Connect To The Webserver. Check the FTP setting or uncheck Use Proxy. Make sure you are online.");
-
-template <class T>
-T* Child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QLatin1String(name));
-    EXPECT_TRUE(c) << name;
-    return c;
-}
 
 QString Text(QWidget* w, const char* name)
 {

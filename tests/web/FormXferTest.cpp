@@ -31,6 +31,7 @@
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
+#include "support/WidgetFind.h"
 
 using namespace snapwell;
 using namespace snapwell::test;
@@ -65,17 +66,10 @@ public:
     template <class T = QWidget>
     T* Get(const char* name) const
     {
-        T* c = form->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
+        return test::Child<T>(form, name);
     }
     bool Shown(const char* name) const { return !Get(name)->isHidden(); }
-    void Click(const char* name) const
-    {
-        auto* b = Get<QPushButton>(name);
-        ASSERT_FALSE(b->isHidden()) << name << " clicked while hidden";
-        b->click();
-    }
+    void Click(const char* name) const { test::Click(form, name); }
     FileListBox* Files() const { return Get<FileListBox>("File1"); }
     void Select(const QString& name) const
     {

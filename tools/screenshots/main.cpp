@@ -34,46 +34,11 @@
 #include "web/FormFTPMaintenance.h"
 #include "web/FormXfer.h"
 #include "widgets/FileListBox.h"
+#include "platform/Unattended.h"
 
 using namespace snapwell;
 
 namespace {
-
-// No dialog may stop the run: every question is answered at once and noted.
-class NotingPrompter final : public Prompter {
-public:
-    Answer Message(const QString& text, const QString&, Buttons buttons, Icon, std::optional<Answer>) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        switch (buttons) {
-        case Buttons::Ok: return Answer::Ok;
-        case Buttons::OkCancel: return Answer::Cancel;
-        case Buttons::YesNo:
-        case Buttons::YesNoCancel: return Answer::No;
-        case Buttons::RetryCancel: return Answer::Cancel;
-        case Buttons::AbortRetryIgnore: return Answer::Abort;
-        }
-        return Answer::Cancel;
-    }
-    InputAnswer Input(const QString& prompt, const QString&, const QString&) override
-    {
-        std::fprintf(stderr, "input: %s\n", qPrintable(prompt));
-        return {false, {}};
-    }
-    QString BrowseFolder(const QString&, const QString&) override { return {}; }
-};
-
-class NoShell final : public Shell {
-public:
-    bool Open(const QString&) override { return false; }
-    bool OpenWithVerb(const QString&, const QString&) override { return false; }
-    bool OpenFileManager(const QString&) override { return false; }
-};
-
-class NoExit final : public ProgramExit {
-public:
-    void EndNow(int) override {}
-};
 
 // An FTP site holding the pictures of two earlier pages.
 class DemoSite final : public FtpClient {
@@ -171,7 +136,8 @@ int main(int argc, char** argv)
     ini.close();
     qputenv("WINDIR", windows.toUtf8());
 
-    NotingPrompter prompter;
+    UnattendedPrompter prompter;
+    prompter.logToStderr = true;
     NoShell shell;
     NoExit exit;
     AppContext ctx(prompter, shell, exit,
