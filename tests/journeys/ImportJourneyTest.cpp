@@ -32,6 +32,7 @@
 #include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
 #include "support/WidgetFind.h"
+#include "journeys/SampleMedium.h"
 
 using namespace snapwell;
 using namespace snapwell::test;
@@ -74,18 +75,11 @@ QString DateTimeName(const QFileInfo& source, int position)
            source.suffix();
 }
 
-bool MakeSampleMedium(const QString& folder)
-{
-    QProcess tool;
-    tool.start(QStringLiteral(SNAPWELL_SAMPLE_FLOPPY_TOOL), {folder});
-    return tool.waitForFinished(120000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
-
 class ImportJourney : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(MakeSampleMedium(world.HostA())) << "the sample medium tool failed";
+        ASSERT_TRUE(CopySampleMedium(world.HostA())) << "copying the sample medium failed";
         QDir(world.HostC()).mkpath("Pics");
         world.WriteFile("windows/snapwell.ini",
                         "\"1.964\"\r\n\"C:\\\"\r\n\"C:\\Pics\\\"\r\n\"Ann Example\"\r\n\"ann@example.test\"\r\n"

@@ -98,13 +98,6 @@ private:
     QProcess m_process;
 };
 
-bool MakeSampleMedium(const QString& folder)
-{
-    QProcess tool;
-    tool.start(QStringLiteral(SNAPWELL_SAMPLE_FLOPPY_TOOL), {folder});
-    return tool.waitForFinished(120000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
-
 // What the browser saw of the page: each picture's natural width and the
 // number of pictures on each row, from a same-origin harness page.
 struct Rendered {
@@ -210,8 +203,7 @@ TEST_P(PublicationJourney, SelectedPicturesGoUpWithTheirPageAndTheAnnouncementGo
     ASSERT_GT(smtpd.port, 0) << "aiosmtpd did not start";
 
     // Seven camera pictures in the pictures folder, the user's settings on disk.
-    const QString sample = world.Root() + "/sample";
-    ASSERT_TRUE(MakeSampleMedium(sample));
+    const QString sample = QStringLiteral(SNAPWELL_SAMPLE_MEDIUM);
     QDir(world.HostC()).mkpath("Pics");
     QStringList chosen;
     for (int n = 1; n <= 7; ++n) {

@@ -7,6 +7,14 @@ snapwell_test(NAME journey_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PublicationJourneyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../print/PdfCheck.cpp
 )
-add_dependencies(journey_tests snapwell-make-sample-floppy)
-target_compile_definitions(journey_tests PRIVATE
-  SNAPWELL_SAMPLE_FLOPPY_TOOL="$<TARGET_FILE:snapwell-make-sample-floppy>")
+# The sample medium is drawn once, at build time; every journey copies it.
+set(SNAPWELL_SAMPLE_MEDIUM ${PROJECT_BINARY_DIR}/sample-medium)
+add_custom_command(OUTPUT ${SNAPWELL_SAMPLE_MEDIUM}.stamp
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${SNAPWELL_SAMPLE_MEDIUM}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:snapwell-make-sample-floppy> ${SNAPWELL_SAMPLE_MEDIUM}
+  COMMAND ${CMAKE_COMMAND} -E touch ${SNAPWELL_SAMPLE_MEDIUM}.stamp
+  DEPENDS snapwell-make-sample-floppy
+  COMMENT "Drawing the sample camera medium")
+add_custom_target(sample_medium DEPENDS ${SNAPWELL_SAMPLE_MEDIUM}.stamp)
+add_dependencies(journey_tests sample_medium)
+target_compile_definitions(journey_tests PRIVATE SNAPWELL_SAMPLE_MEDIUM="${SNAPWELL_SAMPLE_MEDIUM}")
