@@ -37,7 +37,10 @@ int Px(double twips)
 
 QIcon StopSign()
 {
-    QPixmap pm(40, 40);
+    // Drawn at device pixels, so it stays sharp on a high-density screen.
+    const qreal dpr = qGuiApp->devicePixelRatio();
+    QPixmap pm(QSize(40, 40) * dpr);
+    pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
@@ -53,7 +56,7 @@ QIcon StopSign()
     f.setBold(true);
     f.setPixelSize(11);
     p.setFont(f);
-    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("STOP"));
+    p.drawText(QRect(0, 0, 40, 40), Qt::AlignCenter, QStringLiteral("STOP"));
     return QIcon(pm);
 }
 
