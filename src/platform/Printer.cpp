@@ -13,6 +13,7 @@
 #include <QPrinterInfo>
 
 #include "common/ErrorNumbers.h"
+#include "platform/QtText.h"
 
 namespace snapwell {
 
@@ -71,7 +72,7 @@ Result<std::unique_ptr<PrintJob>> PrintJob::Begin(PageOrientation orientation, c
     job->m_painter = std::make_unique<QPainter>();
     if (!job->m_painter->begin(job->m_printer.get())) {
         if (!pdf.isEmpty())
-            return Error{err::kPathFileAccess, "cannot write " + pdf.toStdString()};
+            return Error{err::kPathFileAccess, "cannot write " + S(pdf)};
         return Error{err::kPrinterError, "printer refused the job"};
     }
     job->m_ended = false;

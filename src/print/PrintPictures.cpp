@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include "common/ErrorNumbers.h"
+#include "platform/QtText.h"
 #include "print/PrintLayout.h"
 
 namespace snapwell {
@@ -17,13 +18,13 @@ PrintPicture LoadPrintPicture(const PictureRequest& request, int twipsPerPixel, 
 {
     PrintPicture p;
     if (request.hostPath.isEmpty() || !QFileInfo(request.hostPath).isFile()) {
-        p.error = {err::kFileNotFound, request.hostPath.toStdString()};
+        p.error = {err::kFileNotFound, S(request.hostPath)};
         return p;
     }
     QImageReader reader(request.hostPath);
     reader.setAutoTransform(true);  // printed upright
     if (!reader.canRead()) {
-        p.error = {err::kInvalidPicture, request.hostPath.toStdString()};
+        p.error = {err::kInvalidPicture, S(request.hostPath)};
         return p;
     }
     // The reader scales the stored picture and turns it afterwards: a
@@ -37,7 +38,7 @@ PrintPicture LoadPrintPicture(const PictureRequest& request, int twipsPerPixel, 
         // Neither the probe nor the reader's header tells the size: decode to learn it.
         full = reader.read();
         if (full.isNull()) {
-            p.error = {err::kInvalidPicture, reader.errorString().toStdString()};
+            p.error = {err::kInvalidPicture, S(reader.errorString())};
             return p;
         }
         pixels = full.size();
@@ -63,7 +64,7 @@ PrintPicture LoadPrintPicture(const PictureRequest& request, int twipsPerPixel, 
         reader.setScaledSize(turned ? target.transposed() : target);
     p.image = reader.read();
     if (p.image.isNull())
-        p.error = {err::kInvalidPicture, reader.errorString().toStdString()};
+        p.error = {err::kInvalidPicture, S(reader.errorString())};
     return p;
 }
 

@@ -4,20 +4,22 @@
 #include <utility>
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPolygonF>
 #include <QPushButton>
 #include <QScreen>
-#include <QKeyEvent>
 
 #include "app/AppContext.h"
 #include "common/Error.h"
 #include "common/Paths.h"
 #include "print/ImageInfo.h"
+#include "platform/QtText.h"
 #include "print/ShowList.h"
 #include "widgets/ImageBox.h"
 
@@ -197,14 +199,14 @@ void PictureShow::Command2_Click()
     Command4->show();
     ShowFileName->show();
 
-    m_folder = QString::fromStdString(AddBackslash(m_ctx.SlideShowFolder.toStdString()));
+    m_folder = Q(AddBackslash(S(m_ctx.SlideShowFolder)));
     std::vector<std::string> names;
-    if (auto listing = m_ctx.fs.List(m_folder.toStdString(), "*.*", ListFilter{.sorted = false}))
+    if (auto listing = m_ctx.fs.List(S(m_folder), "*.*", ListFilter{.sorted = false}))
         for (const DirEntry& e : *listing)
             names.push_back(e.name);
     m_list.clear();
     for (const std::string& name : BuildShowList(names))
-        m_list << QString::fromStdString(name);
+        m_list << Q(name);
     m_next = 0;
     m_running = true;
     m_clock.start();
@@ -219,7 +221,7 @@ void PictureShow::NextPicture()
         ShowFileName->setText(QStringLiteral("Filename: ") + name);
         ShowPicture(m_folder + name);
         emit PictureShown(name);
-        const double delay = DelayOrDefault(TimeDelay->text().toStdString());
+        const double delay = DelayOrDefault(S(TimeDelay->text()));
         if (delay > 0) {
             m_pauseEndMs = m_clock.elapsed() + static_cast<qint64>(std::ceil(delay * 1000.0));
             m_pausing = true;
@@ -236,7 +238,7 @@ void PictureShow::CheckPause()
 {
     if (!m_pausing)
         return;
-    if (IsStopValue(TimeDelay->text().toStdString())) {
+    if (IsStopValue(S(TimeDelay->text()))) {
         StopShow();
         return;
     }
@@ -288,7 +290,7 @@ void PictureShow::ResetPicture()
 
 void PictureShow::FitPicture(const QString& hostPath)
 {
-    const ImageInfo info = GetImageInfo(hostPath.toStdString());
+    const ImageInfo info = GetImageInfo(QFile::encodeName(hostPath).toStdString());
     double w = 0, h = 0;
     if (info.ImageType != kImageUnknown) {
         w = PixelsToTwips(info.Width, kTwipsPerPixel);
@@ -313,10 +315,10 @@ void PictureShow::FitPicture(const QString& hostPath)
 void PictureShow::ShowPicture(const QString& programPath)
 {
     try {
-        const auto host = m_ctx.fs.drives().ToHost(programPath.toStdString());
+        const auto host = m_ctx.fs.drives().ToHost(S(programPath));
         if (!host)
             throw ErrorException(host.error().number, host.error().detail);
-        FitPicture(QString::fromStdString(*host));
+        FitPicture(Q(*host));
         repaint();
     } catch (const ErrorException& e) {
         ResetPicture();
