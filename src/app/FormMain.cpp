@@ -239,6 +239,9 @@ void FormMain::StartUp()
                                  QStringLiteral(") cannot be found or created.\r\nPlease check that its drive is "
                                                 "available, or choose another location in the Options."));
     }
+    // Copies a killed import left half done in the pictures folder.
+    if (!location.empty())
+        ctx.fs.RemoveStaleCopies(location);
 
     // The owner line and the layout that fits the screen.
     ctx.FloppyDrive = QStringLiteral("A:");

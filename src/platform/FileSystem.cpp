@@ -2,16 +2,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <optional>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-
-#include <QFile>
-#include <QString>
 
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
@@ -170,6 +172,13 @@ bool FileSystem::IsFolder(const std::string& path) const
     return host && ::stat(StripSlash(*host).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::uint64_t FileSystem::FileSize(const std::string& path) const
+{
+    auto host = m_drives.ToHost(path);
+    struct stat st {};
+    return host && ::stat(host->c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
 Error FileSystem::DeleteFile(const std::string& path) const
 {
     auto host = m_drives.ToHost(path);
@@ -272,10 +281,54 @@ Error FileSystem::RenameNoReplace(const std::string& from, const std::string& to
 
 namespace {
 
+const char kCopyPrefix[] = ".snapwell-copy-";
+
+// True when the two open files hold the same bytes. Both are mapped and
+// compared in place: just written or just read, their pages are in the
+// page cache, so this reads nothing from the disk or the medium again.
+bool SameBytes(int a, int b)
+{
+    struct stat sa {}, sb {};
+    if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0 || sa.st_size != sb.st_size)
+        return false;
+    const auto size = static_cast<std::uint64_t>(sa.st_size);
+    constexpr std::uint64_t kWindow = std::uint64_t{64} << 20;
+    for (std::uint64_t at = 0; at < size; at += kWindow) {
+        const auto len = static_cast<std::size_t>(std::min(kWindow, size - at));
+        void* ma = ::mmap(nullptr, len, PROT_READ, MAP_SHARED | MAP_POPULATE, a, static_cast<off_t>(at));
+        void* mb = ma == MAP_FAILED
+                       ? MAP_FAILED
+                       : ::mmap(nullptr, len, PROT_READ, MAP_SHARED | MAP_POPULATE, b, static_cast<off_t>(at));
+        bool same;
+        if (ma != MAP_FAILED && mb != MAP_FAILED) {
+            same = std::memcmp(ma, mb, len) == 0;
+        } else {
+            // A file system that cannot map: read both.
+            std::vector<char> ba(1 << 20), bb(1 << 20);
+            same = true;
+            for (std::size_t off = 0; same && off < len;) {
+                const std::size_t want = std::min(ba.size(), len - off);
+                const ssize_t na = ::pread(a, ba.data(), want, static_cast<off_t>(at + off));
+                const ssize_t nb = ::pread(b, bb.data(), want, static_cast<off_t>(at + off));
+                same = na > 0 && na == nb && std::memcmp(ba.data(), bb.data(), static_cast<std::size_t>(na)) == 0;
+                off += same ? static_cast<std::size_t>(na) : 0;
+            }
+        }
+        if (ma != MAP_FAILED)
+            ::munmap(ma, len);
+        if (mb != MAP_FAILED)
+            ::munmap(mb, len);
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
 // Copies host file `from` into a new temporary file in folder `dir`
-// (times and mode kept); fsync when `sync`. Returns the temporary's host path.
+// (times and mode kept); fsync when `sync`; compares the copy with the
+// source when `verify`. Returns the temporary's host path.
 Result<std::string> CopyToTemporary(const std::string& from, const std::string& to, const std::string& dir,
-                                    const CopyProgress& progress, bool sync)
+                                    const CopyProgress& progress, bool sync, bool verify = false)
 {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -286,7 +339,9 @@ Result<std::string> CopyToTemporary(const std::string& from, const std::string& 
         ::close(in);
         return e;
     }
-    std::string tmpl = dir + "/.snapwell-copy-XXXXXX";
+    // The process id in the name tells a stale temporary (its process is
+    // gone) from one a running import still owns.
+    std::string tmpl = dir + "/" + kCopyPrefix + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     const int out = ::mkostemp(name.data(), O_CLOEXEC);
@@ -349,6 +404,8 @@ Result<std::string> CopyToTemporary(const std::string& from, const std::string& 
         return fail(Errno(to));
     if (sync && ::fsync(out) != 0)
         return fail(Errno(to));
+    if (verify && !SameBytes(in, out))
+        return fail(Error{err::kDeviceIo, to + ": the copy differs from " + from});
     ::close(in);
     if (::close(out) != 0) {
         Error e = Errno(to);
@@ -405,7 +462,7 @@ Result<FileSystem::StagedCopy> FileSystem::StageCopy(const std::string& from, co
     auto ht = m_drives.ToHost(to);
     if (!ht)
         return ht.error();
-    auto tmp = CopyToTemporary(*hf, *ht, DirOf(*ht), progress, false);
+    auto tmp = CopyToTemporary(*hf, *ht, DirOf(*ht), progress, false, true);
     if (!tmp)
         return tmp.error();
     const std::string name = tmp->substr(tmp->rfind('/') + 1);
@@ -457,15 +514,178 @@ Error FileSystem::SyncFolder(const std::string& folder) const
     return {};
 }
 
+int FileSystem::RemoveStaleCopies(const std::string& folder) const
+{
+    auto host = m_drives.ToHost(folder);
+    if (!host)
+        return 0;
+    const std::string dirPath = StripSlash(*host);
+    DIR* dir = ::opendir(dirPath.c_str());
+    if (!dir)
+        return 0;
+    const std::string prefix = kCopyPrefix;
+    int removed = 0;
+    while (dirent* d = ::readdir(dir)) {
+        const std::string name = d->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        // ".snapwell-copy-<pid>-XXXXXX", the form our copies are made in.
+        const std::string rest = name.substr(prefix.size());
+        const auto dash = rest.find('-');
+        if (dash == std::string::npos || dash == 0 || rest.size() != dash + 7 ||
+            rest.find_first_not_of("0123456789") != dash)
+            continue;
+        const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+        if (pid <= 0 || pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        const std::string full = dirPath + "/" + name;
+        struct stat st {};
+        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (::unlink(full.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+namespace {
+
+// How many names the trash tries for one file before it gives up.
+constexpr int kTrashAttempts = 64;
+
+std::string PercentEncodePath(const std::string& path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : path) {
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '/' || c == '-' ||
+            c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+bool MakePrivateFolder(const std::string& dir)
+{
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The trash folder for a file on device `dev`, and the form of its Path=
+// line: absolute in the home trash, relative to the volume's top elsewhere.
+struct TrashPlace {
+    std::string folder;
+    std::string topDir;  // empty for the home trash
+};
+
+std::optional<TrashPlace> FindTrash(const std::string& file, dev_t dev)
+{
+    std::string data;
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/')
+        data = x;
+    else if (const char* h = std::getenv("HOME"); h && *h == '/')
+        data = std::string(h) + "/.local/share";
+    if (!data.empty()) {
+        const std::string home = data + "/Trash";
+        struct stat st {};
+        if (::stat(data.c_str(), &st) == 0 && st.st_dev == dev && MakePrivateFolder(home))
+            return TrashPlace{home, {}};
+    }
+    // The top of the file's volume: the highest folder on the same device.
+    std::string top = DirOf(file);
+    for (;;) {
+        if (top == "/")
+            break;
+        const std::string up = DirOf(top);
+        struct stat st {};
+        if (::stat(up.c_str(), &st) != 0 || st.st_dev != dev)
+            break;
+        top = up;
+    }
+    const std::string uid = std::to_string(::getuid());
+    const std::string prefix = top == "/" ? "" : top;
+    struct stat shared {};
+    const std::string sharedDir = prefix + "/.Trash";
+    if (::lstat(sharedDir.c_str(), &shared) == 0 && S_ISDIR(shared.st_mode) && (shared.st_mode & S_ISVTX) != 0 &&
+        MakePrivateFolder(sharedDir + "/" + uid))
+        return TrashPlace{sharedDir + "/" + uid, top};
+    const std::string own = prefix + "/.Trash-" + uid;
+    struct stat st {};
+    if (MakePrivateFolder(own) && ::lstat(own.c_str(), &st) == 0 && st.st_uid == ::getuid())
+        return TrashPlace{own, top};
+    return std::nullopt;
+}
+
+std::string TrashName(const std::string& base, int attempt)
+{
+    if (attempt == 0)
+        return base;
+    const auto dot = base.rfind('.');
+    const std::string n = " (" + std::to_string(attempt) + ")";
+    return dot == std::string::npos || dot == 0 ? base + n : base.substr(0, dot) + n + base.substr(dot);
+}
+
+}  // namespace
+
 Error FileSystem::MoveToTrash(const std::string& path) const
 {
     auto host = m_drives.ToHost(path);
     if (!host)
         return host.error();
-    QString where;
-    if (!QFile::moveToTrash(QString::fromStdString(*host), &where))
-        return Error{err::kPathFileAccess, *host + " could not be moved to the trash"};
-    return {};
+    const std::string file = StripSlash(*host);
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0)
+        return Errno(file);
+    const auto place = FindTrash(file, st.st_dev);
+    if (!place || !MakePrivateFolder(place->folder + "/files") || !MakePrivateFolder(place->folder + "/info"))
+        return Error{err::kPathFileAccess, file + ": no trash can take it"};
+
+    std::string shown = file;
+    if (!place->topDir.empty())
+        shown = file.substr(place->topDir == "/" ? 1 : place->topDir.size() + 1);
+    char when[32] = {};
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%S", &local);
+    const std::string info =
+        "[Trash Info]\nPath=" + PercentEncodePath(shown) + "\nDeletionDate=" + when + "\n";
+
+    const std::string base = file.substr(file.rfind('/') + 1);
+    for (int attempt = 0; attempt < kTrashAttempts; ++attempt) {
+        const std::string name = TrashName(base, attempt);
+        const std::string infoPath = place->folder + "/info/" + name + ".trashinfo";
+        const int fd = ::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return Errno(infoPath);
+        }
+        const bool written = WriteAll(fd, info.data(), info.size());
+        if (::close(fd) != 0 || !written) {
+            Error e = Errno(infoPath);
+            ::unlink(infoPath.c_str());
+            return e;
+        }
+        const std::string target = place->folder + "/files/" + name;
+        if (RenameNoReplaceHost(file.c_str(), target.c_str()) == 0)
+            return {};
+        const int e = errno;
+        ::unlink(infoPath.c_str());
+        if (e != EEXIST) {
+            errno = e;
+            return Errno(target);
+        }
+    }
+    return Error{err::kPathFileAccess, file + ": the trash has no free name"};
 }
 
 bool FileSystem::SameContents(const std::string& a, const std::string& b) const
@@ -474,26 +694,13 @@ bool FileSystem::SameContents(const std::string& a, const std::string& b) const
     auto hb = m_drives.ToHost(b);
     if (!ha || !hb)
         return false;
-    std::FILE* fa = std::fopen(ha->c_str(), "rb");
-    std::FILE* fb = std::fopen(hb->c_str(), "rb");
-    bool same = fa && fb;
-    if (same) {
-        struct stat sa {}, sb {};
-        same = ::fstat(fileno(fa), &sa) == 0 && ::fstat(fileno(fb), &sb) == 0 && sa.st_size == sb.st_size;
-    }
-    std::vector<char> ba(1 << 16), bb(1 << 16);
-    while (same) {
-        const std::size_t na = std::fread(ba.data(), 1, ba.size(), fa);
-        const std::size_t nb = std::fread(bb.data(), 1, bb.size(), fb);
-        if (na != nb || std::memcmp(ba.data(), bb.data(), na) != 0)
-            same = false;
-        if (na == 0)
-            break;
-    }
-    if (fa)
-        std::fclose(fa);
-    if (fb)
-        std::fclose(fb);
+    const int fa = ::open(ha->c_str(), O_RDONLY | O_CLOEXEC);
+    const int fb = ::open(hb->c_str(), O_RDONLY | O_CLOEXEC);
+    const bool same = fa >= 0 && fb >= 0 && SameBytes(fa, fb);
+    if (fa >= 0)
+        ::close(fa);
+    if (fb >= 0)
+        ::close(fb);
     return same;
 }
 
@@ -502,15 +709,10 @@ FileTime FileSystem::ReadLastWriteTime(const std::string& path) const
     auto host = m_drives.ToHost(path);
     if (!host)
         return 0;
-    // Opened read-write as the original did: a read-only file gives the zero time.
-    const int fd = ::open(host->c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return 0;
+    // Only the time is read, so read-only pictures (protected on the camera)
+    // keep their own date.
     struct stat st {};
-    const bool ok = ::fstat(fd, &st) == 0;
-    ::close(fd);
-    // root opens anything read-write; the read-only attribute still counts.
-    if (!ok || (st.st_mode & S_IWUSR) == 0)
+    if (::stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return 0;
     return FileTimeFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
 }

@@ -53,6 +53,7 @@ public:
     Error CheckFolder(const std::string& folder) const;
     bool Exists(const std::string& path) const;        // file or folder
     bool IsFolder(const std::string& path) const;
+    std::uint64_t FileSize(const std::string& path) const;  // 0 when missing
     Error DeleteFile(const std::string& path) const;   // also read-only files
     Error CreateFolder(const std::string& path) const; // one level; 58 when it exists
     Error RemoveFolder(const std::string& path) const; // empty folders only (75 otherwise)
@@ -65,7 +66,9 @@ public:
     Error CopyReplacing(const std::string& from, const std::string& to, const CopyProgress& progress = {}) const;
     // The same copy for many files at once, made durable with one sync:
     // StageCopy writes a hidden temporary file beside `to` (times kept, not
-    // yet synced); SyncFileSystem makes everything written to the file
+    // yet synced) and compares it byte for byte with the source (from the
+    // page cache, so the check costs no disk reads); a copy that differs
+    // fails with 57. SyncFileSystem makes everything written to the file
     // system of a folder durable; CommitStaged moves a staged copy over its
     // destination (replacing it); SyncFolder makes the renames durable.
     struct StagedCopy {
@@ -78,12 +81,18 @@ public:
     Error CommitStaged(const StagedCopy& staged) const;
     void DiscardStaged(const StagedCopy& staged) const;
     Error SyncFolder(const std::string& folder) const;
-    // Moves a file to the user's trash (freedesktop.org trash).
+    // Removes the hidden temporaries of staged copies in `folder` that no
+    // running copy owns any more (left by a killed import); nothing else.
+    // Returns how many were removed.
+    int RemoveStaleCopies(const std::string& folder) const;
+    // Moves a file to the user's trash (freedesktop.org trash: the home
+    // trash, or the trash at the top of the file's volume). Gives up after
+    // a bounded number of names; the file stays where it was on failure.
     Error MoveToTrash(const std::string& path) const;
     // Same size and bytes.
     bool SameContents(const std::string& a, const std::string& b) const;
 
-    // Last-write time of a file that can be opened read-write; 0 otherwise.
+    // Last-write time of a file (read-only files too); 0 when missing.
     FileTime ReadLastWriteTime(const std::string& path) const;
     // Creates each missing level in order; failures are ignored.
     void MakeFolderPath(const std::string& path) const;

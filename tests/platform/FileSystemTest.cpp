@@ -3,16 +3,20 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "common/ErrorNumbers.h"
 #include "platform/FileSystem.h"
+#include "support/LockedFolder.h"
 
 using namespace snapwell;
+using snapwell::test::LockedFolder;
 
 namespace {
 
@@ -135,16 +139,23 @@ TEST(FileSystemCopy, FailureHalfwayLeavesTheOldDestination)
     EXPECT_EQ(f.Read("dst/p.jpg"), "old picture");
 }
 
-TEST(FileSystemTimes, ZeroTimeForReadOnlyOrMissing)
+TEST(FileSystemTimes, ReadOnlyFilesKeepTheirTimeAndOnlyMissingOnesGiveZero)
 {
     Fs f;
     f.Write("ro.jpg", "r");
+    f.Write("ro-folder/p.jpg", "p");
+    struct timespec times[2] = {{946684800, 0}, {946684800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, f.Host("ro.jpg").c_str(), times, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, f.Host("ro-folder/p.jpg").c_str(), times, 0), 0);
     ::chmod(f.Host("ro.jpg").c_str(), 0444);
-    EXPECT_EQ(f.fs.ReadLastWriteTime("C:\\ro.jpg"), 0);
+    ::chmod(f.Host("ro-folder/p.jpg").c_str(), 0444);
+    ::chmod(f.Host("ro-folder").c_str(), 0555);  // a write-protected medium
+    EXPECT_EQ(f.fs.ReadLastWriteTime("C:\\ro.jpg"), FileTimeFromUnix(946684800, 0));
+    EXPECT_EQ(f.fs.ReadLastWriteTime("C:\\ro-folder\\p.jpg"), FileTimeFromUnix(946684800, 0));
     EXPECT_EQ(f.fs.ReadLastWriteTime("C:\\missing.jpg"), 0);
+    EXPECT_EQ(f.fs.ReadLastWriteTime("C:\\ro-folder"), 0);
     EXPECT_EQ(f.fs.ReadLastWriteTime("Q:\\x.jpg"), 0);
-    EXPECT_FALSE(f.fs.SetNormalAttributes("C:\\ro.jpg"));
-    EXPECT_NE(f.fs.ReadLastWriteTime("C:\\ro.jpg"), 0);
+    ::chmod(f.Host("ro-folder").c_str(), 0755);
 }
 
 TEST(FileSystemFolders, MakeFolderPathCreateRemoveDelete)
@@ -167,16 +178,117 @@ TEST(FileSystemFolders, MakeFolderPathCreateRemoveDelete)
     EXPECT_TRUE(f.fs.DeleteFile("C:\\one\\two"));  // a folder is no file
 }
 
-TEST(FileSystemTrash, ReplacedPictureGoesToTheTrash)
+static QString TrashFolder()
+{
+    return QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + "/Trash";
+}
+
+static QStringList TrashEntries(const char* sub)
+{
+    return QDir(TrashFolder() + "/" + sub).entryList(QDir::Files | QDir::Hidden);
+}
+
+TEST(FileSystemTrash, ReplacedPictureGoesToTheTrashWithItsInfoAndNamesNeverCollide)
 {
     Fs f;
+    QDir(TrashFolder()).removeRecursively();
     f.Write("a.jpg", "first import");
     f.Write("b.jpg", "first import");
     EXPECT_TRUE(f.fs.SameContents("C:\\a.jpg", "C:\\b.jpg"));
     f.Write("b.jpg", "second import");
     EXPECT_FALSE(f.fs.SameContents("C:\\a.jpg", "C:\\b.jpg"));
+    EXPECT_FALSE(f.fs.SameContents("C:\\a.jpg", "C:\\missing.jpg"));
+
+    f.Write("sub dir/a.jpg", "another a");
     ASSERT_FALSE(f.fs.MoveToTrash("C:\\a.jpg"));
+    ASSERT_FALSE(f.fs.MoveToTrash("C:\\sub dir\\a.jpg"));
     EXPECT_FALSE(f.fs.Exists("C:\\a.jpg"));
+    EXPECT_EQ(TrashEntries("files"), (QStringList{"a (1).jpg", "a.jpg"}));
+    EXPECT_EQ(TrashEntries("info"), (QStringList{"a (1).jpg.trashinfo", "a.jpg.trashinfo"}));
+    QFile info(TrashFolder() + "/info/a (1).jpg.trashinfo");
+    ASSERT_TRUE(info.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(info.readAll()).split('\n');
+    EXPECT_EQ(lines[0], "[Trash Info]");
+    EXPECT_EQ(lines[1], "Path=" + QString::fromStdString(f.Host("sub%20dir/a.jpg")));
+    EXPECT_TRUE(lines[2].contains(QRegularExpression("^DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$")));
+    QFile kept(TrashFolder() + "/files/a (1).jpg");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "another a");
+    EXPECT_EQ(f.fs.MoveToTrash("C:\\a.jpg").number, err::kFileNotFound);
+}
+
+// A trash that cannot take the file fails at once (no endless retry),
+// leaves the file where it was and no half entry behind.
+TEST(FileSystemTrash, UnwritableInfoOrFilesFolderFailsAndKeepsTheFile)
+{
+    for (const char* locked : {"info", "files"}) {
+        SCOPED_TRACE(locked);
+        Fs f;
+        QDir(TrashFolder()).removeRecursively();
+        QDir().mkpath(TrashFolder() + "/files");
+        QDir().mkpath(TrashFolder() + "/info");
+        f.Write("a.jpg", "old picture");
+        LockedFolder lock((TrashFolder() + "/" + locked).toStdString());
+        if (!lock.locked())
+            GTEST_SKIP() << "cannot make a folder refuse entries here";
+        EXPECT_TRUE(f.fs.MoveToTrash("C:\\a.jpg"));
+        EXPECT_EQ(f.Read("a.jpg"), "old picture");
+        EXPECT_TRUE(TrashEntries("files").isEmpty());
+        EXPECT_TRUE(TrashEntries("info").isEmpty());
+    }
+}
+
+TEST(FileSystemStagedCopy, RemovesOnlyStaleTemporariesOfItsOwnForm)
+{
+    Fs f;
+    // A process id that is not running: our copies' own form, stale.
+    pid_t gone = 0;
+    if (const pid_t child = ::fork(); child == 0) {
+        ::_exit(0);
+    } else {
+        ::waitpid(child, nullptr, 0);
+        gone = child;
+    }
+    const std::string stale = ".snapwell-copy-" + std::to_string(gone) + "-a1B2c3";
+    const std::string live = ".snapwell-copy-" + std::to_string(::getppid()) + "-a1B2c3";  // a running process
+    const std::string mine = ".snapwell-copy-" + std::to_string(::getpid()) + "-zzzzzz";
+    const std::string other[] = {".snapwell-copy-notes", ".snapwell-copy-" + std::to_string(gone) + "-toolong1",
+                                 "snapwell-copy-" + std::to_string(gone) + "-a1B2c3", "picture.jpg"};
+    f.Write(("p/" + stale).c_str(), "stale");
+    f.Write(("p/" + live).c_str(), "live");
+    f.Write(("p/" + mine).c_str(), "mine");
+    for (const auto& n : other)
+        f.Write(("p/" + n).c_str(), "keep");
+    QDir().mkpath(QString::fromStdString(f.Host(("p/.snapwell-copy-" + std::to_string(gone) + "-folder").c_str())));
+
+    EXPECT_EQ(f.fs.RemoveStaleCopies("C:\\p"), 1);
+    QStringList left = QDir(QString::fromStdString(f.Host("p"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(left.size(), 7);
+    EXPECT_FALSE(left.contains(QString::fromStdString(stale)));
+    EXPECT_EQ(f.fs.RemoveStaleCopies("C:\\p"), 0);
+    EXPECT_EQ(f.fs.RemoveStaleCopies("C:\\missing"), 0);
+}
+
+TEST(FileSystemStagedCopy, ACopyThatDiffersFromItsSourceFailsAndLeavesNothing)
+{
+    Fs f;
+    f.Write("src/a.jpg", QByteArray(3 << 20, 'a'));
+    QDir().mkpath(QString::fromStdString(f.Host("dst")));
+    // The source changes while it is copied (a flaky card reads other bytes).
+    bool changed = false;
+    auto staged = f.fs.StageCopy("C:\\src\\a.jpg", "C:\\dst\\a.jpg", [&](std::uint64_t done, std::uint64_t) {
+        if (!changed && done >= (1 << 20)) {
+            QFile src(QString::fromStdString(f.Host("src/a.jpg")));
+            src.open(QIODevice::ReadWrite);
+            src.write("changed");
+            changed = true;
+        }
+        return true;
+    });
+    ASSERT_TRUE(changed);
+    ASSERT_FALSE(staged.ok());
+    EXPECT_EQ(staged.error().number, err::kDeviceIo);
+    EXPECT_TRUE(QDir(QString::fromStdString(f.Host("dst"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST(FileSystemStagedCopy, StagesHiddenBesideAndCommitsOrDiscards)
