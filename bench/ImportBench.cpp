@@ -157,6 +157,9 @@ void ImportCopy(benchmark::State& state, const QString& medium)
         EmptyFolder(pics);
         state.ResumeTiming();
         copy->click();
+        // The copy runs as a job: the iteration ends with its last message.
+        while (floppy->IsImportRunning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     state.SetBytesProcessed(state.iterations() * BytesOf(medium, {"*.jpg", "*.mpg"}));
 }

@@ -1,9 +1,12 @@
 #include "import/FormFloppy.h"
 
+#include <algorithm>
 #include <functional>
+#include <set>
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -19,13 +23,14 @@
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
 #include "import/From411Preview.h"
-#include "import/ImportEngine.h"
-#include "platform/WaitCursor.h"
+#include "import/ImportJob.h"
+#include "import/ImportProgress.h"
+#include "platform/Job.h"
+#include "platform/QtText.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
-#include "platform/QtText.h"
 
 namespace snapwell {
 
@@ -56,6 +61,40 @@ bool IsNotReady(const Error& e)
     return e.number == err::kDeviceUnavailable || e.number == err::kDiskNotReady;
 }
 
+QString ChooseFolderText()
+{
+    return QStringLiteral("Choose the folder to copy into on the right, or make one with \"Create New Folder\".");
+}
+
+QString Reason(const Error& e)
+{
+    return QStringLiteral("%1 (error %2).").arg(Q(err::Describe(e.number))).arg(e.number);
+}
+
+// Names in a message: all of them up to a screenful, then how many more.
+QString NameList(const std::vector<std::string>& names)
+{
+    constexpr std::size_t kShown = 20;
+    QString text;
+    for (std::size_t i = 0; i < names.size() && i < kShown; ++i)
+        text += kCrLf + QStringLiteral("  ") + Q(names[i]);
+    if (names.size() > kShown)
+        text += kCrLf + QStringLiteral("  ... and %1 more").arg(names.size() - kShown);
+    return text;
+}
+
+// The medium's root files as the copy-all and clear-disk functions see them.
+Result<std::vector<DirEntry>> RootFiles(const AppContext& ctx)
+{
+    ListFilter filter;
+    filter.normal = true;
+    filter.hidden = true;
+    filter.readOnly = true;
+    filter.system = false;
+    filter.folders = false;
+    return ctx.fs.List(AddBackslash(S(ctx.FloppyDrive)), "*.*", filter);
+}
+
 }  // namespace
 
 FormFloppy::FormFloppy(AppContext& ctx) : QWidget(nullptr), m_ctx(ctx)
@@ -65,6 +104,9 @@ FormFloppy::FormFloppy(AppContext& ctx) : QWidget(nullptr), m_ctx(ctx)
     BuildControls();
     Form_Load();
 }
+
+// Closed mid-copy: the job is cancelled and waited for; what it finished stays.
+FormFloppy::~FormFloppy() = default;
 
 void FormFloppy::BuildControls()
 {
@@ -245,7 +287,26 @@ void FormFloppy::Form_Load()
             return e;
         }) &&
         LoadStep([this] { return Drive1->SetDrive(QString::fromStdString(m_ctx.settings.PicturesDrive)); }) &&
-        LoadStep([this] { return Dir1->SetPath(QString::fromStdString(m_ctx.settings.PicturesLocation)); });
+        LoadStep([this] {
+            const std::string pictures = m_ctx.settings.PicturesLocation;
+            Error e = Dir1->SetPath(Q(pictures));
+            if (!e || IsNotReady(e))
+                return e;
+            // A pictures folder that is gone: say so, and leave the user on the
+            // nearest folder that exists to pick or make another.
+            m_ctx.prompter.Message(
+                QStringLiteral("The pictures folder %1 cannot be opened: %2").arg(Q(pictures), Reason(e)) + kCrLf +
+                    kCrLf +
+                    ChooseFolderText(),
+                QStringLiteral("Pictures Folder Missing"), Buttons::Ok, Icon::Exclamation);
+            for (std::string up = ParentFolder(pictures); !up.empty(); up = ParentFolder(up)) {
+                if (!Dir1->SetPath(Q(up)))
+                    break;
+                if (up.size() <= 3)
+                    break;
+            }
+            return Error{};
+        });
     if (!loaded)
         return;
     for (int i = 0; i < File1->ListCount(); ++i)
@@ -296,22 +357,275 @@ void FormFloppy::Command1_Click()
     if (!e)
         e = Dir1->SetPath(QString::fromStdString(created));
     if (e)
-        m_ctx.prompter.Message(QStringLiteral("An Error Occured While Creating the Directory. Message %1").arg(e.number));
+        m_ctx.prompter.Message(
+            QStringLiteral("An Error Occured While Creating the Directory. Message %1").arg(e.number));
 }
 
 void FormFloppy::Command2_Click()
 {
-    ImportInputs in;
+    if (!m_importRunning)
+        CopyFromFloppy();
+}
+
+void FormFloppy::CopyFromFloppy()
+{
+    const std::string destination = S(Dir1->Path());
+    if (Error e = m_ctx.fs.CheckFolder(destination)) {
+        m_ctx.prompter.Message(
+            QStringLiteral("The pictures cannot be copied to %1: %2").arg(Q(destination), Reason(e)) + kCrLf + kCrLf +
+                ChooseFolderText(),
+            QStringLiteral("Destination Missing"), Buttons::Ok, Icon::Exclamation);
+        return;
+    }
+    const InputAnswer answer = m_ctx.prompter.Input(
+        QStringLiteral("Type a UNIQUE File Prefix for the Files. Try to keep this prefix under 6 characters with no "
+                       "dashes.") +
+            kCrLf + kCrLf +
+            QStringLiteral("Want to Use your Pictures DateTime Stamp as the Name? Then enter DateTime as the Prefix!"),
+        QStringLiteral("floppy copy PICK A UNIQUE PREFIX"), QStringLiteral("DateTime"));
+    if (answer.text.isEmpty())
+        return;
+
+    std::vector<ImportEntry> entries;
     for (int i = 0; i < File1->ListCount(); ++i)
-        in.entries.push_back({File1->Name(i).toStdString(), File1->IsSelected(i)});
-    in.listFolder = File1->Path().toStdString();
-    in.destinationFolder = Dir1->Path().toStdString();
-    in.clearAfterCopy = chkDelafterCopy->isChecked();
-    CopyFromFloppy(m_ctx, this, in, [this] { File1->Refresh(); });
+        entries.push_back({S(File1->Name(i)), File1->IsSelected(i)});
+    auto steps = PlanImportCopies(entries, S(File1->Path()), destination, S(answer.text),
+                                  [this](const std::string& source) { return m_ctx.fs.ReadLastWriteTime(source); });
+    if (steps.empty()) {
+        if (chkDelafterCopy->isChecked())
+            m_ctx.prompter.Message(
+                QStringLiteral("No files are selected, so nothing was copied and the disk was not cleared."),
+                QStringLiteral("Done!"), Buttons::Ok, Icon::Exclamation);
+        else
+            m_ctx.prompter.Message(QStringLiteral("All files Have Been Copied."), QStringLiteral("Done!"), Buttons::Ok,
+                                   Icon::Exclamation);
+        return;
+    }
+    StartImport(std::move(steps), destination, CopyKind::Selected, chkDelafterCopy->isChecked());
+}
+
+void FormFloppy::StartImport(std::vector<CopyStep> steps, const std::string& destination, CopyKind kind,
+                             bool clearAfter)
+{
+    m_copyKind = kind;
+    m_clearAfter = clearAfter;
+    m_destination = destination;
+    const std::string source = ParentFolder(steps.front().source);
+    // The job gets its own copy of the file system (and its drive map).
+    auto job = std::make_unique<ImportJob>(m_ctx.fs, std::move(steps), source);
+    ImportJob* j = job.get();
+    connect(j, &ImportJob::Progress, this, &FormFloppy::ImportJob_Progress);
+    connect(j, &ImportJob::Finished, this, &FormFloppy::ImportJob_Finished);
+    m_job = std::make_unique<JobThread>(std::move(job));
+
+    m_importRunning = true;
+    SetCopyControlsEnabled(false);
+    m_wait.emplace();
+    m_progress = new QProgressDialog(this);
+    m_progress->setObjectName(QStringLiteral("ImportProgress"));
+    m_progress->setWindowTitle(QStringLiteral("Copying..."));
+    m_progress->setWindowModality(Qt::NonModal);
+    m_progress->setRange(0, 1000);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    m_progress->setMinimumDuration(0);
+    m_progress->setMinimumWidth(420);
+    connect(m_progress, &QProgressDialog::canceled, this, &FormFloppy::ImportProgress_Cancel);
+    m_importClock.start();
+    ImportJob_Progress(0, static_cast<int>(j->steps().size()), 0, 0);
+    m_progress->show();
+
+    emit ImportStarted(j);
+    m_job->Start();
+}
+
+// Closing mid-copy cancels the copy; the window closes once it has said
+// what arrived.
+void FormFloppy::closeEvent(QCloseEvent* event)
+{
+    if (!m_importRunning) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (m_progress && !m_progress->wasCanceled())
+        m_progress->cancel();
+}
+
+void FormFloppy::SetCopyControlsEnabled(bool enabled)
+{
+    Command2->setEnabled(enabled);
+    mnuCopyAll->setEnabled(enabled);
+    mnuClearDisk->setEnabled(enabled);
+    chkDelafterCopy->setEnabled(enabled);
+}
+
+void FormFloppy::ImportJob_Progress(int filesDone, int filesTotal, quint64 bytesDone, quint64 bytesTotal)
+{
+    if (!m_progress || m_progress->wasCanceled())
+        return;
+    const ImportProgressState state{filesDone, filesTotal, bytesDone, bytesTotal, m_importClock.elapsed()};
+    m_progress->setLabelText(Q(ImportProgressText(state)));
+    m_progress->setValue(ImportProgressPerMille(state));
+}
+
+void FormFloppy::ImportProgress_Cancel()
+{
+    if (m_job)
+        m_job->job()->Cancel();
+    m_progress->setLabelText(QStringLiteral("Cancelling..."));
+    m_progress->show();
+}
+
+void FormFloppy::ImportJob_Finished(const ImportReport& report)
+{
+    using Outcome = ImportFileResult::Outcome;
+    m_job.reset();  // Run() has returned; this joins the thread
+    delete m_progress;
+    m_progress = nullptr;
+    m_wait.reset();
+    SetCopyControlsEnabled(true);
+
+    std::vector<std::string> copied, failedLines, notCopied;
+    for (const auto& f : report.files) {
+        switch (f.outcome) {
+        case Outcome::Copied:
+            copied.push_back(f.step.destination);
+            break;
+        case Outcome::Failed:
+            failedLines.push_back(
+                S(QStringLiteral("Cannot copy %1 to %2. ").arg(Q(f.step.source), Q(f.step.destination)) +
+                  (f.trashRefused
+                       ? QStringLiteral("The file already there could not be moved to the trash, so it was kept.")
+                       : Reason(f.error))));
+            break;
+        case Outcome::Cancelled:
+        case Outcome::NotReached:
+            notCopied.push_back(f.step.source);
+            break;
+        }
+    }
+    const QString notCleared = m_clearAfter ? kCrLf + kCrLf + QStringLiteral("The disk was not cleared.") : QString();
+
+    if (report.cancelled) {
+        QString text = QStringLiteral("The copy was cancelled.");
+        text += copied.empty()
+                    ? kCrLf + QStringLiteral("No file was copied.")
+                    : kCrLf + QStringLiteral("These files were copied and stay in place:") + NameList(copied);
+        if (!failedLines.empty())
+            text += kCrLf + NameList(failedLines);
+        m_ctx.prompter.Message(text + notCleared, QStringLiteral("Copy Cancelled"), Buttons::Ok, Icon::Exclamation);
+    } else if (report.mediumGone || !failedLines.empty()) {
+        QString text;
+        if (report.mediumGone)
+            text = QStringLiteral("The medium went away during the copy. The copy stopped.") + kCrLf;
+        text += QStringLiteral("These files could not be copied:") + NameList(failedLines);
+        if (!notCopied.empty())
+            text += kCrLf + QStringLiteral("These files were not copied:") + NameList(notCopied);
+        text += kCrLf + QStringLiteral("%1 of %2 files were copied.").arg(copied.size()).arg(report.files.size());
+        m_ctx.prompter.Message(text + notCleared, QStringLiteral("Error Copying File"), Buttons::Ok, Icon::Critical);
+    } else if (m_copyKind == CopyKind::All) {
+        m_ctx.prompter.Message(QStringLiteral("All Files Have Been Copied to ") + Q(m_destination));
+    } else if (m_clearAfter) {
+        ClearAfterCopy(report);
+    } else {
+        m_ctx.prompter.Message(QStringLiteral("All files Have Been Copied."), QStringLiteral("Done!"), Buttons::Ok,
+                               Icon::Exclamation);
+    }
+    m_importRunning = false;
+    emit ImportFinished();
+}
+
+void FormFloppy::ClearAfterCopy(const ImportReport& report)
+{
+    const QString finished = QStringLiteral("Finished Copying and Deleting Files.");
+    const Answer sure = m_ctx.prompter.Message(QStringLiteral("Are you sure you want to Delete all Floppy files?"),
+                                               QStringLiteral("Delete All Files on Floppy?"), Buttons::YesNo,
+                                               Icon::Critical);
+    if (sure != Answer::Yes) {
+        m_ctx.prompter.Message(finished, QStringLiteral("Done!"), Buttons::Ok, Icon::Exclamation);
+        return;
+    }
+    // Only files whose copy arrived and compared equal during the copy, and
+    // whose copy is still there at its size, leave the medium.
+    std::set<std::string> arrived;
+    for (const auto& f : report.files)
+        if (f.outcome == ImportFileResult::Outcome::Copied &&
+            m_ctx.fs.FileSize(f.step.destination) == m_ctx.fs.FileSize(f.step.source) &&
+            m_ctx.fs.Exists(f.step.destination))
+            arrived.insert(f.step.source);
+    WaitCursor wait;
+    Error failure;
+    std::vector<std::string> kept;
+    const std::string root = AddBackslash(S(m_ctx.FloppyDrive));
+    if (const auto files = RootFiles(m_ctx); !files) {
+        failure = files.error();
+    } else {
+        for (const DirEntry& f : *files) {
+            const std::string path = root + f.name;
+            if (!arrived.count(path)) {
+                kept.push_back(path);
+                continue;
+            }
+            failure = m_ctx.fs.SetNormalAttributes(path);
+            if (!failure)
+                failure = m_ctx.fs.DeleteFile(path);
+            if (failure)
+                break;
+        }
+    }
+    wait.Release();
+    if (failure)
+        m_ctx.prompter.Message(
+            QStringLiteral("An Error Occured in the Clear Disk Function. Message %1").arg(failure.number));
+    else if (kept.empty())
+        m_ctx.prompter.Message(QStringLiteral("All Files Have Been Deleted."));
+    File1->Refresh();
+    QString text = finished;
+    if (!kept.empty())
+        text += kCrLf + kCrLf +
+                QStringLiteral("These files stay on the disk, because no identical copy of them was made:") +
+                NameList(kept) + kCrLf + QStringLiteral("Use \"Clear Disk\" in the menu to delete them anyway.");
+    m_ctx.prompter.Message(text, QStringLiteral("Done!"), Buttons::Ok, Icon::Exclamation);
+}
+
+void FormFloppy::ClearDisk()
+{
+    const Answer sure =
+        m_ctx.prompter.Message(QStringLiteral("Are you sure you want to Delete all Floppy files?"),
+                               QStringLiteral("Delete All Files on Floppy?"), Buttons::YesNo, Icon::Critical);
+    if (sure != Answer::Yes)
+        return;
+    WaitCursor wait;
+    Error failure;
+    if (const auto files = RootFiles(m_ctx); !files) {
+        failure = files.error();
+    } else {
+        const std::string root = AddBackslash(S(m_ctx.FloppyDrive));
+        for (const DirEntry& f : *files) {
+            failure = m_ctx.fs.SetNormalAttributes(root + f.name);
+            if (!failure)
+                failure = m_ctx.fs.DeleteFile(root + f.name);
+            if (failure)
+                break;
+        }
+    }
+    wait.Release();
+    // The list is rebuilt also after a failure, so it never shows deleted files.
+    if (failure)
+        m_ctx.prompter.Message(
+            QStringLiteral("An Error Occured in the Clear Disk Function. Message %1").arg(failure.number));
+    else
+        m_ctx.prompter.Message(QStringLiteral("All Files Have Been Deleted."));
+    File1->Refresh();
 }
 
 void FormFloppy::Command3_Click()
 {
+    if (m_importRunning) {
+        close();  // cancels the copy first
+        return;
+    }
     hide();
     close();
 }
@@ -339,12 +653,40 @@ void FormFloppy::HelpTips_View_Click()
 
 void FormFloppy::mnuCopyAll_Click()
 {
-    CopyAllFiles(m_ctx, this, Dir1->Path().toStdString());
+    if (!m_importRunning)
+        CopyAllFiles();
+}
+
+void FormFloppy::CopyAllFiles()
+{
+    const std::string destination = S(Dir1->Path());
+    const Answer sure =
+        m_ctx.prompter.Message(QStringLiteral("Are you sure you want to copy all Floppy files to: ") + kCrLf +
+                                   QStringLiteral("  ") + Q(destination),
+                               QStringLiteral("Copy All Are You Sure?"), Buttons::YesNo, Icon::Critical);
+    if (sure != Answer::Yes)
+        return;
+    const auto files = RootFiles(m_ctx);
+    if (!files) {
+        m_ctx.prompter.Message(
+            QStringLiteral("An Error Occured in the Copy All Function. Message %1").arg(files.error().number));
+        return;
+    }
+    const std::string root = AddBackslash(S(m_ctx.FloppyDrive));
+    std::vector<CopyStep> steps;
+    for (const DirEntry& f : *files)
+        steps.push_back({root + f.name, JoinPath(destination, f.name)});
+    if (steps.empty()) {
+        m_ctx.prompter.Message(QStringLiteral("All Files Have Been Copied to ") + Q(destination));
+        return;
+    }
+    StartImport(std::move(steps), destination, CopyKind::All, false);
 }
 
 void FormFloppy::mnuClearDisk_Click()
 {
-    ClearDisk(m_ctx, [this] { File1->Refresh(); });
+    if (!m_importRunning)
+        ClearDisk();
 }
 
 }  // namespace snapwell

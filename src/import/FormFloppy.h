@@ -1,10 +1,17 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include <QElapsedTimer>
 #include <QWidget>
 
 #include "common/Error.h"
+#include "import/ImportNaming.h"
+#include "platform/WaitCursor.h"
 
 class QAction;
 class QCheckBox;
@@ -12,6 +19,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QProgressDialog;
 class QPushButton;
 
 // The import window: the medium's files on the left (all selected at
@@ -23,14 +31,25 @@ class DirListBox;
 class DriveListBox;
 class FileListBox;
 class HelpIcon;
+class ImportJob;
+class JobThread;
+struct ImportReport;
 
 class FormFloppy : public QWidget {
     Q_OBJECT
 public:
     explicit FormFloppy(AppContext& ctx);
+    ~FormFloppy() override;
 
     // The list the preview window reads and selects by name.
     FileListBox* File1List() const { return File1; }
+    // True from "COPY!" (or Copy All) until its last message was shown.
+    bool IsImportRunning() const { return m_importRunning; }
+
+signals:
+    // The job is about to start (tests and tools may connect to it here).
+    void ImportStarted(snapwell::ImportJob* job);
+    void ImportFinished();
 
 public slots:
     void cmbFile1Type_Click(int index);
@@ -46,12 +65,28 @@ public slots:
     void mnuCopyAll_Click();
     void mnuClearDisk_Click();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void BuildControls();
     void Form_Load();
     // One load step; false when it failed (reported, or the window unloaded).
     bool LoadStep(const std::function<Error()>& step);
     void ReportError(int number);
+
+    // The copy, run as a job; the window asks before and reports after.
+    enum class CopyKind { Selected, All };
+    void CopyFromFloppy();
+    void CopyAllFiles();
+    void StartImport(std::vector<CopyStep> steps, const std::string& destination, CopyKind kind, bool clearAfter);
+    void ImportJob_Progress(int filesDone, int filesTotal, quint64 bytesDone, quint64 bytesTotal);
+    void ImportJob_Finished(const ImportReport& report);
+    void ImportProgress_Cancel();
+    void SetCopyControlsEnabled(bool enabled);
+    // Deletes the copied files of the medium whose copies arrived; the rest stay and are named.
+    void ClearAfterCopy(const ImportReport& report);
+    void ClearDisk();
 
     AppContext& m_ctx;
 
@@ -75,6 +110,15 @@ private:
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;
     HelpIcon* HelpTips_View = nullptr;
+
+    QProgressDialog* m_progress = nullptr;  // one progress window for the whole import
+    std::unique_ptr<JobThread> m_job;
+    bool m_importRunning = false;
+    CopyKind m_copyKind = CopyKind::Selected;
+    bool m_clearAfter = false;
+    std::string m_destination;
+    QElapsedTimer m_importClock;
+    std::optional<WaitCursor> m_wait;
 };
 
 }  // namespace snapwell

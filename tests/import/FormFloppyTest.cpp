@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <utime.h>
 
 #include <QAction>
@@ -12,15 +15,20 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QStandardPaths>
 #include <QTest>
 
 #include "import/FormFloppy.h"
+#include "import/ImportJob.h"
 #include "platform/WaitCursor.h"
+#include "support/LockedFolder.h"
 #include "support/TestDoubles.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
@@ -75,7 +83,49 @@ struct Floppy {
         return test::Child<T>(f, name);
     }
     QStringList Selected(FormFloppy* f) const { return Control<FileListBox>(f, "File1")->SelectedNames(); }
-    void Click(FormFloppy* f, const char* button) const { test::Click(f, button); }
+    // A click, and the copy it may start run to its last message.
+    void Click(FormFloppy* f, const char* button) const
+    {
+        test::Click(f, button);
+        WaitForImport(f);
+    }
+    static void WaitForImport(FormFloppy* f)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (f->IsImportRunning() && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(f->IsImportRunning());
+        EXPECT_FALSE(f->findChild<QProgressDialog*>("ImportProgress"));
+    }
+    // Runs `hook` on the job's thread after file `index` of the next copy is
+    // done, before the next file starts: a deterministic mid-run event.
+    void AfterFile(FormFloppy* f, int index, std::function<void(ImportJob*)> hook)
+    {
+        QObject::connect(f, &FormFloppy::ImportStarted, f, [index, hook](ImportJob* job) {
+            QObject::connect(job, &ImportJob::FileDone, job, [job, index, hook](int done) {
+                if (done == index)
+                    hook(job);
+            }, Qt::DirectConnection);
+        }, Qt::SingleShotConnection);
+    }
+    // Runs `hook` on the job's thread at each progress report of the next copy.
+    void OnProgress(FormFloppy* f, std::function<void(ImportJob*, int files, quint64 bytes)> hook)
+    {
+        QObject::connect(f, &FormFloppy::ImportStarted, f, [hook](ImportJob* job) {
+            QObject::connect(job, &ImportJob::Progress, job, [job, hook](int files, int, quint64 bytes, quint64) {
+                hook(job, files, bytes);
+            }, Qt::DirectConnection);
+        }, Qt::SingleShotConnection);
+    }
+    QStringList Critical() const
+    {
+        QStringList out;
+        for (const auto& c : w.prompter.calls())
+            if (c.icon == Icon::Critical && c.buttons == Buttons::Ok)
+                out << c.text;
+        return out;
+    }
 
     TestWorld w;
 };
@@ -162,30 +212,44 @@ TEST(FormFloppy, CancelledOrEmptyPrefixCopiesNothingAndSaysNothing)
     }
 }
 
-TEST(FormFloppy, ClearAfterCopyAsksAndAlwaysEndsWithTheFinishedMessage)
+TEST(FormFloppy, ClearAfterCopyAsksAndDeletesOnlyWhatArrived)
 {
     for (const Answer answer : {Answer::No, Answer::Yes}) {
         Floppy t;
         t.Put("MVC-001F.JPG", "one");
-        t.Put(".hidden", "h");
+        t.Put("MVC-002F.JPG", "two");
+        t.Put(".hidden", "h");  // not in the list: never copied
         FormFloppy* f = t.Open();
         t.Control<QCheckBox>(f, "chkDelafterCopy")->setChecked(true);
         t.w.prompter.QueueInput("Trip");
         t.w.prompter.QueueAnswer(answer);
         t.Click(f, "Command2");
 
-        EXPECT_TRUE(QFile::exists(t.Pics("Trip_1.JPG")));
+        EXPECT_EQ(AllNames(t.Pics()), (QStringList{"Trip_1.JPG", "Trip_2.JPG"}));
         QStringList expected{kPrefixPrompt, "Are you sure you want to Delete all Floppy files?"};
-        if (answer == Answer::Yes)
-            expected << "All Files Have Been Deleted.";
-        expected << "Finished Copying and Deleting Files.";
+        expected << (answer == Answer::Yes ? "Finished Copying and Deleting Files.\r\n\r\nThese files stay on the disk, "
+                                             "because no identical copy of them was made:\r\n  A:\\.hidden\r\n"
+                                             "Use \"Clear Disk\" in the menu to delete them anyway."
+                                           : "Finished Copying and Deleting Files.");
         EXPECT_EQ(t.w.prompter.texts(), expected);
         const auto& last = t.w.prompter.calls().back();
         EXPECT_EQ(last.title, "Done!");
         EXPECT_EQ(last.icon, Icon::Exclamation);
-        EXPECT_EQ(AllNames(t.w.HostA()).isEmpty(), answer == Answer::Yes);
-        EXPECT_EQ(t.Control<FileListBox>(f, "File1")->ListCount(), answer == Answer::Yes ? 0 : 1);
+        EXPECT_EQ(AllNames(t.w.HostA()),
+                  answer == Answer::Yes ? QStringList{".hidden"} : (QStringList{".hidden", "MVC-001F.JPG", "MVC-002F.JPG"}));
+        EXPECT_EQ(t.Control<FileListBox>(f, "File1")->ListCount(), answer == Answer::Yes ? 0 : 2);
     }
+    // Everything on the medium copied: the disk ends empty, as the user asked.
+    Floppy t;
+    t.Put("MVC-001F.JPG", "one");
+    FormFloppy* f = t.Open();
+    t.Control<QCheckBox>(f, "chkDelafterCopy")->setChecked(true);
+    t.w.prompter.QueueInput("Trip");
+    t.w.prompter.QueueAnswer(Answer::Yes);
+    t.Click(f, "Command2");
+    EXPECT_EQ(t.w.prompter.texts(), (QStringList{kPrefixPrompt, "Are you sure you want to Delete all Floppy files?",
+                                                 "All Files Have Been Deleted.", "Finished Copying and Deleting Files."}));
+    EXPECT_TRUE(AllNames(t.w.HostA()).isEmpty());
 }
 
 TEST(FormFloppy, CopyAllCopiesEveryFileOfTheRootUnderItsOwnName)
@@ -203,6 +267,7 @@ TEST(FormFloppy, CopyAllCopiesEveryFileOfTheRootUnderItsOwnName)
 
         t.w.prompter.QueueAnswer(answer);
         f->findChild<QAction*>("mnuCopyAll")->trigger();
+        Floppy::WaitForImport(f);
         const auto& ask = t.w.prompter.calls().front();
         EXPECT_EQ(ask.text, "Are you sure you want to copy all Floppy files to: \r\n  C:\\Pics");
         EXPECT_EQ(ask.title, "Copy All Are You Sure?");
@@ -213,7 +278,7 @@ TEST(FormFloppy, CopyAllCopiesEveryFileOfTheRootUnderItsOwnName)
             EXPECT_TRUE(AllNames(t.Pics()).isEmpty());
             continue;
         }
-        EXPECT_EQ(t.w.prompter.LastText(), "All Files Have Been Copied to C:\\Pics");
+        EXPECT_EQ(t.w.prompter.LastText(), "All Files Have Been Copied to C:\\Pics") << t.w.prompter.LastText().toStdString();
         EXPECT_EQ(AllNames(t.Pics()), (QStringList{".hidden", "MVC-001F.411", "MVC-001F.JPG", "READONLY.TXT"}));
         EXPECT_EQ(ReadAll(t.Pics("MVC-001F.411")), "thumb");
         EXPECT_FALSE(WaitCursor::AnyActive());
@@ -305,14 +370,41 @@ TEST(FormFloppy, PicturesDriveNotReadyAsksLikeTheMedium)
     EXPECT_FALSE(f->isVisible());
 }
 
-TEST(FormFloppy, MissingPicturesFolderIsReportedAndTheWindowStillOpens)
+TEST(FormFloppy, MissingDestinationIsNamedAndTheUserPicksAnotherFolder)
 {
     Floppy t;
     t.Put("MVC-001F.JPG", "one");
     QDir(t.Pics()).removeRecursively();
     FormFloppy* f = t.Open();
-    EXPECT_EQ(t.w.prompter.texts(), QStringList{"An Error Occured. Message 76"});
+    ASSERT_EQ(t.w.prompter.calls().size(), 1u);
+    EXPECT_TRUE(t.w.prompter.LastText().startsWith("The pictures folder C:\\Pics\\ cannot be opened: "));
+    EXPECT_TRUE(t.w.prompter.LastText().contains("(error 76)"));
     EXPECT_TRUE(f->isVisible());
+    // The window stays usable: on the nearest folder that exists, list selected.
+    auto* dir1 = t.Control<DirListBox>(f, "Dir1");
+    EXPECT_EQ(dir1->Path(), "C:\\");
+    EXPECT_EQ(t.Selected(f), QStringList{"MVC-001F.JPG"});
+
+    // A destination that went away after it was chosen: named, nothing asked.
+    QDir().mkpath(t.Pics("Trip"));
+    ASSERT_FALSE(dir1->SetPath("C:\\Pics\\Trip"));
+    QDir(t.Pics()).removeRecursively();
+    t.w.prompter.Clear();
+    t.Click(f, "Command2");
+    ASSERT_EQ(t.w.prompter.calls().size(), 1u);
+    EXPECT_TRUE(t.w.prompter.LastText().startsWith("The pictures cannot be copied to C:\\Pics\\Trip: "));
+    EXPECT_NE(t.w.prompter.LastText(), "All files Have Been Copied.");
+
+    // The user picks (here: makes) a folder and the copy goes there.
+    ASSERT_FALSE(dir1->SetPath("C:\\"));
+    t.w.prompter.Clear();
+    t.w.prompter.QueueInput("Pics");
+    t.Click(f, "Command1");
+    EXPECT_EQ(dir1->Path(), "C:\\Pics");
+    t.w.prompter.QueueInput("Trip");
+    t.Click(f, "Command2");
+    EXPECT_EQ(t.w.prompter.LastText(), "All files Have Been Copied.");
+    EXPECT_EQ(AllNames(t.Pics()), QStringList{"Trip_1.JPG"});
 }
 
 TEST(FormFloppy, SelectAllPatternsAndNewFolder)
@@ -415,14 +507,14 @@ TEST(FormFloppy, FailedCopyLosesNothingLeavesNoPartialFileAndTheLoopGoesOn)
     EXPECT_EQ(ReadAll(t.Pics("Trip_2.JPG")), "an earlier import");
     EXPECT_EQ(ReadAll(t.Pics("Trip_3.JPG")), "small three");
 
-    QStringList failures;
-    for (const auto& c : t.w.prompter.calls())
-        if (c.icon == Icon::Critical)
-            failures << c.text;
-    ASSERT_EQ(failures.size(), 2);
-    EXPECT_TRUE(failures[0].contains("A:\\MVC-002F.JPG") && failures[0].contains("Disk full")) << failures[0].toStdString();
-    EXPECT_TRUE(failures[1].contains("A:\\MVC-004F.JPG") && failures[1].contains("C:\\Pics\\Trip_4.JPG"));
-    EXPECT_EQ(t.w.prompter.LastText(), "All files Have Been Copied.");
+    // One message names both failures; no "copied" message follows.
+    const QStringList failures = t.Critical();
+    ASSERT_EQ(failures.size(), 1);
+    const QString& text = failures[0];
+    EXPECT_TRUE(text.contains("Cannot copy A:\\MVC-002F.JPG to C:\\Pics\\Trip_2.JPG. Disk full")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Cannot copy A:\\MVC-004F.JPG to C:\\Pics\\Trip_4.JPG.")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("2 of 4 files were copied.")) << text.toStdString();
+    EXPECT_EQ(t.w.prompter.LastText(), text);
     EXPECT_FALSE(WaitCursor::AnyActive());
 }
 
@@ -452,6 +544,210 @@ TEST(FormFloppy, SecondImportWithTheSamePrefixPutsTheFirstPicturesInTheTrash)
         trashed << ReadAll(trash + "/" + n);
     trashed.sort();
     EXPECT_EQ(trashed, (QStringList{"first medium, picture 1", "first medium, picture 3"}));
+}
+
+QStringList Temporaries(const QString& folder)
+{
+    return QDir(folder).entryList({".snapwell-copy-*"}, QDir::Files | QDir::Hidden);
+}
+
+TEST(FormFloppy, OneProgressWindowForTheWholeJobWhileTheWindowStaysLive)
+{
+    Floppy t;
+    for (const char* n : {"MVC-001F.JPG", "MVC-002F.JPG", "MVC-003F.JPG"})
+        t.Put(n, QByteArray(100000, n[6]));
+    FormFloppy* f = t.Open();
+    QSemaphore checked;
+    t.AfterFile(f, 0, [&](ImportJob*) { checked.tryAcquire(1, 20000); });  // the job waits here
+    t.w.prompter.QueueInput("Trip");
+    t.Control<QPushButton>(f, "Command2")->click();
+    ASSERT_TRUE(f->IsImportRunning());
+    auto* progress = f->findChild<QProgressDialog*>("ImportProgress");
+    ASSERT_TRUE(progress);
+    // The handler has returned and events flow while the job works.
+    const bool shown = QTest::qWaitFor([&] { return progress->labelText().startsWith("1 of 3 files copied\n"); }, 10000);
+    EXPECT_TRUE(shown) << progress->labelText().toStdString();
+    EXPECT_TRUE(progress->labelText().endsWith("of 293 KB")) << progress->labelText().toStdString();
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_FALSE(progress->isModal());
+    EXPECT_FALSE(t.Control<QPushButton>(f, "Command2")->isEnabled());
+    EXPECT_FALSE(f->findChild<QAction*>("mnuClearDisk")->isEnabled());
+    checked.release();
+    Floppy::WaitForImport(f);
+    EXPECT_EQ(t.w.prompter.LastText(), "All files Have Been Copied.");
+    EXPECT_TRUE(t.Control<QPushButton>(f, "Command2")->isEnabled());
+    EXPECT_EQ(AllNames(t.Pics()).size(), 3);
+}
+
+TEST(FormFloppy, CancelStopsTheWholeJobKeepsWhatArrivedAndLeavesNoTemporary)
+{
+    Floppy t;
+    for (const char* n : {"MVC-001F.JPG", "MVC-002F.JPG", "MVC-003F.JPG", "MVC-004F.JPG"})
+        t.Put(n, QByteArray(3 << 20, n[6]));
+    FormFloppy* f = t.Open();
+    t.Control<QCheckBox>(f, "chkDelafterCopy")->setChecked(true);
+    // The user presses Cancel while the second file is on its way.
+    t.OnProgress(f, [](ImportJob* job, int files, quint64 bytes) {
+        if (files == 1 && bytes > (4u << 20))
+            job->Cancel();
+    });
+    t.w.prompter.QueueInput("Trip");
+    t.Click(f, "Command2");
+
+    EXPECT_EQ(AllNames(t.Pics()), QStringList{"Trip_1.JPG"});
+    EXPECT_EQ(ReadAll(t.Pics("Trip_1.JPG")), QByteArray(3 << 20, '1'));
+    EXPECT_TRUE(Temporaries(t.Pics()).isEmpty());
+    EXPECT_EQ(AllNames(t.w.HostA()).size(), 4);  // no clear question, nothing deleted
+    ASSERT_EQ(t.w.prompter.calls().size(), 2u);
+    const auto& said = t.w.prompter.calls().back();
+    EXPECT_EQ(said.title, "Copy Cancelled");
+    EXPECT_EQ(said.text, "The copy was cancelled.\r\nThese files were copied and stay in place:\r\n  C:\\Pics\\Trip_1.JPG"
+                         "\r\n\r\nThe disk was not cleared.");
+    EXPECT_FALSE(WaitCursor::AnyActive());
+}
+
+TEST(FormFloppy, NothingSelectedNeverClearsTheDisk)
+{
+    Floppy t;
+    t.Put("MVC-001F.JPG", "one");
+    FormFloppy* f = t.Open();
+    t.Click(f, "Command4");  // deselect all (as the preview leaves it)
+    t.Control<QCheckBox>(f, "chkDelafterCopy")->setChecked(true);
+    t.w.prompter.QueueInput("Trip");
+    t.Click(f, "Command2");
+    EXPECT_EQ(t.w.prompter.texts(),
+              (QStringList{kPrefixPrompt, "No files are selected, so nothing was copied and the disk was not cleared."}));
+    EXPECT_EQ(AllNames(t.w.HostA()), QStringList{"MVC-001F.JPG"});
+    EXPECT_TRUE(AllNames(t.Pics()).isEmpty());
+}
+
+TEST(FormFloppy, ACopyThatDiffersIsNamedAndItsPictureStaysOnTheMedium)
+{
+    Floppy t;
+    t.Put("MVC-001F.JPG", "one");
+    t.Put("MVC-002F.JPG", QByteArray(3 << 20, 'b'));
+    t.Put("MVC-003F.JPG", "three");
+    FormFloppy* f = t.Open();
+    t.Control<QCheckBox>(f, "chkDelafterCopy")->setChecked(true);
+    // The card gives other bytes while the second picture is read.
+    const QString second = t.A("MVC-002F.JPG");
+    t.OnProgress(f, [second, changed = std::make_shared<bool>(false)](ImportJob*, int files, quint64 bytes) {
+        if (!*changed && files == 1 && bytes > (1 << 20)) {
+            *changed = true;
+            QFile src(second);
+            if (src.open(QIODevice::ReadWrite))
+                src.write("changed");
+        }
+    });
+    t.w.prompter.QueueInput("Trip");
+    t.Click(f, "Command2");
+
+    EXPECT_EQ(AllNames(t.Pics()), (QStringList{"Trip_1.JPG", "Trip_3.JPG"}));
+    EXPECT_TRUE(Temporaries(t.Pics()).isEmpty());
+    EXPECT_EQ(AllNames(t.w.HostA()).size(), 3);  // nothing cleared
+    const QStringList failures = t.Critical();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].contains("Cannot copy A:\\MVC-002F.JPG to C:\\Pics\\Trip_2.JPG. Device I/O error (error 57)."))
+        << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].endsWith("The disk was not cleared."));
+    EXPECT_EQ(t.w.prompter.calls().size(), 2u);  // the prefix, the failure: no clear question
+}
+
+TEST(FormFloppy, ReadOnlyPicturesKeepTheirDateInDateTimeNames)
+{
+    Floppy t;
+    t.Put("MVC-001F.JPG", "protected");
+    SetUtcTime(t.A("MVC-001F.JPG"), QDateTime(QDate(2003, 7, 9), QTime(8, 5), Qt::UTC));
+    ::chmod(QFile::encodeName(t.A("MVC-001F.JPG")).constData(), 0444);
+    ::chmod(QFile::encodeName(t.w.HostA()).constData(), 0555);  // a write-protected card
+    FormFloppy* f = t.Open();
+    t.w.prompter.QueueInput("DateTime");
+    t.Click(f, "Command2");
+    ::chmod(QFile::encodeName(t.w.HostA()).constData(), 0755);
+    EXPECT_EQ(AllNames(t.Pics()), QStringList{"[07_09_03][08_05]_1.JPG"});
+}
+
+TEST(FormFloppy, MediumGoneMidRunStopsAndNamesTheFilesNotCopiedInOneMessage)
+{
+    Floppy t;
+    for (const char* n : {"MVC-001F.JPG", "MVC-002F.JPG", "MVC-003F.JPG", "MVC-004F.JPG", "MVC-005F.JPG"})
+        t.Put(n, n);
+    FormFloppy* f = t.Open();
+    t.Control<QCheckBox>(f, "chkDelafterCopy")->setChecked(true);
+    const QString medium = t.w.HostA();
+    t.AfterFile(f, 0, [medium](ImportJob*) { QDir(medium).removeRecursively(); });
+    t.w.prompter.QueueInput("Trip");
+    t.Click(f, "Command2");
+
+    EXPECT_EQ(AllNames(t.Pics()), QStringList{"Trip_1.JPG"});
+    EXPECT_TRUE(Temporaries(t.Pics()).isEmpty());
+    ASSERT_EQ(t.w.prompter.calls().size(), 2u);  // the prefix and one message
+    const QString text = t.w.prompter.LastText();
+    EXPECT_TRUE(text.startsWith("The medium went away during the copy. The copy stopped.\r\n"
+                                "These files could not be copied:\r\n  Cannot copy A:\\MVC-002F.JPG to C:\\Pics\\Trip_2.JPG."))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("These files were not copied:\r\n  A:\\MVC-003F.JPG\r\n  A:\\MVC-004F.JPG\r\n  A:\\MVC-005F.JPG\r\n"
+                              "1 of 5 files were copied."))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("All files Have Been Copied."));
+}
+
+TEST(FormFloppy, StaleTemporariesOfAKilledImportGoAtTheNextImportAndNothingElse)
+{
+    Floppy t;
+    t.Put("MVC-001F.JPG", "one");
+    pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const QString stale = QString(".snapwell-copy-%1-Ab12Cd").arg(gone);
+    t.w.WriteFile("c/Pics/" + stale, QByteArray(1000, 's'));
+    t.w.WriteFile("c/Pics/.snapwell-copy-mine.txt", "the user's own file");
+    t.w.WriteFile("c/Pics/Other/" + stale, "another folder");
+    FormFloppy* f = t.Open();
+    t.w.prompter.QueueInput("Trip");
+    t.Click(f, "Command2");
+    EXPECT_EQ(AllNames(t.Pics()), (QStringList{".snapwell-copy-mine.txt", "Other", "Trip_1.JPG"}));
+    EXPECT_EQ(AllNames(t.Pics("Other")), QStringList{stale});
+}
+
+// The trash refuses the replaced picture: that copy fails, the old picture
+// stays, the others arrive, and the run ends.
+TEST(FormFloppy, ATrashThatCannotTakeTheReplacedPictureFailsThatCopyOnly)
+{
+    for (const char* locked : {"info", "files"}) {
+        SCOPED_TRACE(locked);
+        Floppy t;
+        t.w.WriteFile("c/Pics/Trip_1.JPG", "first medium, picture 1");
+        t.w.WriteFile("c/Pics/Trip_2.JPG", "same on both media");
+        t.Put("MVC-001F.JPG", "second medium, picture 1");
+        t.Put("MVC-002F.JPG", "same on both media");
+        t.Put("MVC-003F.JPG", "second medium, picture 3");
+        const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash";
+        QDir(trash).removeRecursively();
+        QDir().mkpath(trash + "/info");
+        QDir().mkpath(trash + "/files");
+        FormFloppy* f = t.Open();
+        t.w.prompter.QueueInput("Trip");
+        {
+            LockedFolder lock((trash + "/" + locked).toStdString());
+            if (!lock.locked())
+                GTEST_SKIP() << "cannot make a folder refuse entries here";
+            t.Click(f, "Command2");
+        }
+        EXPECT_EQ(ReadAll(t.Pics("Trip_1.JPG")), "first medium, picture 1");
+        EXPECT_EQ(ReadAll(t.Pics("Trip_2.JPG")), "same on both media");
+        EXPECT_EQ(ReadAll(t.Pics("Trip_3.JPG")), "second medium, picture 3");
+        EXPECT_EQ(AllNames(t.Pics()), (QStringList{"Trip_1.JPG", "Trip_2.JPG", "Trip_3.JPG"}));
+        EXPECT_TRUE(QDir(trash + "/info").isEmpty());
+        EXPECT_TRUE(QDir(trash + "/files").isEmpty());
+        const QStringList failures = t.Critical();
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures[0].contains("Cannot copy A:\\MVC-001F.JPG to C:\\Pics\\Trip_1.JPG. The file already there "
+                                         "could not be moved to the trash, so it was kept."))
+            << failures[0].toStdString();
+        EXPECT_TRUE(failures[0].endsWith("2 of 3 files were copied."));
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <algorithm>
 
@@ -87,14 +88,19 @@ TEST(SampleFloppy, ImportsWholeUnderDateTimeNamesAndClears)
     f->findChild<QCheckBox*>("chkDelafterCopy")->setChecked(true);
     w.prompter.QueueAnswer(Answer::Yes);
     f->findChild<QPushButton*>("Command2")->click();
-    EXPECT_EQ(w.prompter.LastText(), "Finished Copying and Deleting Files.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->IsImportRunning(); }, 60000));
+    EXPECT_TRUE(w.prompter.LastText().startsWith("Finished Copying and Deleting Files.")) << w.prompter.LastText().toStdString();
 
     const QStringList copied = QDir(w.HostC() + "/Pics").entryList(QDir::Files);
     EXPECT_EQ(copied.size(), listed);
     const QRegularExpression stamped(R"(^\[\d\d_\d\d_\d\d\]\[\d\d_\d\d\]_\d+\.(JPG|MPG)$)");
     for (const QString& n : copied)
         EXPECT_TRUE(stamped.match(n).hasMatch()) << n.toStdString();
-    EXPECT_TRUE(QDir(w.HostA()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    // Every listed picture and clip was copied and left the medium; the hidden
+    // and other files were not copied, so they stay.
+    for (const QString& n : QDir(w.HostA()).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_TRUE(n.startsWith('.') || !(n.endsWith(".JPG", Qt::CaseInsensitive) || n.endsWith(".MPG", Qt::CaseInsensitive)))
+            << n.toStdString();
 }
 
 }  // namespace

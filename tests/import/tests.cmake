@@ -1,5 +1,6 @@
 snapwell_test(NAME import_logic_tests CORE SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ImportNamingTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImportProgressTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PreviewPagerTest.cpp
 )
 find_package(Qt6 REQUIRED COMPONENTS Test)

@@ -165,6 +165,7 @@ TEST_F(ImportJourney, MediumToPicturesFolderOrganizedRenamedAndPrinted)
     world.prompter.Clear();
     world.prompter.QueueInput("DateTime");
     Click(floppy, "Command2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !floppy->IsImportRunning(); }, 60000));
     EXPECT_EQ(world.prompter.LastText(), "All files Have Been Copied.");
     EXPECT_FALSE(WaitCursor::AnyActive());
     QStringList copied;

@@ -1,0 +1,131 @@
+#include "import/ImportJob.h"
+
+#include <optional>
+#include <set>
+
+#include "common/ErrorNumbers.h"
+#include "common/Paths.h"
+#include "platform/QtText.h"
+
+namespace snapwell {
+
+int ImportReport::Count(ImportFileResult::Outcome o) const
+{
+    int n = 0;
+    for (const auto& f : files)
+        n += f.outcome == o ? 1 : 0;
+    return n;
+}
+
+ImportJob::ImportJob(FileSystem fs, std::vector<CopyStep> steps, std::string sourceFolder)
+    : m_fs(std::move(fs)), m_steps(std::move(steps)), m_sourceFolder(std::move(sourceFolder))
+{
+    qRegisterMetaType<ImportReport>();
+}
+
+bool ImportJob::MediumGone(const CopyStep& step, const Error& e) const
+{
+    return e.number == err::kDeviceUnavailable || e.number == err::kDiskNotReady || !m_fs.IsFolder(m_sourceFolder) ||
+           !m_fs.Exists(step.source);
+}
+
+void ImportJob::Run()
+{
+    using Outcome = ImportFileResult::Outcome;
+    ImportReport report;
+    for (const CopyStep& s : m_steps)
+        report.files.push_back({s, Outcome::NotReached, {}});
+    const int total = static_cast<int>(m_steps.size());
+
+    std::set<std::string> folders;
+    std::uint64_t bytesTotal = 0;
+    for (const CopyStep& s : m_steps) {
+        folders.insert(ParentFolder(s.destination));
+        bytesTotal += m_fs.FileSize(s.source);
+    }
+    for (const std::string& folder : folders)
+        report.staleRemoved += m_fs.RemoveStaleCopies(folder);
+
+    std::vector<std::optional<FileSystem::StagedCopy>> staged(m_steps.size());
+    std::uint64_t bytesBefore = 0;
+    int filesDone = 0;
+    emit Progress(0, total, 0, bytesTotal);
+    for (std::size_t i = 0; i < m_steps.size(); ++i) {
+        if (IsCancelled())
+            break;
+        const CopyStep& step = m_steps[i];
+        auto copy = m_fs.StageCopy(step.source, step.destination, [&](std::uint64_t done, std::uint64_t) {
+            emit Progress(filesDone, total, bytesBefore + done, bytesTotal);
+            return !IsCancelled();
+        });
+        ImportFileResult& r = report.files[i];
+        if (copy) {
+            staged[i] = *copy;
+            ++filesDone;
+            bytesBefore += m_fs.FileSize(step.source);
+            emit Progress(filesDone, total, bytesBefore, bytesTotal);
+            emit FileDone(static_cast<int>(i));
+            continue;
+        }
+        if (IsCancelled()) {
+            r.outcome = Outcome::Cancelled;
+            break;
+        }
+        r.outcome = Outcome::Failed;
+        r.error = copy.error();
+        emit FileFailed(static_cast<int>(i), Q(copy.error().detail));
+        // One missing file means the medium went away: the rest would fail too.
+        if (MediumGone(step, copy.error())) {
+            report.mediumGone = true;
+            break;
+        }
+    }
+    report.cancelled = IsCancelled();
+    for (auto& r : report.files)
+        if (report.cancelled && r.outcome == Outcome::NotReached)
+            r.outcome = Outcome::Cancelled;
+
+    // One sync makes every copy durable before any destination is replaced.
+    bool any = false;
+    for (const auto& s : staged)
+        any = any || s.has_value();
+    Error syncError;
+    if (any)
+        for (const std::string& folder : folders)
+            if (Error e = m_fs.SyncFileSystem(folder); e && !syncError)
+                syncError = e;
+
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        if (!staged[i])
+            continue;
+        ImportFileResult& r = report.files[i];
+        r.outcome = Outcome::Failed;
+        if (syncError) {
+            m_fs.DiscardStaged(*staged[i]);
+            r.error = syncError;
+            continue;
+        }
+        // A file already there that holds other pictures goes to the trash;
+        // when it cannot, it stays and this copy is dropped.
+        const std::string& to = m_steps[i].destination;
+        if (m_fs.Exists(to) && !m_fs.IsFolder(to) && !m_fs.SameContents(staged[i]->temporary, to)) {
+            if (Error e = m_fs.MoveToTrash(to)) {
+                m_fs.DiscardStaged(*staged[i]);
+                r.error = e;
+                r.trashRefused = true;
+                continue;
+            }
+        }
+        if (Error e = m_fs.CommitStaged(*staged[i])) {
+            r.error = e;
+            continue;
+        }
+        r.outcome = Outcome::Copied;
+    }
+    if (report.Count(Outcome::Copied) > 0)
+        for (const std::string& folder : folders)
+            m_fs.SyncFolder(folder);
+    emit Finished(report);
+}
+
+}  // namespace snapwell

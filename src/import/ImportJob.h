@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <QMetaType>
+#include <QString>
+
+#include "common/Error.h"
+#include "import/ImportNaming.h"
+#include "platform/FileSystem.h"
+#include "platform/Job.h"
+
+// The import copy as a job (see platform/Job.h for how jobs run): every
+// file into a hidden temporary beside its destination, compared with its
+// source, all made durable with one sync, then moved into place (a
+// replaced picture whose bytes differ goes to the trash first).
+namespace snapwell {
+
+struct ImportFileResult {
+    enum class Outcome { Copied, Failed, Cancelled, NotReached };
+    CopyStep step;
+    Outcome outcome = Outcome::NotReached;
+    Error error;  // Failed: why
+    bool trashRefused = false;  // Failed because the replaced picture could not go to the trash
+};
+
+struct ImportReport {
+    std::vector<ImportFileResult> files;  // one per step, in order
+    bool cancelled = false;               // the user stopped the job
+    bool mediumGone = false;              // the source went away; the run stopped there
+    int staleRemoved = 0;                 // temporaries of killed imports cleared first
+
+    int Count(ImportFileResult::Outcome o) const;
+    bool AllCopied() const
+    {
+        return !files.empty() && Count(ImportFileResult::Outcome::Copied) == static_cast<int>(files.size());
+    }
+};
+
+class ImportJob : public Job {
+    Q_OBJECT
+public:
+    // `sourceFolder` is the folder the files come from (the medium): when
+    // it or a file of it disappears mid-run, the run stops.
+    ImportJob(FileSystem fs, std::vector<CopyStep> steps, std::string sourceFolder);
+
+    const std::vector<CopyStep>& steps() const { return m_steps; }
+    void Run() override;
+
+signals:
+    void Progress(int filesDone, int filesTotal, quint64 bytesDone, quint64 bytesTotal);
+    void FileDone(int index);
+    void FileFailed(int index, const QString& reason);
+    void Finished(const snapwell::ImportReport& report);
+
+private:
+    bool MediumGone(const CopyStep& step, const Error& e) const;
+
+    const FileSystem m_fs;
+    const std::vector<CopyStep> m_steps;
+    const std::string m_sourceFolder;
+};
+
+}  // namespace snapwell
+
+Q_DECLARE_METATYPE(snapwell::ImportReport)
