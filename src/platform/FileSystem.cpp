@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 #include <dirent.h>
 #include <fcntl.h>
@@ -594,10 +595,14 @@ std::optional<TrashPlace> FindTrash(const std::string& file, dev_t dev)
     else if (const char* h = std::getenv("HOME"); h && *h == '/')
         data = std::string(h) + "/.local/share";
     if (!data.empty()) {
-        const std::string home = data + "/Trash";
+        std::error_code ignored;
+        std::filesystem::create_directories(data, ignored);
         struct stat st {};
-        if (::stat(data.c_str(), &st) == 0 && st.st_dev == dev && MakePrivateFolder(home))
-            return TrashPlace{home, {}};
+        // A file on the home volume goes to the home trash or nowhere.
+        if (::stat(data.c_str(), &st) == 0 && st.st_dev == dev) {
+            const std::string home = data + "/Trash";
+            return MakePrivateFolder(home) ? std::optional<TrashPlace>(TrashPlace{home, {}}) : std::nullopt;
+        }
     }
     // The top of the file's volume: the highest folder on the same device.
     std::string top = DirOf(file);
