@@ -51,21 +51,109 @@ std::vector<std::string> MakeFolderPathSteps(const std::string& input)
     return steps;
 }
 
+namespace {
+
+// Length in bytes of the character starting at text[i]: a well-formed
+// UTF-8 sequence, or 1 for any byte that does not start one.
+std::size_t CharLength(const std::string& text, std::size_t i)
+{
+    const auto c = static_cast<unsigned char>(text[i]);
+    std::size_t len = 1;
+    unsigned char min2 = 0x80, max2 = 0xBF;  // allowed range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        if (c == 0xE0)
+            min2 = 0xA0;
+        else if (c == 0xED)
+            max2 = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        if (c == 0xF0)
+            min2 = 0x90;
+        else if (c == 0xF4)
+            max2 = 0x8F;
+    } else {
+        return 1;
+    }
+    if (i + len > text.size())
+        return 1;
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(text[i + k]);
+        const unsigned char lo = k == 1 ? min2 : 0x80;
+        const unsigned char hi = k == 1 ? max2 : 0xBF;
+        if (b < lo || b > hi)
+            return 1;
+    }
+    return len;
+}
+
+// Byte offset where each character starts.
+std::vector<std::size_t> CharStarts(const std::string& text)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size(); i += CharLength(text, i))
+        starts.push_back(i);
+    return starts;
+}
+
+}  // namespace
+
+std::size_t CharCount(const std::string& text)
+{
+    return CharStarts(text).size();
+}
+
 std::string FirstChars(const std::string& text, std::size_t n)
 {
-    const auto continuation = [](unsigned char c) { return (c & 0xC0) == 0x80; };
-    std::size_t i = 0;
-    for (std::size_t taken = 0; i < text.size() && taken < n; ++taken) {
-        ++i;
-        while (i < text.size() && continuation(static_cast<unsigned char>(text[i])))
-            ++i;
-    }
-    return text.substr(0, i);
+    const auto starts = CharStarts(text);
+    return n >= starts.size() ? text : text.substr(0, starts[n]);
 }
 
 std::string LastChars(const std::string& text, std::size_t n)
 {
-    return text.size() <= n ? text : text.substr(text.size() - n);
+    const auto starts = CharStarts(text);
+    return n >= starts.size() ? text : text.substr(starts[starts.size() - n]);
+}
+
+std::vector<std::string> SplitChars(const std::string& text)
+{
+    std::vector<std::string> chars;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t len = CharLength(text, i);
+        chars.push_back(text.substr(i, len));
+        i += len;
+    }
+    return chars;
+}
+
+NameProblem CheckTypedName(const std::string& name)
+{
+    if (name.empty())
+        return NameProblem::Empty;
+    if (name == "." || name == "..")
+        return NameProblem::DotName;
+    for (const char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '/' || c == '\\')
+            return NameProblem::Separator;
+        if (c < 0x20 || c == 0x7F)
+            return NameProblem::ControlCharacter;
+    }
+    return NameProblem::None;
+}
+
+std::string NameProblemText(NameProblem problem)
+{
+    switch (problem) {
+    case NameProblem::None: return {};
+    case NameProblem::Separator: return "A name cannot contain \"/\" or \"\\\". Please type the name again.";
+    case NameProblem::ControlCharacter: return "A name cannot contain control characters. Please type the name again.";
+    case NameProblem::DotName: return "\".\" and \"..\" cannot be used as a name. Please type another name.";
+    case NameProblem::Empty: return "Please type a name.";
+    }
+    return {};
 }
 
 std::string ToLowerAscii(std::string text)
@@ -91,16 +179,17 @@ bool EqualsNoCase(const std::string& a, const std::string& b)
 
 namespace {
 
-bool WildMatch(const char* p, const char* pe, const char* s, const char* se)
+// Iterative glob over characters ("?" is one character, not one byte),
+// with backtracking on the last "*".
+bool WildMatch(const std::string* p, const std::string* pe, const std::string* s, const std::string* se)
 {
-    // Iterative glob with backtracking on the last "*".
-    const char* star = nullptr;
-    const char* resume = nullptr;
+    const std::string* star = nullptr;
+    const std::string* resume = nullptr;
     while (s != se) {
-        if (p != pe && (*p == '?' || ToLowerAscii(std::string(1, *p)) == ToLowerAscii(std::string(1, *s)))) {
+        if (p != pe && (*p == "?" || ToLowerAscii(*p) == ToLowerAscii(*s))) {
             ++p;
             ++s;
-        } else if (p != pe && *p == '*') {
+        } else if (p != pe && *p == "*") {
             star = p++;
             resume = s;
         } else if (star) {
@@ -110,7 +199,7 @@ bool WildMatch(const char* p, const char* pe, const char* s, const char* se)
             return false;
         }
     }
-    while (p != pe && *p == '*')
+    while (p != pe && *p == "*")
         ++p;
     return p == pe;
 }
@@ -119,6 +208,7 @@ bool WildMatch(const char* p, const char* pe, const char* s, const char* se)
 
 bool MatchesPatterns(const std::string& name, const std::string& patterns)
 {
+    const std::vector<std::string> nameChars = SplitChars(name);
     std::size_t start = 0;
     while (start <= patterns.size()) {
         auto end = patterns.find(';', start);
@@ -134,7 +224,9 @@ bool MatchesPatterns(const std::string& name, const std::string& patterns)
                 return true;
             // "*." plus extension also matches "name" without a dot when the
             // extension part is "*"; otherwise plain glob.
-            if (WildMatch(pat.data(), pat.data() + pat.size(), name.data(), name.data() + name.size()))
+            const std::vector<std::string> patChars = SplitChars(pat);
+            if (WildMatch(patChars.data(), patChars.data() + patChars.size(), nameChars.data(),
+                          nameChars.data() + nameChars.size()))
                 return true;
         }
         start = end + 1;

@@ -22,11 +22,34 @@ std::string SplitFirstPart(std::string& path, char separator);
 // {"D:\Pics\", "D:\Pics\Trip\"}; a drive root alone gives none.
 std::vector<std::string> MakeFolderPathSteps(const std::string& path);
 
-// First `n` characters (not bytes) of a UTF-8 text: never cut inside a character.
+// Characters are code points of UTF-8 text; a byte that is no valid
+// start (a name written in another encoding) counts as one character, so
+// no cut ever lands inside a character.
+
+// Number of characters.
+std::size_t CharCount(const std::string& text);
+
+// First `n` characters (or the whole text when shorter).
 std::string FirstChars(const std::string& text, std::size_t n);
 
-// Last four characters (or the whole text when shorter).
+// Last `n` characters (or the whole text when shorter).
 std::string LastChars(const std::string& text, std::size_t n);
+
+// The text split into its characters, each as its UTF-8 bytes.
+std::vector<std::string> SplitChars(const std::string& text);
+
+// What is wrong with a name the user typed for a file or folder: a name
+// must stay inside its folder and be shown as typed.
+enum class NameProblem {
+    None,
+    Separator,         // "/" or "\"
+    ControlCharacter,  // below 0x20, or 0x7F
+    DotName,           // "." or ".."
+    Empty,
+};
+NameProblem CheckTypedName(const std::string& name);
+// The message that tells the user why the name was refused.
+std::string NameProblemText(NameProblem problem);
 
 // ASCII-only case helpers (names on disk are compared as the Parts say).
 std::string ToLowerAscii(std::string text);

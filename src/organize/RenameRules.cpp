@@ -39,11 +39,11 @@ std::string ParentAfterFolderRemoved(const std::string& folder)
 
 SplitName SplitForRenameAll(const std::string& name)
 {
-    const std::size_t len = name.size();
-    if (len > 4) {
+    if (CharCount(name) > 4) {
         for (std::size_t fromEnd : {4u, 3u, 2u}) {
-            if (name[len - fromEnd] == '.')
-                return {name.substr(0, len - fromEnd), name.substr(len - fromEnd)};
+            const std::string extension = LastChars(name, fromEnd);
+            if (extension.front() == '.')
+                return {name.substr(0, name.size() - extension.size()), extension};
         }
     }
     return {name, {}};

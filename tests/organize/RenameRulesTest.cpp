@@ -19,6 +19,10 @@ TEST(RenamedFileName, AnswerTakesTheLastFourCharactersOfTheOldName)
         {"a.jpeg", "b", "bjpeg"},
         {"mvc-001.mpg", "party", "party.mpg"},
         {"abc", "x", "xabc"},  // shorter than four: the whole old name follows
+        // Characters, not bytes: "€" is three bytes, "é" two.
+        {"ab\u20accd", "x", "xb\u20accd"},
+        {"Bild.jp\u00e9", "Foto", "Foto.jp\u00e9"},
+        {"\u00e9\u00e9", "x", "x\u00e9\u00e9"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RenamedFileName(c.old, c.answer), c.expected) << c.old;
@@ -36,6 +40,7 @@ TEST(OrganizerNameTests, ClipAndPrintableForms)
         {"photo.JPEG", false, true},  {"photo.jpeg", false, true},  {"photo.Jpeg", false, false},
         {"scan.bmp", false, true},    {"anim.GIF", false, true},    {"anim.Gif", false, false},
         {"movie.png", false, false},  {"", false, false},           {"jpeg", false, true},
+        {"\u00e9.jpg", false, true},      {"clip\u00e9.mpg", true, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsClipName(c.name), c.clip) << c.name;
@@ -63,6 +68,9 @@ TEST(SplitForRenameAll, ExtensionByDotPosition)
         {"photo.c", "photo", ".c"},           {"a.jp", "a.jp", ""},     {"abcd", "abcd", ""},
         {"x.y.tif", "x.y", ".tif"},           {"noextension", "noextension", ""},
         {".hidden", ".hidden", ""},           {"ab.cd.e", "ab.cd", ".e"},
+        // Positions count characters: "é" is one, though two bytes.
+        {"Foto.\u00e9\u00e9", "Foto", ".\u00e9\u00e9"},   {"Bild.jp\u00e9", "Bild", ".jp\u00e9"},
+        {"\u00e9.jp", "\u00e9.jp", ""},                 {"ab\u20accd", "ab\u20accd", ""},
     };
     for (const auto& c : cases) {
         const SplitName s = SplitForRenameAll(c.name);

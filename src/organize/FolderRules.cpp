@@ -1,0 +1,28 @@
+#include "organize/FolderRules.h"
+
+namespace snapwell {
+
+namespace {
+
+// `folder` is `inner` or one of its parents.
+bool IsSameOrParent(const std::string& folder, const std::string& inner)
+{
+    if (folder == inner || folder == "/")
+        return true;
+    return inner.size() > folder.size() && inner.compare(0, folder.size(), folder) == 0 &&
+           inner[folder.size()] == '/';
+}
+
+}  // namespace
+
+bool FolderMayBeRemoved(const std::string& realFolder, const std::vector<std::string>& protectedFolders)
+{
+    if (realFolder.empty() || realFolder.front() != '/')
+        return false;
+    for (const std::string& p : protectedFolders)
+        if (!p.empty() && IsSameOrParent(realFolder, p))
+            return false;
+    return true;
+}
+
+}  // namespace snapwell

@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "organize/FolderRules.h"
+
+using namespace snapwell;
+
+TEST(FolderMayBeRemoved, NeverARootTheHomeOrAParentOfOne)
+{
+    // Drive roots of a typical map: the home folder, the whole disk, a card
+    // whose pictures sit under DCIM.
+    const std::vector<std::string> kept = {"/home/ann", "/", "/media/ann/CARD/DCIM/100MSDCF"};
+    const struct {
+        const char* folder;
+        bool removable;
+    } cases[] = {
+        {"/home/ann/Pics/Trip", true},
+        {"/home/ann/Pics", true},
+        {"/home/annex", true},  // a name that only starts like the home folder
+        {"/media/ann/CARD/MISC", true},
+        {"/media/ann/CARD/DCIM/100MSDCF/sub", true},
+        {"/home/ann", false},
+        {"/home", false},
+        {"/", false},
+        {"/media/ann/CARD/DCIM/100MSDCF", false},
+        {"/media/ann/CARD/DCIM", false},
+        {"/media/ann/CARD", false},
+        {"/media", false},
+        {"", false},         // not resolved
+        {"Pics", false},     // not absolute
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FolderMayBeRemoved(c.folder, kept), c.removable) << c.folder;
+    // Without "/" among the roots, only the parents of the others are kept.
+    EXPECT_TRUE(FolderMayBeRemoved("/tmp/x", {"/home/ann"}));
+    EXPECT_FALSE(FolderMayBeRemoved("/", {"/home/ann"}));
+}
