@@ -158,8 +158,9 @@ void ImportCopy(benchmark::State& state, const QString& medium)
         state.ResumeTiming();
         copy->click();
         // The copy runs as a job: the iteration ends with its last message.
+        // (processEvents with a time limit would not wait, and spin beside the job.)
         while (floppy->IsImportRunning())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     state.SetBytesProcessed(state.iterations() * BytesOf(medium, {"*.jpg", "*.mpg"}));
 }
