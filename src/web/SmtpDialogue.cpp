@@ -1,5 +1,7 @@
 #include "web/SmtpDialogue.h"
 
+#include "web/MailHeaders.h"
+
 namespace snapwell {
 
 namespace {
@@ -23,19 +25,11 @@ std::vector<std::size_t> CharacterStarts(const std::string& s)
     return starts;
 }
 
-// Doubles a "." that begins a line; `atLineStart` carries over from one
-// send to the next.
-std::string DotStuffed(const std::string& text, bool& atLineStart)
+// A piece that starts a line on the wire gets one more "." when it begins
+// with one, so no line of the message can be the end mark.
+std::string DotStuffed(const std::string& piece)
 {
-    std::string out;
-    out.reserve(text.size() + 1);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (atLineStart && text[i] == '.')
-            out += '.';
-        out += text[i];
-        atLineStart = text[i] == '\n' && i > 0 && text[i - 1] == '\r';
-    }
-    return out;
+    return !piece.empty() && piece.front() == '.' ? "." + piece : piece;
 }
 
 }  // namespace
@@ -95,33 +89,64 @@ std::vector<std::string> SplitReplies(const std::string& arrival)
 std::vector<std::string> MessageSends(const std::string& subject, const std::string& message)
 {
     std::vector<std::string> raw;
-    raw.push_back("Subject: " + subject + kCrLf + kCrLf);
-    std::string rest = message;
-    for (;;) {
-        const std::vector<std::size_t> starts = CharacterStarts(rest);
-        if (starts.size() <= kLineWidth)
-            break;
-        // The last space among the first 80 characters, but not the first
-        // character alone; otherwise a hard cut after 80.
-        std::size_t p = kLineWidth;
-        for (std::size_t k = kLineWidth; k >= 2; --k) {
-            if (rest[starts[k - 1]] == ' ') {
-                p = k;
+    raw.push_back("Subject: " + HeaderSubject(subject) + kCrLf + kCrLf);
+    // Each line of the message is cut on its own, so a line break never
+    // lands inside a piece and every line on the wire ends in one CR LF.
+    for (const std::string& line : MessageLines(message)) {
+        std::string rest = line;
+        for (;;) {
+            const std::vector<std::size_t> starts = CharacterStarts(rest);
+            if (starts.size() <= kLineWidth)
                 break;
+            // The last space among the first 80 characters, but not the
+            // first character alone; otherwise a hard cut after 80.
+            std::size_t p = kLineWidth;
+            for (std::size_t k = kLineWidth; k >= 2; --k) {
+                if (rest[starts[k - 1]] == ' ') {
+                    p = k;
+                    break;
+                }
             }
+            const std::size_t bytes = starts[p];  // start of character p + 1
+            raw.push_back(DotStuffed(rest.substr(0, bytes)) + kCrLf);
+            rest.erase(0, bytes);
         }
-        const std::size_t bytes = starts[p];  // start of character p + 1
-        raw.push_back(rest.substr(0, bytes) + kCrLf);
-        rest.erase(0, bytes);
+        raw.push_back(DotStuffed(rest) + kCrLf);
     }
-    raw.push_back(rest + kCrLf);
-    raw.push_back("." + kCrLf);
-
-    // The end mark is ours; everything before it is data.
-    bool atLineStart = true;
-    for (std::size_t i = 0; i + 1 < raw.size(); ++i)
-        raw[i] = DotStuffed(raw[i], atLineStart);
+    raw.push_back("." + kCrLf);  // the end mark is ours
     return raw;
+}
+
+std::vector<std::string> MessageLines(const std::string& message)
+{
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < message.size(); ++i) {
+        const char c = message[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < message.size() && message[i + 1] == '\n')
+                ++i;
+            lines.emplace_back();
+        } else {
+            lines.back() += c;
+        }
+    }
+    return lines;
+}
+
+std::string HeaderSubject(const std::string& subject)
+{
+    std::string flat;
+    for (std::size_t i = 0; i < subject.size(); ++i) {
+        const char c = subject[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < subject.size() && subject[i + 1] == '\n')
+                ++i;
+            flat += ' ';
+        } else {
+            flat += c;
+        }
+    }
+    return EncodedWords(flat);
 }
 
 MailStep NextMailStep(MailStage stage, const std::string& reply, const MailValues& v)
@@ -153,13 +178,17 @@ MailStep NextMailStep(MailStage stage, const std::string& reply, const MailValue
     } else if (code == 354) {
         step.Stage = mail::kMessageSent;
         step.Sends = MessageSends(v.Subject, v.Message);
+        if (!v.Headers.empty())
+            step.Sends.insert(step.Sends.begin(), v.Headers);
         step.Status = "Sending mail message data...";
     } else if (code >= 500 && code <= 599) {
         step.Sends = {"QUIT" + kCrLf};
         step.Status = "Error sending mail...";
         step.Stage = mail::kQuitAfterError;
         step.RestorePointer = true;
-    } else if (code == 221 && stage == mail::kQuitAfterError) {
+    } else if (code == 221 && stage != mail::kQuitSent) {
+        // Only the goodbye after the accepted message is success; a 221
+        // anywhere else means the mail did not go.
         step.Status = "Disconnected from mail server after error...";
         step.Stage = mail::kIdle;
         step.RestorePointer = true;
@@ -167,7 +196,7 @@ MailStep NextMailStep(MailStage stage, const std::string& reply, const MailValue
             "An Error Occured. Make sure the e-mail address you specified was correct. Also make sure you have the "
             "correct setting for the SMTP port. Close and try again.";
         step.CloseSocket = true;
-    } else if (code == 221) {
+    } else if (code == 221) {  // after the 250 to the final "." and our QUIT
         step.Status = "Mail sent successfully...click CLOSE to exit";
         step.Stage = mail::kIdle;
         step.CloseSocket = true;
@@ -217,8 +246,10 @@ MailStep OnMailArrival(MailState& state, const std::string& arrival, const MailV
             }
             continue;
         }
-        if (code >= 500 && code <= 599) {
+        if ((code >= 500 && code <= 599) || code == 221) {
             take(NextMailStep(state.Stage, reply, values));
+            if (code == 221)
+                state.Owed = 0;
             continue;
         }
         if (code == 220) {

@@ -32,6 +32,7 @@ struct MailValues {
     std::string Message;            // CR LF line breaks
     bool SendCopyToMe = false;
     std::string LocalHostName;
+    std::string Headers;            // header lines before "Subject:", each with CR LF
 };
 
 struct MailStep {
@@ -57,10 +58,21 @@ int ReplyCode(const std::string& reply);
 std::vector<std::string> SplitReplies(const std::string& arrival);
 
 // The data sends after 354: the subject, the message cut into lines of at
-// most 80 characters, the end mark. Lines that begin with "." get one more.
+// most 80 characters, the end mark. Each line of the message is cut on its
+// own; every piece ends in one CR LF and one that begins with "." gets one more.
 std::vector<std::string> MessageSends(const std::string& subject, const std::string& message);
 
-// One transition for one reply. Codes or stages the dialogue does not know
+// The message's lines: CR LF, a lone CR and a lone LF each end one.
+std::vector<std::string> MessageLines(const std::string& message);
+
+// The subject as its header line carries it: line breaks become spaces (a
+// typed break must never start a header of its own), non-ASCII text is
+// encoded for mail headers.
+std::string HeaderSubject(const std::string& subject);
+
+// One transition for one reply. A 221 counts as success only after our
+// QUIT that followed the 250 to the message's end mark; anywhere else it
+// takes the error path. Codes or stages the dialogue does not know
 // change nothing (Stage stays, no sends, no status).
 MailStep NextMailStep(MailStage stage, const std::string& reply, const MailValues& values);
 

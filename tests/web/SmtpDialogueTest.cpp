@@ -108,6 +108,12 @@ TEST(SmtpDialogue, TransitionTable)
         {"250 at idle does nothing", 0, "250 OK\r\n", {}, nullptr, 0, false, false},
         {"after an error", 999, "221 bye\r\n", {}, "Disconnected from mail server after error...", 0, true, true},
         {"after success", 6, "221 bye\r\n", {}, "Mail sent successfully...click CLOSE to exit", 0, true, true},
+        // A goodbye before the message was accepted is no success.
+        {"221 at idle", 0, "221 bye\r\n", {}, "Disconnected from mail server after error...", 0, true, true},
+        {"221 after HELO", 1, "221 bye\r\n", {}, "Disconnected from mail server after error...", 0, true, true},
+        {"221 after DATA", 4, "221 bye\r\n", {}, "Disconnected from mail server after error...", 0, true, true},
+        {"221 before the final 250", 5, "221 bye\r\n", {}, "Disconnected from mail server after error...", 0, true,
+         true},
     };
     for (const Case& c : cases) {
         const MailStep step = NextMailStep(c.stage, c.reply, Values());
@@ -225,7 +231,30 @@ TEST(SmtpDialogue, DataAfter354)
     const MailStep step = NextMailStep(4, "354 End data with <CR><LF>.<CR><LF>\r\n", v);
     EXPECT_EQ(step.Stage, 5);
     EXPECT_EQ(step.Status.value_or(""), "Sending mail message data...");
-    EXPECT_EQ(step.Sends, (Sends{"Subject: Ann Have More Pics OnLine!\r\n\r\n", "Hi all\r\nSee you\r\n", ".\r\n"}));
+    EXPECT_EQ(Joined(step.Sends), "Subject: Ann Have More Pics OnLine!\r\n\r\nHi all\r\nSee you\r\n.\r\n");
+
+    // The header lines go first, before the subject.
+    v.Headers = "Date: x\r\nFrom: ann@example.org\r\n";
+    EXPECT_EQ(Joined(NextMailStep(4, "354 go\r\n", v).Sends),
+              "Date: x\r\nFrom: ann@example.org\r\nSubject: Ann Have More Pics OnLine!\r\n\r\nHi all\r\nSee you\r\n.\r\n");
+}
+
+TEST(SmtpDialogue, AGoodbyeBeforeTheMessageWasAcceptedIsAFailure)
+{
+    const char* helo = "RSET\r\nHELO desk\r\n";
+    // The server says goodbye while replies are still owed: not swallowed.
+    Walk("221 after HELO",
+         {{"220 ready\r\n", helo, "*"}, {"221 closing\r\n", "", "Disconnected from mail server after error..."}},
+         mail::kIdle);
+    MailState state;
+    OnMailArrival(state, "220 ready\r\n", Values());
+    OnMailArrival(state, "250 reset\r\n250 hello\r\n", Values());
+    OnMailArrival(state, "250 ok\r\n", Values());
+    OnMailArrival(state, "250 ok\r\n250 ok\r\n", Values());
+    OnMailArrival(state, "354 go\r\n", Values());
+    const MailStep early = OnMailArrival(state, "221 bye\r\n", Values());  // no 250 to the "."
+    EXPECT_EQ(early.Message.value_or(""), kFailText);
+    EXPECT_TRUE(early.RestorePointer);
 }
 
 TEST(SmtpMessage, LinesOfAtMost80Characters)
@@ -271,11 +300,62 @@ TEST(SmtpMessage, LinesBeginningWithADotGetOneMore)
         {"first line", ".hidden", "..hidden\r\n.\r\n"},
         {"a dot inside a line stays", "a.b\r\nc .d", "a.b\r\nc .d\r\n.\r\n"},
         {"a dot after a cut", std::string(79, 'x') + " .y", std::string(79, 'x') + " \r\n..y\r\n.\r\n"},
+        {"a dot after a break that straddles a cut", std::string(79, 'x') + "\r\n.\r\nz",
+         std::string(79, 'x') + "\r\n..\r\nz\r\n.\r\n"},
     };
     for (const Case& c : cases) {
         const Sends sends = MessageSends("S", c.message);
         EXPECT_EQ(Joined(Sends(sends.begin() + 1, sends.end())), c.data) << c.what;
     }
+}
+
+// Every line on the wire ends in exactly one CR LF, whatever line breaks
+// the message holds and wherever the 80-character cut falls.
+TEST(SmtpMessage, EachLineIsCutOnItsOwn)
+{
+    const std::string x78(78, 'x');
+    const std::string y85(85, 'y');
+    struct Case {
+        const char* what;
+        std::string message;
+        std::string data;  // everything after the subject, end mark included
+    } cases[] = {
+        {"a CR LF across the 80th character", x78 + "ab\r\ncd", x78 + "ab\r\ncd\r\n.\r\n"},
+        {"a CR LF just after 79", std::string(79, 'x') + "\r\n" + "w", std::string(79, 'x') + "\r\nw\r\n.\r\n"},
+        {"a long line after a short one", "hi\r\n" + y85, "hi\r\n" + std::string(80, 'y') + "\r\nyyyyy\r\n.\r\n"},
+        {"a lone LF is a line break", "a\nb", "a\r\nb\r\n.\r\n"},
+        {"a lone CR is a line break", "a\rb", "a\r\nb\r\n.\r\n"},
+        {"empty lines stay", "a\r\n\r\nb\r\n", "a\r\n\r\nb\r\n\r\n.\r\n"},
+        {"the smuggling form", "x\n.\r\nMAIL FROM: <e@x>", "x\r\n..\r\nMAIL FROM: <e@x>\r\n.\r\n"},
+    };
+    for (const Case& c : cases) {
+        const Sends sends = MessageSends("S", c.message);
+        const std::string data = Joined(Sends(sends.begin() + 1, sends.end()));
+        EXPECT_EQ(data, c.data) << c.what;
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            if (data[i] == '\r') {
+                EXPECT_TRUE(i + 1 < data.size() && data[i + 1] == '\n') << c.what << ": bare CR at " << i;
+            } else if (data[i] == '\n') {
+                EXPECT_TRUE(i > 0 && data[i - 1] == '\r') << c.what << ": bare LF at " << i;
+            }
+        }
+        for (std::size_t i = 1; i < sends.size(); ++i)
+            EXPECT_EQ(sends[i].find("\r\n"), sends[i].size() - 2) << c.what << ": a send is one line";
+    }
+}
+
+TEST(SmtpMessage, SubjectLineBreaksBecomeSpacesAndTextIsEncoded)
+{
+    struct Case {
+        const char* subject;
+        const char* line;
+    } cases[] = {
+        {"Hello\r\nBcc: victim@example.com", "Subject: Hello Bcc: victim@example.com\r\n\r\n"},
+        {"a\nb\rc", "Subject: a b c\r\n\r\n"},
+        {"Gr\xC3\xBC\xC3\x9F""e", "Subject: =?UTF-8?B?R3LDvMOfZQ==?=\r\n\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MessageSends(c.subject, "m").front(), c.line) << c.subject;
 }
 
 TEST(SmtpReplyAssembler, HoldsUntilAReplyIsComplete)

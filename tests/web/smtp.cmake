@@ -1,1 +1,2 @@
 snapwell_test(NAME test_ca_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/TestCaTest.cpp)
+snapwell_test(NAME smtp_core_tests CORE SOURCES ${CMAKE_CURRENT_LIST_DIR}/MailConnectionTest.cpp)
