@@ -10,6 +10,8 @@ target_sources(snapwell_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Prompter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Secrets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Shell.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SmtpJob.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TlsTrust.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unattended.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WaitCursor.cpp
 )

@@ -7,14 +7,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHostInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTcpSocket>
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
@@ -22,6 +20,7 @@
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
 #include "platform/Environment.h"
+#include "platform/SmtpJob.h"
 #include "web/FormFTP.h"
 #include "web/FormFTPMaintenance.h"
 #include "web/GalleryPage.h"
@@ -37,27 +36,6 @@
 namespace snapwell {
 
 namespace {
-
-constexpr std::uint16_t kSmtpPort = 25;
-constexpr int kConnectTimeoutMs = 60000;
-
-// The Windows socket number of a socket failure, as the messages show it.
-int SocketErrorNumber(QAbstractSocket::SocketError error)
-{
-    switch (error) {
-    case QAbstractSocket::ConnectionRefusedError: return err::kSocketRefused;
-    case QAbstractSocket::HostNotFoundError: return err::kSocketHostNotFound;
-    case QAbstractSocket::SocketTimeoutError: return err::kSocketTimedOut;
-    case QAbstractSocket::SocketAccessError: return 10013;      // permission denied
-    case QAbstractSocket::SocketResourceError: return 10055;    // no buffer space
-    case QAbstractSocket::NetworkError: return 10051;           // network unreachable
-    case QAbstractSocket::AddressInUseError: return 10048;
-    case QAbstractSocket::SocketAddressNotAvailableError: return 10049;
-    case QAbstractSocket::UnsupportedSocketOperationError: return 10045;
-    case QAbstractSocket::RemoteHostClosedError: return 10054;  // reset by peer
-    default: return 10053;                                      // connection aborted
-    }
-}
 
 QLabel* MakeLabel(const char* name, const QString& text, QWidget* parent)
 {
@@ -91,28 +69,15 @@ FormXfer::FormXfer(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ct
     setWindowTitle(QStringLiteral("Transfer Pictures to the Internet"));
     BuildControls();
 
-    Winsock1 = new QTcpSocket(this);
-    Winsock1->setObjectName(QStringLiteral("Winsock1"));
-    connect(Winsock1, &QTcpSocket::connected, this, &FormXfer::Winsock1_Connect);
-    connect(Winsock1, &QTcpSocket::readyRead, this, &FormXfer::Winsock1_DataArrival);
-    connect(Winsock1, &QTcpSocket::disconnected, this, &FormXfer::Winsock1_Close);
-    connect(Winsock1, &QTcpSocket::errorOccurred, this, &FormXfer::Winsock1_Error);
-    m_connectTimer.setSingleShot(true);
-    connect(&m_connectTimer, &QTimer::timeout, this, [this] {
-        if (Winsock1->state() != QAbstractSocket::ConnectedState) {
-            Winsock1->abort();
-            SocketFailed(err::kSocketTimedOut, QStringLiteral("Connection timed out"));
-        }
-    });
-
     Form_Load();
 }
 
 FormXfer::~FormXfer()
 {
-    // No socket events into a half-destroyed window.
-    Winsock1->disconnect(this);
-    Winsock1->abort();
+    // Closing the window ends the mail dialogue; no signal reaches a
+    // half-destroyed window.
+    if (m_mailJob)
+        m_mailJob->Cancel();
 }
 
 void FormXfer::BuildControls()
@@ -569,100 +534,50 @@ QString FormXfer::Text1Value() const
     return text;
 }
 
-MailValues FormXfer::CurrentMailValues() const
+MailStage FormXfer::Stage() const
 {
-    MailValues v;
-    v.RecipientCommands = m_recipientCommands;
-    v.UserEmail = m_ctx.settings.UserEmail;
-    v.MailTo = txtMailTo->text().toStdString();
-    v.Subject = txtSubject->text().toStdString();
-    v.Message = Text1Value().toStdString();
-    v.SendCopyToMe = chkSendCopytoMe->isChecked();
-    v.LocalHostName = QHostInfo::localHostName().toStdString();
-    return v;
+    return m_mailJob ? m_mailJob->Stage() : mail::kIdle;
 }
 
 void FormXfer::Command2_Click()
 {
-    m_recipientCommands =
-        RecipientCommands(txtMailTo->text().toStdString(), chkSendCopytoMe->isChecked(), m_ctx.settings.UserEmail);
-    m_ctx.HandOffValue = Q(m_recipientCommands);
-    const ServerAddress server = ParseServerAddress(m_ctx.settings.SmtpServer, kSmtpPort);
-    Winsock1->abort();
-    m_replies.Reset();
-    m_mail = MailState{};
+    // One recipient per comma: a line break would smuggle in recipients the
+    // box does not show on one line.
+    const QString mailTo = txtMailTo->text();
+    if (mailTo.contains(QLatin1Char('\r')) || mailTo.contains(QLatin1Char('\n'))) {
+        m_ctx.prompter.Message(QStringLiteral("The \"E-Mail To:\" box holds a line break. Please put the addresses "
+                                              "on one line, separated by commas."));
+        return;
+    }
+    MailJobRequest request;
+    request.Server = m_ctx.settings.SmtpServer;
+    request.Connection = m_ctx.connection;
+    request.ReplyTimeout = m_mailTimeout;
+    MailValues& v = request.Values;
+    v.UserEmail = m_ctx.settings.UserEmail;
+    v.MailTo = S(mailTo);
+    v.Subject = S(txtSubject->text());
+    v.Message = S(Text1Value());
+    v.SendCopyToMe = chkSendCopytoMe->isChecked();
+    v.RecipientCommands = RecipientCommands(v.MailTo, v.SendCopyToMe, v.UserEmail);
+    m_ctx.HandOffValue = Q(v.RecipientCommands);
+
+    delete m_mailJob;
+    m_mailJob = new SmtpJob(std::move(request), this);
+    connect(m_mailJob, &SmtpJob::Status, labMail[2], &QLabel::setText);
+    connect(m_mailJob, &SmtpJob::Settled, this, &FormXfer::RestorePointer);
+    connect(m_mailJob, &SmtpJob::Done, this, [this](const QString& message) {
+        RestorePointer();
+        m_ctx.prompter.Message(message);
+    });
+    connect(m_mailJob, &SmtpJob::Failed, this, [this](const QString& message, const QString& title) {
+        RestorePointer();
+        m_ctx.prompter.Message(message, title);
+    });
     if (!m_wait)
         m_wait.emplace();
-    Winsock1->connectToHost(Q(server.Host), server.Port);
-    m_connectTimer.start(kConnectTimeoutMs);
     Command2->setVisible(false);
-}
-
-void FormXfer::Winsock1_Connect()
-{
-    m_connectTimer.stop();
-    labMail[2]->setText(QStringLiteral("Connected to Server..."));
-}
-
-void FormXfer::Winsock1_DataArrival()
-{
-    const QByteArray arrived = Winsock1->readAll();
-    if (arrived.isEmpty())
-        return;
-    const auto reply = m_replies.Add(arrived.toStdString());
-    if (!reply)
-        return;
-    ApplyMailStep(OnMailArrival(m_mail, *reply, CurrentMailValues()));
-}
-
-void FormXfer::ApplyMailStep(const MailStep& step)
-{
-    for (const std::string& text : step.Sends)
-        Winsock1->write(text.data(), static_cast<qint64>(text.size()));
-    if (step.Status)
-        labMail[2]->setText(Q(*step.Status));
-    if (step.CloseSocket) {
-        Winsock1->close();
-        m_replies.Reset();
-    }
-    if (step.RestorePointer)
-        RestorePointer();
-    if (step.Message)
-        m_ctx.prompter.Message(Q(*step.Message));
-}
-
-void FormXfer::Winsock1_Close()
-{
-    // Whatever arrived with the close is still a reply (221 and the close
-    // often come together).
-    if (Winsock1->bytesAvailable() > 0)
-        Winsock1_DataArrival();
-    m_connectTimer.stop();
-    Winsock1->close();
-    m_replies.Reset();
-    // A server that leaves without its final reply: the status shows the
-    // last step reached and the pointer comes back.
-    m_mail = MailState{};
-    RestorePointer();
-}
-
-void FormXfer::Winsock1_Error(QAbstractSocket::SocketError error)
-{
-    if (error == QAbstractSocket::RemoteHostClosedError)
-        return;  // the close itself is handled in Winsock1_Close
-    SocketFailed(SocketErrorNumber(error), Winsock1->errorString());
-}
-
-void FormXfer::SocketFailed(int number, const QString& description)
-{
-    m_connectTimer.stop();
-    Winsock1->abort();
-    m_replies.Reset();
-    m_mail = MailState{};
-    RestorePointer();
-    m_ctx.prompter.Message(QStringLiteral("Error!\r\n# ") + QString::number(number) + QStringLiteral("\r\n\r\n") +
-                               description,
-                           QStringLiteral("Mail Program Socket Error"));
+    m_mailJob->Start();
 }
 
 void FormXfer::RestorePointer()

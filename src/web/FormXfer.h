@@ -1,12 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include <QAbstractSocket>
 #include <QMainWindow>
-#include <QTimer>
+#include <QPointer>
 
 #include "platform/WaitCursor.h"
 #include "web/SmtpDialogue.h"
@@ -22,11 +22,11 @@ class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
-class QTcpSocket;
 
 namespace snapwell {
 
 class AppContext;
+class SmtpJob;
 class DirListBox;
 class DriveListBox;
 class FileListBox;
@@ -45,7 +45,9 @@ public:
     // reads them when it starts).
     TransferSelection CurrentTransferSelection() const;
 
-    MailStage Stage() const { return m_mail.Stage; }
+    MailStage Stage() const;
+    // How long the mailer waits for a reply before it gives up.
+    void SetMailReplyTimeout(std::chrono::milliseconds timeout) { m_mailTimeout = timeout; }
 
     // The upload window (opened once the page is written) and the FTP
     // maintenance window.
@@ -64,10 +66,6 @@ public:
     void mnuFileClose_Click();
     void mnu_FtpGoMaintenance_Click();
     void HelpTips_View1_Click(int index);
-    void Winsock1_Connect();
-    void Winsock1_DataArrival();
-    void Winsock1_Close();
-    void Winsock1_Error(QAbstractSocket::SocketError error);
 
 private:
     void BuildControls();
@@ -75,10 +73,7 @@ private:
     void ShowStep2Controls(bool visible);
     void ShowStep3Controls(bool visible);
     void ShowStep4Controls(bool visible);
-    void ApplyMailStep(const MailStep& step);
-    void SocketFailed(int number, const QString& description);
     void RestorePointer();
-    MailValues CurrentMailValues() const;
     QString Text1Value() const;
 
     AppContext& m_ctx;
@@ -123,14 +118,11 @@ private:
     QLineEdit* txtSubject = nullptr;
     QPlainTextEdit* Text1 = nullptr;
     QCheckBox* chkSendCopytoMe = nullptr;
-    QPushButton* Command2 = nullptr;
-    QTcpSocket* Winsock1 = nullptr;
+    QPushButton* Command2 = nullptr;  // "Send Message Now."
 
-    MailState m_mail;
-    std::string m_recipientCommands;
-    ReplyAssembler m_replies;
+    QPointer<SmtpJob> m_mailJob;  // owned by the window; closing it ends the dialogue
+    std::chrono::milliseconds m_mailTimeout{60000};
     std::optional<WaitCursor> m_wait;
-    QTimer m_connectTimer;
 };
 
 }  // namespace snapwell

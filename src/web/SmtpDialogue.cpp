@@ -198,6 +198,7 @@ MailStep NextMailStep(MailStage stage, const std::string& reply, const MailValue
         step.CloseSocket = true;
     } else if (code == 221) {  // after the 250 to the final "." and our QUIT
         step.Status = "Mail sent successfully...click CLOSE to exit";
+        step.Sent = true;
         step.Stage = mail::kIdle;
         step.CloseSocket = true;
         step.RestorePointer = true;
@@ -230,6 +231,7 @@ MailStep OnMailArrival(MailState& state, const std::string& arrival, const MailV
             total.Message = step.Message;
         total.RestorePointer = total.RestorePointer || step.RestorePointer;
         total.CloseSocket = total.CloseSocket || step.CloseSocket;
+        total.Sent = total.Sent || step.Sent;
         state.Stage = step.Stage;
         total.Stage = step.Stage;
     };

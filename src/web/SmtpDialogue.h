@@ -43,6 +43,7 @@ struct MailStep {
     bool CloseSocket = false;
     std::optional<std::string> Message;  // information box after the step
     int Replies = 0;                     // replies the sends ask for
+    bool Sent = false;                   // the server accepted the mail and said goodbye
 };
 
 // "RCPT TO: " lines from the comma-separated recipient text (every comma

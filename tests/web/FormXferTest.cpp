@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -456,10 +457,21 @@ TEST_F(FormXferTest, AnnouncesThroughARealMailServer)
     EXPECT_EQ(m["from"].toString(), "ann@example.test");
     EXPECT_EQ(m["to"].toVariant().toStringList(),
               (QStringList{"bob@example.test", "cy@example.test", "ann@example.test"}));
-    EXPECT_EQ(m["data"].toString(),
-              "Subject: Ann Example Have More Pics OnLine!\r\n\r\n"
-              "Hello, friends,\r\n.\r\nThe pictures of our trip are on-line now and I hope that \r\n"
-              "you all enjoy looking at them very much!\r\n");
+    // The header lines every mail carries, then the subject and the text.
+    const QString data = m["data"].toString();
+    const QRegularExpression head("^Date: \\w{3}, \\d{1,2} \\w{3} \\d{4} \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}\r\n"
+                                  "From: ann@example.test\r\n"
+                                  "To: bob@example.test, cy@example.test\r\n"
+                                  "Message-ID: <[0-9a-f]{32}\\.\\d+@example.test>\r\n"
+                                  "MIME-Version: 1.0\r\n"
+                                  "Content-Type: text/plain; charset=UTF-8\r\n"
+                                  "Content-Transfer-Encoding: 8bit\r\n"
+                                  "Subject: Ann Example Have More Pics OnLine!\r\n\r\n");
+    const QRegularExpressionMatch match = head.match(data);
+    ASSERT_TRUE(match.hasMatch()) << data.toStdString();
+    EXPECT_EQ(data.mid(match.capturedLength()).toStdString(),
+              "Hello, friends,\r\n.\r\nThe pictures of our trip are on-line now and I hope that you all enjoy looking \r\n"
+              "at them very much!\r\n");
 }
 
 TEST_F(FormXferTest, ARefusedRecipientEndsWithTheErrorMessageAfterQuit)
@@ -509,6 +521,8 @@ TEST_F(FormXferTest, RepliesSplitOverSeveralPacketsAreReadWhole)
             return pieces("354 go ahead\r\n");
         if (line.startsWith("QUIT"))
             return pieces("221 Bye\r\n") << "<close>";
+        if (line.startsWith("EHLO"))
+            return pieces("250-scripted\r\n250 8BITMIME\r\n");
         if (line == "." || line.startsWith("RSET") || line.startsWith("HELO") || line.startsWith("MAIL") ||
             line.startsWith("RCPT"))
             return pieces("250 OK\r\n");
@@ -550,7 +564,7 @@ TEST_F(FormXferTest, ARefusedConnectionShowsTheSocketError)
     EXPECT_EQ(x.Status(), "Not Connected...");
 }
 
-TEST_F(FormXferTest, AServerThatLeavesWithoutGoodbyeGivesThePointerBack)
+TEST_F(FormXferTest, AServerThatLeavesWithoutGoodbyeSaysTheMailWasNotSent)
 {
     ScriptedSmtp smtp({"220 ready\r\n"}, [](const QByteArray& line) -> QList<QByteArray> {
         if (line.startsWith("MAIL"))
@@ -564,7 +578,8 @@ TEST_F(FormXferTest, AServerThatLeavesWithoutGoodbyeGivesThePointerBack)
 
     x.Click("Command2");
     ASSERT_TRUE(WaitFor([&] { return !WaitCursor::AnyActive(); }));
-    EXPECT_EQ(x.Status(), "Sending FROM tag...");
+    EXPECT_EQ(x.Status(), "Disconnected from mail server...");
     EXPECT_EQ(x.form->Stage(), 0);
-    EXPECT_TRUE(world.prompter.calls().empty());
+    EXPECT_EQ(world.prompter.texts(),
+              QStringList{"The mail server 127.0.0.1 closed the connection.\r\n\r\nYour E-Mail Message was not sent."});
 }

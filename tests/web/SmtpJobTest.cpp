@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtCore/qtestsupport_core.h>
+
+#include "platform/SmtpJob.h"
+#include "support/TestCa.h"
+#include "web/MailHeaders.h"
+#include "web/SmtpTestServer.h"
+
+using namespace snapwell;
+using namespace snapwell::test;
+using Mode = SmtpTestServer::Mode;
+
+namespace {
+
+MailJobRequest Request(const std::string& server)
+{
+    MailJobRequest r;
+    r.Server = server;
+    MailValues& v = r.Values;
+    v.UserEmail = "ann@example.test";
+    v.MailTo = "bob@example.test, cy@example.test";
+    v.SendCopyToMe = true;
+    v.RecipientCommands = RecipientCommands(v.MailTo, true, v.UserEmail);
+    v.Subject = "Gr\xC3\xBC\xC3\x9F""e from the trip";
+    v.Message = "Hello,\r\n.\r\nsee you";
+    v.LocalHostName = "desk";
+    return r;
+}
+
+// What a finished job said.
+struct Outcome {
+    bool done = false;
+    bool failed = false;
+    bool settled = false;
+    QString message;
+    QString title;
+    QStringList statuses;
+};
+
+Outcome RunJob(MailJobRequest request)
+{
+    Outcome o;
+    SmtpJob job(std::move(request));
+    QObject::connect(&job, &SmtpJob::Status, [&](const QString& s) { o.statuses << s; });
+    QObject::connect(&job, &SmtpJob::Settled, [&] { o.settled = true; });
+    QObject::connect(&job, &SmtpJob::Done, [&](const QString& m) {
+        o.done = true;
+        o.message = m;
+    });
+    QObject::connect(&job, &SmtpJob::Failed, [&](const QString& m, const QString& t) {
+        o.failed = true;
+        o.message = m;
+        o.title = t;
+    });
+    job.Start();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return o.done || o.failed; }, 30000)) << "the job never ended";
+    EXPECT_FALSE(job.Running());
+    return o;
+}
+
+QStringList Verbs(const SmtpTestServer& server)
+{
+    QStringList verbs;
+    for (const QJsonObject& line : server.Log())
+        verbs << line["verb"].toString();
+    return verbs;
+}
+
+const char* kBody = "\r\n"
+                    "Hello,\r\n"
+                    ".\r\n"
+                    "see you\r\n";
+
+}  // namespace
+
+// Each server kind gets the whole mail: envelope, header lines, body byte
+// for byte; the login only ever travels inside TLS.
+TEST(SmtpJobTest, DeliversOverEachKindOfConnection)
+{
+    TestCa ca;
+    ASSERT_TRUE(ca.Ok()) << ca.Error().toStdString();
+    TrustCa trust(ca.CaFile());
+    struct Case {
+        const char* what;
+        Mode mode;
+        MailSecurity security;
+        bool login;
+        QStringList verbs;
+    } cases[] = {
+        {"STARTTLS and a login", Mode::StartTls, MailSecurity::StartTls, true,
+         {"<connect>", "EHLO", "STARTTLS", "EHLO", "AUTH", "RSET", "HELO", "MAIL", "RCPT", "RCPT", "RCPT", "DATA",
+          "QUIT"}},
+        {"TLS from the start and a login", Mode::Tls, MailSecurity::Tls, true,
+         {"<connect>", "EHLO", "AUTH", "RSET", "HELO", "MAIL", "RCPT", "RCPT", "RCPT", "DATA", "QUIT"}},
+        {"a plain server, STARTTLS not offered", Mode::Plain, MailSecurity::Automatic, false,
+         {"<connect>", "EHLO", "RSET", "HELO", "MAIL", "RCPT", "RCPT", "RCPT", "DATA", "QUIT"}},
+        {"no security chosen: the dialogue alone", Mode::Plain, MailSecurity::None, false,
+         {"<connect>", "RSET", "HELO", "MAIL", "RCPT", "RCPT", "RCPT", "DATA", "QUIT"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmtpTestServer server(c.mode, &ca);
+        ASSERT_TRUE(server.Started());
+        MailJobRequest r = Request(server.Address());
+        r.Connection.mailSecurity = c.security;
+        if (c.login) {
+            r.Connection.MailUser = SmtpTestServer::kUser;
+            r.Connection.MailPassword = SmtpTestServer::kPassword;
+        }
+        const Outcome o = RunJob(r);
+        EXPECT_TRUE(o.done) << o.message.toStdString();
+        EXPECT_EQ(o.statuses.last(), "Mail sent successfully...click CLOSE to exit");
+        EXPECT_EQ(o.message, "Your E-Mail Message was sent to: bob@example.test, cy@example.test\r\n\r\n"
+                             "A Copy was Also sent to you at: ann@example.test");
+        EXPECT_EQ(Verbs(server), c.verbs);
+        for (const QJsonObject& line : server.Log()) {
+            if (line["verb"] == "AUTH" || line["verb"] == "MAIL") {
+                EXPECT_TRUE(line["tls"].toBool() || !c.login) << line["verb"].toString().toStdString();
+            }
+        }
+
+        const QList<QJsonObject> messages = server.Messages();
+        ASSERT_EQ(messages.size(), 1);
+        const QJsonObject& m = messages.front();
+        EXPECT_EQ(m["from"].toString(), "ann@example.test");
+        EXPECT_EQ(m["to"].toVariant().toStringList(),
+                  (QStringList{"bob@example.test", "cy@example.test", "ann@example.test"}));
+        EXPECT_EQ(m["tls"].toBool(), c.mode != Mode::Plain);
+        EXPECT_EQ(m["login"].toString(), c.login ? SmtpTestServer::kUser : "");
+        const QByteArray data = m["data"].toString().toLatin1();
+        const QRegularExpression head(
+            "^Date: [A-Z][a-z]{2}, \\d{1,2} [A-Z][a-z]{2} \\d{4} \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}\r\n"
+            "From: ann@example.test\r\n"
+            "To: bob@example.test, cy@example.test\r\n"
+            "Message-ID: <[^@<>\\s]+@example.test>\r\n"
+            "MIME-Version: 1.0\r\n"
+            "Content-Type: text/plain; charset=UTF-8\r\n"
+            "Content-Transfer-Encoding: 8bit\r\n"
+            "Subject: =\\?UTF-8\\?B\\?R3LDvMOfZSBmcm9tIHRoZSB0cmlw\\?=\r\n");
+        const QRegularExpressionMatch match = head.match(QString::fromLatin1(data));
+        ASSERT_TRUE(match.hasMatch()) << data.toStdString();
+        EXPECT_EQ(data.mid(match.capturedLength()).toStdString(), kBody);
+    }
+}
+
+// A certificate that is not trusted or names another host: the job says
+// which host and why, and the server never sees a command, so neither the
+// login nor the mail.
+TEST(SmtpJobTest, ARefusedCertificateStopsBeforeAnythingIsSent)
+{
+    TestCa ours;
+    TestCa stranger;
+    TestCa elsewhere("DNS:mail.example.org");
+    ASSERT_TRUE(ours.Ok() && stranger.Ok() && elsewhere.Ok());
+    struct Case {
+        const char* what;
+        Mode mode;
+        const TestCa* serverCa;
+        const TestCa* trusted;
+        MailSecurity security;
+        const char* reason;  // a piece of the reason
+    } cases[] = {
+        {"untrusted, STARTTLS", Mode::StartTls, &stranger, &ours, MailSecurity::StartTls, "issuer"},
+        {"untrusted, TLS", Mode::Tls, &stranger, &ours, MailSecurity::Tls, "issuer"},
+        {"another host's name, STARTTLS", Mode::StartTls, &elsewhere, &elsewhere, MailSecurity::StartTls,
+         "host name"},
+        {"another host's name, TLS", Mode::Tls, &elsewhere, &elsewhere, MailSecurity::Tls, "host name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TrustCa trust(c.trusted->CaFile());
+        SmtpTestServer server(c.mode, c.serverCa);
+        ASSERT_TRUE(server.Started());
+        MailJobRequest r = Request(server.Address());
+        r.Connection.mailSecurity = c.security;
+        r.Connection.MailUser = SmtpTestServer::kUser;
+        r.Connection.MailPassword = SmtpTestServer::kPassword;
+        const Outcome o = RunJob(r);
+        ASSERT_TRUE(o.failed);
+        EXPECT_TRUE(o.settled);
+        EXPECT_TRUE(o.message.startsWith("The certificate of the mail server 127.0.0.1 was refused: "))
+            << o.message.toStdString();
+        EXPECT_TRUE(o.message.contains(c.reason, Qt::CaseInsensitive)) << o.message.toStdString();
+        EXPECT_TRUE(o.message.endsWith("\r\n\r\nYour E-Mail Message was not sent."));
+        EXPECT_EQ(o.statuses.last(), "Error sending mail...");
+        EXPECT_TRUE(server.Messages().isEmpty());
+        const QStringList verbs = Verbs(server);
+        EXPECT_FALSE(verbs.contains("AUTH"));
+        EXPECT_FALSE(verbs.contains("MAIL"));
+        EXPECT_FALSE(server.LogText().contains(QByteArray(SmtpTestServer::kPassword).toBase64()));
+    }
+}
+
+TEST(SmtpJobTest, TheLoginIsNeverSentWithoutTls)
+{
+    SmtpTestServer server(Mode::Plain);
+    ASSERT_TRUE(server.Started());
+    const std::string secret = std::string(1, '\0') + SmtpTestServer::kUser + '\0' + SmtpTestServer::kPassword;
+
+    MailJobRequest r = Request(server.Address());
+    r.Connection.MailUser = SmtpTestServer::kUser;
+    r.Connection.MailPassword = SmtpTestServer::kPassword;
+    Outcome o = RunJob(r);  // automatic: STARTTLS would be used, but is not offered
+    ASSERT_TRUE(o.failed);
+    EXPECT_EQ(o.message, "The mail server 127.0.0.1 does not offer an encrypted connection (STARTTLS).\r\n\r\n"
+                         "Your E-Mail Message was not sent.");
+    EXPECT_EQ(Verbs(server), (QStringList{"<connect>", "EHLO"}));
+
+    r.Connection.mailSecurity = MailSecurity::None;  // refused before connecting
+    o = RunJob(r);
+    ASSERT_TRUE(o.failed);
+    EXPECT_TRUE(o.message.startsWith("The mail login is only sent over an encrypted connection"));
+    EXPECT_EQ(Verbs(server), (QStringList{"<connect>", "EHLO"}));
+    EXPECT_FALSE(server.LogText().contains(Base64(secret).c_str()));
+    EXPECT_TRUE(server.Messages().isEmpty());
+}
+
+TEST(SmtpJobTest, AWrongPasswordIsReportedAndNothingIsSent)
+{
+    TestCa ca;
+    ASSERT_TRUE(ca.Ok());
+    TrustCa trust(ca.CaFile());
+    SmtpTestServer server(Mode::StartTls, &ca);
+    ASSERT_TRUE(server.Started());
+    MailJobRequest r = Request(server.Address());
+    r.Connection.MailUser = SmtpTestServer::kUser;
+    r.Connection.MailPassword = "wrong";
+    const Outcome o = RunJob(r);
+    ASSERT_TRUE(o.failed);
+    EXPECT_TRUE(o.message.startsWith("The mail server 127.0.0.1 refused the login for ann.login: 535"))
+        << o.message.toStdString();
+    EXPECT_TRUE(o.statuses.contains("Logging in to mail server..."));
+    EXPECT_FALSE(Verbs(server).contains("MAIL"));
+    EXPECT_TRUE(server.Messages().isEmpty());
+}
+
+// A server that stops answering (a hang, or a greylisting 4xx the dialogue
+// waits on) ends the job after the timeout with the pointer back.
+TEST(SmtpJobTest, SilenceEndsTheJobAfterTheTimeout)
+{
+    struct Case {
+        const char* what;
+        QByteArray greeting;
+        bool greylist;
+        const char* lastStatus;
+    } cases[] = {
+        {"no greeting", "", false, "No answer from mail server..."},
+        {"a 4xx to the recipients", "220 hi\r\n", true, "No answer from mail server..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        QByteArray received;
+        QObject::connect(&server, &QTcpServer::newConnection, [&] {
+            QTcpSocket* peer = server.nextPendingConnection();
+            peer->write(c.greeting);
+            QObject::connect(peer, &QTcpSocket::readyRead, [&, peer] {
+                const QByteArray in = peer->readAll();
+                received += in;
+                if (!c.greylist)
+                    return;
+                if (in.startsWith("EHLO"))
+                    peer->write("502 no\r\n");
+                else if (in.startsWith("RCPT"))
+                    peer->write("451 greylisted\r\n");
+                else if (!in.startsWith("QUIT"))
+                    peer->write(QByteArray("250 ok\r\n").repeated(in.count("\r\n")));
+            });
+        });
+        MailJobRequest r = Request("127.0.0.1:" + std::to_string(server.serverPort()));
+        r.ReplyTimeout = std::chrono::milliseconds(400);
+        const Outcome o = RunJob(r);
+        ASSERT_TRUE(o.failed);
+        EXPECT_TRUE(o.settled);
+        EXPECT_EQ(o.statuses.last(), c.lastStatus);
+        EXPECT_EQ(o.message, "The mail server 127.0.0.1 did not answer for 400 milliseconds.\r\n\r\n"
+                             "Your E-Mail Message was not sent.");
+        EXPECT_EQ(received.contains("DATA"), false);
+    }
+}
