@@ -17,6 +17,8 @@ DEMO="${SNAPWELL_DEMO_DIR:-$PWD/build/demo}"
 PYTHON=/usr/bin/python3
 FTP_USER=demo
 FTP_PASSWORD=demo-pass
+MAIL_USER=demo
+MAIL_PASSWORD=demo-mail-pass
 
 rm -rf "$DEMO"
 mkdir -p "$DEMO/floppy" "$DEMO/Pictures/SNAPWELL" "$DEMO/windows" "$DEMO/ftp-site" "$DEMO/mail" \
@@ -37,7 +39,13 @@ trap cleanup EXIT INT TERM
 "$PYTHON" tools/servers/ftpd.py --root "$DEMO/ftp-site" --user "$FTP_USER" --password "$FTP_PASSWORD" \
     --port-file "$DEMO/ftp.port" 2>"$DEMO/ftpd.log" &
 FTP_PID=$!
-"$PYTHON" tools/servers/smtpd.py --maildir "$DEMO/mail" --port-file "$DEMO/smtp.port" 2>"$DEMO/smtpd.log" &
+# The mail server wants STARTTLS and a login, like a provider on port 587;
+# its certificate comes from a private authority trusted only by this run.
+./tools/servers/make_ca.sh "$DEMO/tls" >/dev/null
+export SNAPWELL_CA_FILE="$DEMO/tls/ca.pem"
+"$PYTHON" tools/servers/smtpd.py --maildir "$DEMO/mail" --port-file "$DEMO/smtp.port" \
+    --cert "$DEMO/tls/server.pem" --key "$DEMO/tls/server.key" --user "$MAIL_USER" --password "$MAIL_PASSWORD" \
+    2>"$DEMO/smtpd.log" &
 SMTP_PID=$!
 
 i=0
@@ -73,12 +81,14 @@ export XDG_DATA_HOME="$DEMO/data"
 # gallery's address only appears in the announcement.
 printf '"1.964"\r\n"D:\\"\r\n"D:\\Pictures\\SNAPWELL\\"\r\n"Demo User"\r\n"demo@example.test"\r\n"127.0.0.1:%s"\r\n"127.0.0.1:%s"\r\n"%s"\r\n"%s"\r\n"http://127.0.0.1/demo/"\r\n' \
     "$SMTP_PORT" "$FTP_PORT" "$FTP_USER" "$FTP_PASSWORD" > "$WINDIR/snapwell.ini"
+printf 'mail.user=%s\nmail.password=%s\nmail.security=starttls\n' "$MAIL_USER" "$MAIL_PASSWORD" \
+    > "$WINDIR/connection.ini"
 
 echo "SNAPWELL demo"
 echo "  camera medium (A:):   $DEMO/floppy"
 echo "  pictures folder:      $DEMO/Pictures/SNAPWELL  (D:\\Pictures\\SNAPWELL\\)"
 echo "  FTP server:           127.0.0.1:$FTP_PORT (login $FTP_USER / $FTP_PASSWORD)"
-echo "  SMTP server:          127.0.0.1:$SMTP_PORT"
+echo "  SMTP server:          127.0.0.1:$SMTP_PORT (STARTTLS, login $MAIL_USER / $MAIL_PASSWORD)"
 echo "  printer:              $PRINTED"
 
 status=0

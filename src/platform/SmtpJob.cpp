@@ -45,7 +45,7 @@ std::string UniquePart()
 
 }  // namespace
 
-SmtpJob::SmtpJob(MailJobRequest request, QObject* parent) : QObject(parent), m_request(std::move(request))
+SmtpJob::SmtpJob(MailJobRequest request, QObject* parent) : Job(parent), m_request(std::move(request))
 {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &SmtpJob::OnTimeout);
@@ -105,6 +105,7 @@ void SmtpJob::Start()
 
 void SmtpJob::Cancel()
 {
+    Job::Cancel();
     m_ended = true;
     m_timer.stop();
     if (m_socket) {
@@ -113,15 +114,25 @@ void SmtpJob::Cancel()
     }
 }
 
+bool SmtpJob::Stopped()
+{
+    // A cancel through the base class only raises the flag: end here.
+    if (IsCancelled() && !m_ended)
+        Cancel();
+    return m_ended;
+}
+
 void SmtpJob::OnConnected()
 {
+    if (Stopped())
+        return;
     m_timer.start(m_request.ReplyTimeout);
     emit Status(QStringLiteral("Connected to Server..."));
 }
 
 void SmtpJob::OnEncrypted()
 {
-    if (m_ended)
+    if (m_ended || Stopped())
         return;
     // Nothing may have been read ahead of the handshake: such text came
     // unprotected and could pose as the server's answers.
@@ -136,7 +147,7 @@ void SmtpJob::OnEncrypted()
 
 void SmtpJob::OnReadyRead()
 {
-    if (m_ended)
+    if (m_ended || Stopped())
         return;
     const QByteArray arrived = m_socket->readAll();
     if (arrived.isEmpty())
@@ -212,7 +223,7 @@ void SmtpJob::Send(const std::string& text)
 
 void SmtpJob::OnDisconnected()
 {
-    if (m_ended)
+    if (m_ended || Stopped())
         return;
     // Whatever came with the close is still a reply (221 and the close
     // often come together).
@@ -226,6 +237,8 @@ void SmtpJob::OnDisconnected()
 
 void SmtpJob::OnSslErrors(const QList<QSslError>& errors)
 {
+    if (Stopped())
+        return;
     // Never ignored: the handshake fails and nothing is sent.
     m_certificateRefused = true;
     Fail(QStringLiteral("Error sending mail..."), QStringLiteral("The certificate of the mail server ") + m_host +
@@ -235,7 +248,7 @@ void SmtpJob::OnSslErrors(const QList<QSslError>& errors)
 
 void SmtpJob::OnError()
 {
-    if (m_ended)
+    if (m_ended || Stopped())
         return;
     const QAbstractSocket::SocketError error = m_socket->error();
     if (error == QAbstractSocket::RemoteHostClosedError)
@@ -256,7 +269,7 @@ void SmtpJob::OnError()
 
 void SmtpJob::OnTimeout()
 {
-    if (m_ended)
+    if (m_ended || Stopped())
         return;
     const qint64 seconds = m_request.ReplyTimeout.count() / 1000;
     const QString waited = seconds >= 1 ? QString::number(seconds) + QStringLiteral(" seconds")

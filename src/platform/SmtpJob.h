@@ -4,12 +4,12 @@
 #include <optional>
 #include <string>
 
-#include <QObject>
 #include <QSslError>
 #include <QString>
 #include <QTimer>
 
 #include "app/ConnectionSettings.h"
+#include "platform/Job.h"
 #include "web/SmtpDialogue.h"
 #include "web/SmtpOpening.h"
 
@@ -25,16 +25,19 @@ struct MailJobRequest {
 };
 
 // Sends one announcement: the connection layer (TLS, login) and then the
-// mail dialogue, over one socket. The window starts it and shows what the
-// signals say; deleting or cancelling it ends the connection at once.
-class SmtpJob : public QObject {
+// mail dialogue, over one socket. It only waits on its socket, so it stays
+// on the window's thread, driven by the socket's signals. The window starts
+// it and shows what the signals say; deleting or cancelling it ends the
+// connection at once.
+class SmtpJob : public Job {
     Q_OBJECT
 public:
     explicit SmtpJob(MailJobRequest request, QObject* parent = nullptr);
     ~SmtpJob() override;
 
+    void Run() override { Start(); }
     void Start();
-    void Cancel();  // no signal after this
+    void Cancel();  // ends the connection now; no signal after this
     MailStage Stage() const { return m_mail.Stage; }
     bool Running() const { return m_started && !m_ended; }
 
@@ -45,6 +48,7 @@ signals:
     void Failed(const QString& message, const QString& title);
 
 private:
+    bool Stopped();
     void OnConnected();
     void OnEncrypted();
     void OnReadyRead();

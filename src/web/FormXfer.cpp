@@ -296,35 +296,24 @@ void FormXfer::BuildControls()
     connect(Command2, &QPushButton::clicked, this, &FormXfer::Command2_Click);
 }
 
-void FormXfer::ShowStep1Controls(bool visible)
+void FormXfer::ShowStep(xfer::Step step)
 {
-    for (QWidget* w : {static_cast<QWidget*>(PicPreview), static_cast<QWidget*>(shpPreviewBorder),
-                       static_cast<QWidget*>(LabelPreview), static_cast<QWidget*>(Command4)})
-        w->setVisible(visible);
-}
-
-void FormXfer::ShowStep2Controls(bool visible)
-{
-    for (QWidget* w : {static_cast<QWidget*>(WebPageTitle), static_cast<QWidget*>(InputWebPageTitle),
-                       static_cast<QWidget*>(WebPageName), static_cast<QWidget*>(InputWebPageName),
-                       static_cast<QWidget*>(WebPageNameHelp), static_cast<QWidget*>(WebPageMessage),
-                       static_cast<QWidget*>(InputWebPageMessage)})
-        w->setVisible(visible);
-}
-
-void FormXfer::ShowStep3Controls(bool visible)
-{
-    WPageStyle->setVisible(visible);
-    Command1->setVisible(visible);
-}
-
-void FormXfer::ShowStep4Controls(bool visible)
-{
-    for (QWidget* w : {static_cast<QWidget*>(Label2), static_cast<QWidget*>(Label3), static_cast<QWidget*>(Text1),
-                       static_cast<QWidget*>(txtMailTo), static_cast<QWidget*>(txtSubject),
-                       static_cast<QWidget*>(labMail[0]), static_cast<QWidget*>(labMail[1]),
-                       static_cast<QWidget*>(labMail[2]), static_cast<QWidget*>(chkSendCopytoMe)})
-        w->setVisible(visible);
+    const xfer::StepView v = xfer::ViewOf(step, m_ctx.settings);
+    const auto show = [](bool visible, std::initializer_list<QWidget*> widgets) {
+        for (QWidget* w : widgets)
+            w->setVisible(visible);
+    };
+    show(v.Preview, {PicPreview, shpPreviewBorder, LabelPreview, Command4});
+    show(v.Heading, {label3a, label3b});
+    show(v.Describe, {WebPageTitle, InputWebPageTitle, WebPageName, InputWebPageName, WebPageNameHelp,
+                      WebPageMessage, InputWebPageMessage});
+    show(v.DescribeHelp, {HelpTips_View1[0], HelpTips_View1[1], HelpTips_View1[2]});
+    show(v.NextStep, {NextStep_2});
+    show(v.Style, {WPageStyle, Command1});
+    show(v.Announce, {Label2, Label3, Text1, txtMailTo, txtSubject, labMail[0], labMail[1], labMail[2],
+                      chkSendCopytoMe});
+    show(v.AnnounceHelp, {HelpTips_View1[3]});
+    show(v.SendButton, {Command2});
 }
 
 void FormXfer::Form_Load()
@@ -341,16 +330,7 @@ void FormXfer::Form_Load()
         File1->SetPath(Dir1->Path());
 
     InputWebPageTitle->setText(Q(s.UserName) + QStringLiteral("'s Picture Show"));
-
-    ShowStep2Controls(false);
-    label3a->setVisible(false);
-    label3b->setVisible(false);
-    for (HelpIcon* icon : HelpTips_View1)
-        icon->setVisible(false);
-    NextStep_2->setVisible(false);
-    ShowStep3Controls(false);
-    ShowStep4Controls(false);
-    Command2->setVisible(false);
+    ShowStep(xfer::Step::ChoosePictures);
 }
 
 void FormXfer::Drive1_Change()
@@ -400,16 +380,9 @@ void FormXfer::Command4_Click()
             item->setText(Q(r.To));
     }
 
-    ShowStep1Controls(false);
-    label3a->setVisible(true);
-    label3b->setVisible(true);
-    ShowStep2Controls(true);
-    if (outcome == xfer::Step1::Describe)
-        NextStep_2->setVisible(true);
-    else
+    ShowStep(xfer::Step::Describe);
+    if (outcome == xfer::Step1::DescribeWithoutFtp)
         m_ctx.prompter.Message(QString::fromLatin1(xfer::kNoFtpAtStep2));
-    for (int i = 0; i < 3; ++i)
-        HelpTips_View1[i]->setVisible(true);
 }
 
 void FormXfer::NextStep_2_Click()
@@ -420,13 +393,7 @@ void FormXfer::NextStep_2_Click()
         return;
     }
     InputWebPageName->setText(Q(*name));
-
-    NextStep_2->setVisible(false);
-    ShowStep2Controls(false);
-    for (int i = 0; i < 3; ++i)
-        HelpTips_View1[i]->setVisible(false);
-    Command1->setVisible(true);
-    WPageStyle->setVisible(true);
+    ShowStep(xfer::Step::ChooseStyle);
 }
 
 void FormXfer::Command1_Click()
@@ -463,19 +430,12 @@ void FormXfer::Command1_Click()
     }
 
     OpenUploadWindow();
-
-    WPageStyle->setVisible(false);
-    label3a->setVisible(false);
-    label3b->setVisible(false);
-    Command1->setVisible(false);
-    ShowStep4Controls(true);
+    ShowStep(xfer::Step::Announce);
 
     const xfer::AnnounceFields fields = xfer::Step4Fields(s);
     txtSubject->setText(Q(fields.Subject));
     txtMailTo->setText(Q(fields.MailTo));
     chkSendCopytoMe->setText(Q(fields.CopyCaption));
-    Command2->setVisible(fields.SendButton);
-    HelpTips_View1[3]->setVisible(true);
 
     page.NowText = NowText();
     QString text = Q(BuildAnnouncement(request, page));
@@ -576,7 +536,7 @@ void FormXfer::Command2_Click()
     });
     if (!m_wait)
         m_wait.emplace();
-    Command2->setVisible(false);
+    ShowStep(xfer::Step::Announced);
     m_mailJob->Start();
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/WaitCursor.h"
 #include "web/SmtpDialogue.h"
+#include "web/TransferSteps.h"
 #include "web/TransferSelection.h"
 
 class QAction;
@@ -69,10 +70,7 @@ public:
 
 private:
     void BuildControls();
-    void ShowStep1Controls(bool visible);
-    void ShowStep2Controls(bool visible);
-    void ShowStep3Controls(bool visible);
-    void ShowStep4Controls(bool visible);
+    void ShowStep(xfer::Step step);
     void RestorePointer();
     QString Text1Value() const;
 

@@ -50,6 +50,29 @@ AnnounceFields Step4Fields(const AppSettings& s)
     return f;
 }
 
+StepView ViewOf(Step step, const AppSettings& s)
+{
+    StepView v;
+    switch (step) {
+    case Step::ChoosePictures:
+        v.Preview = true;
+        break;
+    case Step::Describe:
+        v.Heading = v.Describe = v.DescribeHelp = true;
+        v.NextStep = !s.FtpAddress.empty();
+        break;
+    case Step::ChooseStyle:
+        v.Heading = v.Style = true;
+        break;
+    case Step::Announce:
+    case Step::Announced:
+        v.Announce = v.AnnounceHelp = true;
+        v.SendButton = step == Step::Announce && !s.SmtpServer.empty();
+        break;
+    }
+    return v;
+}
+
 Tip HelpTip(int index, const std::string& exampleAddressA, const std::string& exampleAddressB)
 {
     switch (index) {

@@ -51,6 +51,29 @@ struct AnnounceFields {
 };
 AnnounceFields Step4Fields(const AppSettings& settings);
 
+// Where the window stands. The steps only move forward.
+enum class Step {
+    ChoosePictures,  // the preview and "Next Step >>"
+    Describe,        // title, name and message of the page
+    ChooseStyle,     // picture size and "Send! (And Create Web Page!)"
+    Announce,        // the announcement, ready to send
+    Announced,       // sending started: one announcement per window
+};
+
+// Which groups of controls a step shows; the lists and "Close" always show.
+struct StepView {
+    bool Preview = false;       // PicPreview, its frame and label, Command4
+    bool Heading = false;       // label3a, label3b
+    bool Describe = false;      // title, name (with its hint) and message, with their labels
+    bool DescribeHelp = false;  // help icons 0 to 2
+    bool NextStep = false;      // NextStep_2: only with an FTP address to upload to
+    bool Style = false;         // WPageStyle, Command1
+    bool Announce = false;      // Label2, Label3, the mail boxes and labels, Text1, chkSendCopytoMe
+    bool AnnounceHelp = false;  // help icon 3
+    bool SendButton = false;    // Command2: only with an SMTP server to send through
+};
+StepView ViewOf(Step step, const AppSettings& settings);
+
 // Each help icon's tip: title and text.
 struct Tip {
     std::string Title;

@@ -290,7 +290,9 @@ TEST_P(PublicationJourney, SelectedPicturesGoUpWithTheirPageAndTheAnnouncementGo
     const QByteArray envelope = ReadAll(maildir + "/0001.envelope");
     EXPECT_EQ(envelope, "MAIL FROM: ann@example.test\nRCPT TO: bob@example.test\nRCPT TO: ann@example.test\n");
     QByteArray mail = ReadAll(maildir + "/0001.eml");
-    EXPECT_TRUE(mail.startsWith("Subject: " + subject.toUtf8() + "\r\n")) << mail.left(200).toStdString();
+    EXPECT_TRUE(mail.startsWith("Date: ")) << mail.left(200).toStdString();
+    EXPECT_TRUE(mail.contains("\r\nContent-Type: text/plain; charset=UTF-8\r\n")) << mail.left(400).toStdString();
+    EXPECT_TRUE(mail.contains("\r\nSubject: " + subject.toUtf8() + "\r\n\r\n")) << mail.left(400).toStdString();
     mail.replace("\r\n", "");
     EXPECT_TRUE(mail.contains(("http://example.test/~ann/" + pageName).toUtf8())) << mail.toStdString();
 

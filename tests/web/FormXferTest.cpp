@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -29,6 +30,8 @@
 #include "support/TestDoubles.h"
 #include "web/FormFTP.h"
 #include "web/FormXfer.h"
+#include "web/SmtpTestServer.h"
+#include "support/TestCa.h"
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
@@ -367,6 +370,8 @@ public:
         server.listen(QHostAddress::LocalHost, 0);
         connect(&server, &QTcpServer::newConnection, this, [this, greeting] {
             m_peer = server.nextPendingConnection();
+            ++connections;
+            connect(m_peer, &QTcpSocket::disconnected, this, [this] { closed = true; });
             connect(m_peer, &QTcpSocket::readyRead, this, [this] {
                 m_in += m_peer->readAll();
                 int end;
@@ -384,6 +389,8 @@ public:
 
     QTcpServer server;
     QList<QByteArray> received;
+    int connections = 0;
+    bool closed = false;  // the program ended the connection
 
 private:
     // Chunks go out one by one with a pause, so each is its own arrival.
@@ -582,4 +589,134 @@ TEST_F(FormXferTest, AServerThatLeavesWithoutGoodbyeSaysTheMailWasNotSent)
     EXPECT_EQ(x.form->Stage(), 0);
     EXPECT_EQ(world.prompter.texts(),
               QStringList{"The mail server 127.0.0.1 closed the connection.\r\n\r\nYour E-Mail Message was not sent."});
+}
+
+// A line break typed or pasted into the recipient box never becomes a
+// recipient of its own, and one in the subject never starts a header.
+TEST_F(FormXferTest, LineBreaksNeverBecomeRecipientsOrHeaders)
+{
+    for (const char* breakText : {"\n", "\r", "\r\n"}) {
+        SCOPED_TRACE(QByteArray(breakText).toHex().toStdString());
+        auto inData = std::make_shared<bool>(false);
+        ScriptedSmtp smtp({"220 scripted ready\r\n"}, [inData](const QByteArray& line) -> QList<QByteArray> {
+            if (*inData) {
+                *inData = line != ".";
+                return *inData ? QList<QByteArray>{} : QList<QByteArray>{"250 OK\r\n"};
+            }
+            if (line.startsWith("DATA")) {
+                *inData = true;
+                return {"354 go ahead\r\n"};
+            }
+            if (line.startsWith("QUIT"))
+                return {"221 Bye\r\n", "<close>"};
+            return {"250 OK\r\n"};
+        });
+        world.ctx->settings.SmtpServer = "127.0.0.1:" + std::to_string(smtp.Port());
+        Xfer x(world);
+        x.WalkToStep4({"beach.gif"}, "trip", 0);
+        x.Get<QLineEdit>("txtMailTo")->setText(QString("friend@example.com") + breakText + "evil@example.com");
+        ASSERT_TRUE(x.Get<QLineEdit>("txtMailTo")->text().contains(QString(breakText).back()));
+        world.prompter.Clear();
+
+        // Refused with a message naming the box; nothing goes out.
+        x.Click("Command2");
+        EXPECT_EQ(world.prompter.texts(),
+                  QStringList{"The \"E-Mail To:\" box holds a line break. Please put the addresses on one line, "
+                              "separated by commas."});
+        EXPECT_TRUE(x.Shown("Command2"));
+        EXPECT_FALSE(WaitCursor::AnyActive());
+        QTest::qWait(100);
+        EXPECT_EQ(smtp.connections, 0);
+
+        // Put right, the subject's break becomes a space on the wire.
+        x.Get<QLineEdit>("txtMailTo")->setText("friend@example.com");
+        x.Get<QLineEdit>("txtSubject")->setText(QString("Hello") + breakText + "Bcc: victim@example.com");
+        x.Get<QCheckBox>("chkSendCopytoMe")->setChecked(false);
+        world.prompter.Clear();
+        x.Click("Command2");
+        ASSERT_TRUE(WaitFor([&] { return !world.prompter.calls().empty(); }));
+        EXPECT_EQ(x.Status(), "Mail sent successfully...click CLOSE to exit");
+        EXPECT_TRUE(smtp.received.contains("Subject: Hello Bcc: victim@example.com"));
+        QList<QByteArray> rcpts;
+        for (const QByteArray& line : smtp.received) {
+            EXPECT_FALSE(line.startsWith("Bcc:")) << line.toStdString();
+            EXPECT_FALSE(line.contains('\r') || line.contains('\n')) << "a bare line end on the wire";
+            if (line.startsWith("RCPT"))
+                rcpts << line;
+        }
+        EXPECT_EQ(rcpts, QList<QByteArray>{"RCPT TO: friend@example.com"});
+        x.form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(FormXferTest, ClosingTheWindowEndsTheMailDialogue)
+{
+    // The server takes the sender and then says nothing more.
+    ScriptedSmtp smtp({"220 ready\r\n"}, [](const QByteArray& line) -> QList<QByteArray> {
+        if (line.startsWith("MAIL"))
+            return {};
+        return {"250 OK\r\n"};
+    });
+    world.ctx->settings.SmtpServer = "127.0.0.1:" + std::to_string(smtp.Port());
+    Xfer x(world);
+    x.WalkToStep4({"beach.gif"}, "trip", 0);
+    world.prompter.Clear();
+    x.Click("Command2");
+    ASSERT_TRUE(WaitFor([&] { return smtp.received.size() > 0 && smtp.received.last().startsWith("MAIL"); }));
+    EXPECT_TRUE(WaitCursor::AnyActive());
+
+    EXPECT_TRUE(x.form->close()) << "closing is never refused while mail is on its way";
+    ASSERT_TRUE(WaitFor([&] { return smtp.closed; }));
+    EXPECT_FALSE(WaitCursor::AnyActive());
+    EXPECT_TRUE(world.prompter.calls().empty());
+}
+
+TEST_F(FormXferTest, AServerThatStopsAnsweringIsReportedAfterTheTimeout)
+{
+    ScriptedSmtp smtp({"220 ready\r\n"}, [](const QByteArray& line) -> QList<QByteArray> {
+        if (line.startsWith("RCPT"))
+            return {"451 greylisted, try later\r\n"};
+        return {"250 OK\r\n"};
+    });
+    world.ctx->settings.SmtpServer = "127.0.0.1:" + std::to_string(smtp.Port());
+    Xfer x(world);
+    x.WalkToStep4({"beach.gif"}, "trip", 0);
+    x.form->SetMailReplyTimeout(std::chrono::milliseconds(500));
+    world.prompter.Clear();
+    x.Click("Command2");
+    ASSERT_TRUE(WaitFor([&] { return !world.prompter.calls().empty(); }));
+    EXPECT_EQ(world.prompter.texts(), QStringList{"The mail server 127.0.0.1 did not answer for 500 milliseconds.\r\n\r\n"
+                                                  "Your E-Mail Message was not sent."});
+    EXPECT_EQ(x.Status(), "No answer from mail server...");
+    EXPECT_FALSE(WaitCursor::AnyActive());
+    EXPECT_TRUE(smtp.closed);
+    EXPECT_FALSE(smtp.received.contains("DATA"));
+}
+
+// The connection settings reach the mailer: STARTTLS and the login.
+TEST_F(FormXferTest, SendsThroughASecureServerWithTheLoginOfTheSettings)
+{
+    TestCa ca;
+    ASSERT_TRUE(ca.Ok()) << ca.Error().toStdString();
+    TrustCa trust(ca.CaFile());
+    SmtpTestServer server(SmtpTestServer::Mode::StartTls, &ca);
+    ASSERT_TRUE(server.Started());
+    world.ctx->settings.SmtpServer = server.Address();
+    world.ctx->connection.MailUser = SmtpTestServer::kUser;
+    world.ctx->connection.MailPassword = SmtpTestServer::kPassword;
+    world.ctx->connection.mailSecurity = MailSecurity::StartTls;
+    Xfer x(world);
+    x.WalkToStep4({"beach.gif"}, "trip", 0);
+    x.Get<QLineEdit>("txtMailTo")->setText("bob@example.test");
+    world.prompter.Clear();
+    x.Click("Command2");
+    ASSERT_TRUE(WaitFor([&] { return !world.prompter.calls().empty(); }, 30000));
+    EXPECT_EQ(world.prompter.LastText(), "Your E-Mail Message was sent to: bob@example.test\r\n\r\n"
+                                         "A Copy was Also sent to you at: ann@example.test");
+    const auto messages = server.Messages();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.front()["tls"].toBool());
+    EXPECT_EQ(messages.front()["login"].toString(), SmtpTestServer::kUser);
+    EXPECT_EQ(messages.front()["to"].toVariant().toStringList(), (QStringList{"bob@example.test", "ann@example.test"}));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "web/TransferSteps.h"
 
 using namespace snapwell;
@@ -52,4 +54,32 @@ TEST(TransferStep4, MailFieldsFromTheSettings)
     EXPECT_TRUE(f.SendButton);
     s.SmtpServer.clear();
     EXPECT_FALSE(Step4Fields(s).SendButton);
+}
+
+TEST(TransferSteps, EachStepShowsItsGroups)
+{
+    AppSettings full;
+    full.FtpAddress = "ftp.example.org";
+    full.SmtpServer = "smtp.example.org:587";
+    const AppSettings none;
+    // Preview, Heading, Describe, DescribeHelp, NextStep, Style, Announce, AnnounceHelp, SendButton
+    struct Case {
+        Step step;
+        const AppSettings* settings;
+        std::array<bool, 9> shown;
+    } cases[] = {
+        {Step::ChoosePictures, &full, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {Step::Describe, &full, {0, 1, 1, 1, 1, 0, 0, 0, 0}},
+        {Step::Describe, &none, {0, 1, 1, 1, 0, 0, 0, 0, 0}},  // no way on without an FTP address
+        {Step::ChooseStyle, &full, {0, 1, 0, 0, 0, 1, 0, 0, 0}},
+        {Step::Announce, &full, {0, 0, 0, 0, 0, 0, 1, 1, 1}},
+        {Step::Announce, &none, {0, 0, 0, 0, 0, 0, 1, 1, 0}},  // no send button without a mail server
+        {Step::Announced, &full, {0, 0, 0, 0, 0, 0, 1, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        const StepView v = ViewOf(c.step, *c.settings);
+        const std::array<bool, 9> shown = {v.Preview, v.Heading, v.Describe, v.DescribeHelp, v.NextStep,
+                                           v.Style, v.Announce, v.AnnounceHelp, v.SendButton};
+        EXPECT_EQ(shown, c.shown) << static_cast<int>(c.step);
+    }
 }
