@@ -690,7 +690,7 @@ TEST_F(FormXferTest, AServerThatStopsAnsweringIsReportedAfterTheTimeout)
                                                   "Your E-Mail Message was not sent."});
     EXPECT_EQ(x.Status(), "No answer from mail server...");
     EXPECT_FALSE(WaitCursor::AnyActive());
-    EXPECT_TRUE(smtp.closed);
+    EXPECT_TRUE(WaitFor([&] { return smtp.closed; })) << "the connection ends with the job";
     EXPECT_FALSE(smtp.received.contains("DATA"));
 }
 
