@@ -13,7 +13,8 @@ fonts-liberation2 fontconfig xvfb xauth"
 if [ "${1:-}" = "--tests" ]; then
     PACKAGES="$PACKAGES googletest libgtest-dev libgmock-dev libbenchmark-dev
 poppler-utils curl clang libclang-rt-dev chromium
-cups printer-driver-cups-pdf"
+cups printer-driver-cups-pdf
+dpkg-dev binutils desktop-file-utils appstream x11-utils"
 fi
 
 missing=""

@@ -92,6 +92,7 @@ FormAbout::FormAbout(AppContext& context) : ctx(context)
     Image1->setCursor(Qt::PointingHandCursor);
     Image1->setToolTip(QStringLiteral("Visit the donation page"));
     Image1->setAccessibleName(QStringLiteral("Donation page"));
+    MakePressable(Image1, QAccessible::Link);
     connect(Image1, &HotSpot::Click, this, &FormAbout::Image1_Click);
 
     Frame3 = new QGroupBox(QStringLiteral("FREEWARE"), this);
@@ -154,9 +155,18 @@ FormAbout::FormAbout(AppContext& context) : ctx(context)
     all->addWidget(Frame3);
     all->addLayout(buttons);
     setFixedWidth(520);
+    // Reading order: the picture beside the titles, the donation link, the buttons.
+    setTabOrder(Image1, lbl_DonateInstruct);
+    setTabOrder(lbl_DonateInstruct, Command1);
+    setTabOrder(Command1, Command2);
+    setTabOrder(Command2, Command3);
+    Command3->setFocus(Qt::OtherFocusReason);
 
     // Opening: the system information is taken anew each time.
     VerInfo->setText(VersionText(ctx));
+    // Tall enough for the wrapped system line at the fixed width, at any scale.
+    layout()->activate();
+    setMinimumHeight(layout()->totalHeightForWidth(width()));
     if (ctx.LargeFontsMode)
         ctx.prompter.Message(QString::fromUtf8(main_text::kLargeFontsNote));
 }

@@ -1,5 +1,7 @@
 #include "app/FormMain.h"
 
+#include <iterator>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -153,6 +155,14 @@ void FormMain::BuildControls()
     QuitProgram->setObjectName(QStringLiteral("QuitProgram"));
     QuitProgram->setAccessibleName(QStringLiteral("Exit"));
     connect(QuitProgram, &QPushButton::clicked, this, &FormMain::QuitProgram_Click);
+
+    // Keyboard order follows the drawing: the left column, the four
+    // buttons on the right, then the footer; the first command starts.
+    QWidget* const order[] = {HelpTips_View, comCheckUpdate, lbl_buttonFloppy, lbl_buttonOrganize,
+                              lbl_buttonInternet, lbl_buttonAbout, QuitProgram};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    lbl_buttonFloppy->setFocus(Qt::OtherFocusReason);
 }
 
 void FormMain::BuildMenus()
@@ -207,6 +217,7 @@ void FormMain::ApplyLayout()
     HelpTips_View->setGeometry(l.helpIcon);
     comCheckUpdate->setGeometry(l.checkUpdate);
     FrontPageInfo->setGeometry(l.frontPageInfo);
+    ShowOwnerLine();
     QuitProgram->setGeometry(l.quit);
     m_canvas->setFixedSize(l.canvas);
     setFixedSize(l.canvas.width(), l.canvas.height() + menuBar()->sizeHint().height());
@@ -245,10 +256,30 @@ void FormMain::StartUp()
 
     // The owner line and the layout that fits the screen.
     ctx.FloppyDrive = QStringLiteral("A:");
-    FrontPageInfo->setText(Q(FrontPageInfoText(ctx.settings.UserName, ctx.ProgramVersion.toStdString(),
-                                                ctx.ProgramDate.toStdString())));
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    LargeFontsCheck(screen ? qRound(screen->logicalDotsPerInchX()) : 96);
+    m_ownerLine = Q(FrontPageInfoText(ctx.settings.UserName, S(ctx.ProgramVersion), S(ctx.ProgramDate)));
+    ShowOwnerLine();
+    LargeFontsCheck(ScreenDotsPerInch(screen()));
+}
+
+int FormMain::ScreenDotsPerInch(const QScreen* screen)
+{
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return 96;
+    // Qt keeps the logical value near 96 and scales by the pixel ratio
+    // instead; large fonts are the product of both.
+    return EffectiveDotsPerInch(screen->logicalDotsPerInchX(), screen->devicePixelRatio());
+}
+
+void FormMain::ShowOwnerLine()
+{
+    // A long name is cut with "..." and read in full from the tooltip.
+    const QString shown =
+        FrontPageInfo->fontMetrics().elidedText(m_ownerLine, Qt::ElideRight, FrontPageInfo->contentsRect().width());
+    FrontPageInfo->setText(shown);
+    FrontPageInfo->setToolTip(shown == m_ownerLine ? QString() : m_ownerLine);
+    FrontPageInfo->setAccessibleName(m_ownerLine);
 }
 
 void FormMain::ReportStartupProblem(const QString& text)

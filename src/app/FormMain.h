@@ -12,6 +12,7 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QScreen;
 
 namespace snapwell {
 
@@ -32,8 +33,10 @@ public:
     explicit FormMain(AppContext& ctx);
     ~FormMain() override;
 
-    // Chooses the large-fonts layout from the screen's horizontal logical dots per inch.
+    // Chooses the large-fonts layout from the screen's horizontal dots per inch.
     void LargeFontsCheck(int logicalDpi);
+    // The screen's real dots per inch: font DPI times the device pixel ratio.
+    static int ScreenDotsPerInch(const QScreen* screen);
     const MainLayout& layoutInUse() const { return m_layout; }
 
     // Hover handler, position in pixels on the window's surface.
@@ -64,12 +67,14 @@ private:
     void BuildControls();
     void BuildMenus();
     void ApplyLayout();
+    void ShowOwnerLine();
     void StartUp();
     void ReportStartupProblem(const QString& text);
     void OpenWeb(const QString& address);
 
     AppContext& ctx;
     MainLayout m_layout = MainLayout::Normal();
+    QString m_ownerLine;  // FrontPageInfo's caption, before eliding
     QWidget* m_canvas = nullptr;
 
     HotSpot* lbl_buttonFloppy = nullptr;

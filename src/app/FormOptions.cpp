@@ -210,6 +210,13 @@ void FormOptions::BuildControls()
     connect(Help, &HotSpot::Click, this, &FormOptions::Help_Click);
     connect(HelpTips_PicLocation, &HotSpot::Click, this, &FormOptions::HelpTips_PicLocation_Click);
     connect(HelpTips_View, &HotSpot::Click, this, &FormOptions::HelpTips_View_Click);
+
+    // The bottom row is tabbed as it stands, left to right.
+    setTabOrder(HelpTips_PicLocation, Help);
+    setTabOrder(Help, HelpTips_View);
+    setTabOrder(HelpTips_View, CrashSnapwell);
+    setTabOrder(CrashSnapwell, Command1);
+    setTabOrder(Command1, Command2);
 }
 
 void FormOptions::FormLoad()

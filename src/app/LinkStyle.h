@@ -2,10 +2,12 @@
 
 #include <QLabel>
 
+#include "widgets/HotSpot.h"
+
 namespace snapwell {
 
 // A label that acts as a web link: link colour, underlined, hand pointer,
-// reachable by screen readers under its caption.
+// reachable by keyboard and by screen readers (as a link) under its caption.
 inline void StyleAsLink(QLabel* label)
 {
     QFont f = label->font();
@@ -16,6 +18,7 @@ inline void StyleAsLink(QLabel* label)
     label->setPalette(pal);
     label->setCursor(Qt::PointingHandCursor);
     label->setAccessibleName(label->text());
+    MakePressable(label, QAccessible::Link);
 }
 
 }  // namespace snapwell

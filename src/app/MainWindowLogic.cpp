@@ -1,5 +1,7 @@
 #include "app/MainWindowLogic.h"
 
+#include <cmath>
+
 namespace snapwell {
 
 HoverLine HoverLineAt(double x, double y)
@@ -23,6 +25,15 @@ double PixelsToTwips(double pixels, double dotsPerInch)
 bool IsLargeFonts(int logicalDpi)
 {
     return logicalDpi > 96;
+}
+
+int EffectiveDotsPerInch(double logicalDpi, double devicePixelRatio)
+{
+    if (!(logicalDpi > 0))
+        logicalDpi = 96;
+    if (!(devicePixelRatio > 0))
+        devicePixelRatio = 1;
+    return static_cast<int>(std::nearbyint(logicalDpi * devicePixelRatio));
 }
 
 std::string FrontPageInfoText(const std::string& userName, const std::string& version, const std::string& date)

@@ -17,6 +17,10 @@ double PixelsToTwips(double pixels, double dotsPerInch);
 // More than 96 logical dots per inch (not 96 or more).
 bool IsLargeFonts(int logicalDpi);
 
+// Dots per inch the user really sees: the font DPI scaled by the device
+// pixel ratio, rounded half to even.
+int EffectiveDotsPerInch(double logicalDpi, double devicePixelRatio);
+
 // "User: Ann       Version 1.964    Feb. 03, 1999"
 std::string FrontPageInfoText(const std::string& userName, const std::string& version, const std::string& date);
 

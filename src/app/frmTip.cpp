@@ -86,6 +86,9 @@ frmTip::frmTip(AppContext& context) : ctx(context)
     all->addLayout(buttons);
     setFixedWidth(430);
     lblTipText->setMinimumWidth(330);
+    setTabOrder(lbl_GotoWeb_FAQ, lbl_GotoWeb_Update);
+    setTabOrder(lbl_GotoWeb_Update, cmdOK);
+    cmdOK->setFocus(Qt::OtherFocusReason);
 }
 
 frmTip* frmTip::ShowTip(AppContext& ctx, const QString& text, const QString& title)

@@ -14,6 +14,7 @@
 #include "import/FormFloppy.h"
 #include "platform/WaitCursor.h"
 #include "widgets/FileListBox.h"
+#include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
 #include "platform/QtText.h"
 
@@ -59,6 +60,8 @@ void From411Preview::BuildControls()
         box->setStyleSheet(QStringLiteral("background: #d8d8d8; border: 1px solid #808080;"));
         box->setCursor(Qt::PointingHandCursor);
         box->setAccessibleName(QStringLiteral("Picture %1").arg(k + 1));
+        // Tab to a picture, Space toggles it; read out as a check box.
+        MakePressable(box, QAccessible::CheckBox);
         auto* frame = new QFrame(cell);
         frame->setObjectName(QStringLiteral("shpSelectedPic_%1").arg(k));
         frame->setGeometry(0, 0, kBoxWidth, kBoxHeight);
@@ -166,6 +169,7 @@ void From411Preview::ShowPage(const PreviewPage& page)
         else
             img411BMP[k]->Clear();
         shpSelectedPic[k]->setVisible(slot.position >= 0 && IsNameSelected(name) == 1);
+        ShowSlotState(k);
     }
     Prev3->setVisible(page.prevVisible);
     Next3->setVisible(page.nextVisible);
@@ -203,6 +207,20 @@ void From411Preview::img411BMP_Click(int index)
     if (FormFloppy* floppy = m_ctx.windows.Find<FormFloppy>())
         floppy->File1List()->SetSelectedByName(name, select);
     frame->setVisible(select);
+    ShowSlotState(static_cast<std::size_t>(index));
+}
+
+void From411Preview::ShowSlotState(std::size_t k)
+{
+    // Only slots with a name take the keyboard; a screen reader hears the
+    // name and whether it is selected.
+    ImageBox* box = img411BMP[k];
+    const QString name = labFileName[k]->text();
+    if (name.isEmpty() && box->hasFocus())
+        focusNextChild();
+    box->setFocusPolicy(name.isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
+    box->setAccessibleName(name.isEmpty() ? QStringLiteral("Picture %1").arg(k + 1) : name);
+    box->setProperty("snapwellChecked", !shpSelectedPic[k]->isHidden());
 }
 
 void From411Preview::Close_Click()

@@ -37,6 +37,7 @@ private:
     std::vector<std::string> Listing() const;
     void ShowPage(const PreviewPage& page);
     PreviewPage CurrentPage() const;
+    void ShowSlotState(std::size_t k);
 
     AppContext& m_ctx;
     QLabel* Label2 = nullptr;

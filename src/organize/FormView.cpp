@@ -124,8 +124,8 @@ void FormView::BuildControls()
     PlayVideo = MakeButton(central, "PlayVideo", QStringLiteral("Play Video"));
     SlideShow = MakeButton(central, "SlideShow", QStringLiteral("Slide Show"),
                            QStringLiteral("Show All Pictures in a Presentation Style"));
-    comExplore = MakeButton(central, "comExplore", QStringLiteral("Organize Using Windows Explorer"),
-                            QStringLiteral("Use Windows Explorer to Organize your Picture Collection"));
+    comExplore = MakeButton(central, "comExplore", QStringLiteral("Organize Using the File Manager"),
+                            QStringLiteral("Use the File Manager to Organize your Picture Collection"));
     Command3 = MakeButton(central, "Command3", QStringLiteral("Close"));
 
     Frame1 = new QGroupBox(QStringLiteral("Help Me!"), central);
@@ -204,6 +204,11 @@ void FormView::BuildControls()
     connect(Command3, &QPushButton::clicked, this, &FormView::Command3_Click);
     connect(HelpTips_View, &HelpIcon::Click, this, &FormView::HelpTips_View_Click);
     connect(HelpTips_EditPlay, &HelpIcon::Click, this, &FormView::HelpTips_EditPlay_Click);
+
+    // The two help icons stand above Close: Tab reaches them first.
+    setTabOrder(comExplore, HelpTips_View);
+    setTabOrder(HelpTips_View, HelpTips_EditPlay);
+    setTabOrder(HelpTips_EditPlay, Command3);
 }
 
 void FormView::BuildMenus()
@@ -568,10 +573,10 @@ void FormView::HelpTips_EditPlay_Click()
     ShowTip(QStringLiteral("Why doesn't the Play and Edit button work?"),
             QStringLiteral(
                 "If the Edit or Play Video buttons do not work, then reassociate editing/playing of JPG/MPG, GIF, BMP "
-                "files with your Default Picture editor/Player like Photoshop and Media Player. To do so you will need "
-                "to edit your registry. Backup the registry before changing anything. Then add the keys (under "
-                "jpegfile/shell, giffile/shell, or mpgfile/shell) edit...command...Value=Path to Program %1. Enclose "
-                "Path and %1 in quotes. More detailed help is available on the website FAQ section."));
+                "files with your Default Picture editor/Player like GIMP and VLC. To do so open your desktop's "
+                "Settings, go to Default Applications and choose the editor for pictures and the player for videos. "
+                "For a single file type, right-click a file of that type in the File Manager, choose Open With, pick "
+                "the program and make it the default. More detailed help is available on the website FAQ section."));
 }
 
 }  // namespace snapwell

@@ -35,8 +35,8 @@ const char* const kTipText =
     "Print 1, 2 or 4 Pictures Per page with SNAPWELL. Choose the number of pictures per page then select up-to "
     "that many pictures in the left box. You can also print in Landscape mode. Scroll up or down to change the "
     "number of copies to print. Clicking Print Index will print an index of pictures in the selected directory. "
-    "(24 pics per page for as many pages as needed.) Need to print to a different printer? In My Computer, "
-    "Printers, select the new printer as your default printer then Print with SNAPWELL.";
+    "(24 pics per page for as many pages as needed.) Need to print to a different printer? In your desktop's "
+    "Settings, Printers, select the new printer as your default printer then Print with SNAPWELL.";
 
 }  // namespace
 

@@ -116,6 +116,10 @@ FormFTP::FormFTP(AppContext& context, QWidget* parent) : QMainWindow(parent), ct
     connect(mnuClose, &QAction::triggered, this, &FormFTP::mnuClose_Click);
     connect(mnu_FtpGoMaintenance, &QAction::triggered, this, &FormFTP::mnu_FtpGoMaintenance_Click);
     connect(HelpTips_View, &HotSpot::Click, this, &FormFTP::HelpTips_View_Click);
+    // Tab follows the bottom row from left to right.
+    setTabOrder(chkUseProxy, HelpTips_View);
+    setTabOrder(HelpTips_View, comDoFTP);
+    setTabOrder(comDoFTP, comClose);
 
     selectionSource = [&c = ctx]() {
         if (FormXfer* x = c.windows.Find<FormXfer>())

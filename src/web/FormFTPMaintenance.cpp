@@ -147,6 +147,9 @@ FormFTPMaintenance::FormFTPMaintenance(AppContext& context, QWidget* parent) : Q
     connect(comClose, &QPushButton::clicked, this, &FormFTPMaintenance::comClose_Click);
     connect(scrollGroupAcc, &QScrollBar::valueChanged, this, &FormFTPMaintenance::scrollGroupAcc_Change);
     connect(HelpTips_View, &HotSpot::Click, this, &FormFTPMaintenance::HelpTips_View_Click);
+    // The help icon stands left of Close.
+    setTabOrder(chkUseProxy, HelpTips_View);
+    setTabOrder(HelpTips_View, comClose);
 
     // Form_Load: shown and painted first, then listed.
     show();

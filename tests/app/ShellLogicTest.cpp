@@ -38,6 +38,22 @@ TEST(MainWindowRules, TwipsLargeFontsAndOwnerLine)
     EXPECT_EQ(FrontPageInfoText("", "1.964", "Feb. 03, 1999"), "User:        Version 1.964    Feb. 03, 1999");
 }
 
+TEST(MainWindowRules, RealScaleIsFontDpiTimesPixelRatio)
+{
+    const struct {
+        double dpi, ratio;
+        int effective;
+    } cases[] = {
+        {96, 1, 96},    {96, 2, 192},  {96, 1.25, 120}, {120, 1, 120},
+        {96.5, 1, 96},  {97.5, 1, 98}, {0, 0, 96},      {72, 1, 72},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EffectiveDotsPerInch(c.dpi, c.ratio), c.effective) << c.dpi << " x " << c.ratio;
+    // Qt's 96 logical dots on a screen scaled by 1.01 or more is large fonts.
+    EXPECT_TRUE(IsLargeFonts(EffectiveDotsPerInch(96, 1.01)));
+    EXPECT_FALSE(IsLargeFonts(EffectiveDotsPerInch(96, 1.0)));
+}
+
 OsVersionRecord Record(int major, int minor, std::uint32_t build, int platform, const char* csd)
 {
     OsVersionRecord r;
