@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <QString>
 #include <QVariant>
@@ -41,6 +42,10 @@ public:
     QString ProgramDate = QStringLiteral("Feb. 03, 1999");
     AppSettings settings;
     ConnectionSettings connection;  // the second settings file
+    // Why a stored password could not be read back at the last reading
+    // (empty when it could); the window that holds the password shows it.
+    std::string ftpPasswordNotice;
+    std::string mailPasswordNotice;
     QString FloppyDrive = QStringLiteral("A:");
     bool LargeFontsMode = false;
     QVariant HandOffValue;
@@ -50,6 +55,8 @@ public:
 
     // Host path of the settings file.
     QString SettingsFilePath() const { return WindowsDirectory + QStringLiteral("/snapwell.ini"); }
+    // Host path of the connection settings, beside it.
+    QString ConnectionFilePath() const { return WindowsDirectory + QStringLiteral("/connection.ini"); }
 };
 
 }  // namespace snapwell

@@ -18,6 +18,15 @@ struct ConnectionSettings {
     FtpSecurity ftpSecurity = FtpSecurity::Automatic;
     FtpDataMode ftpDataMode = FtpDataMode::PassiveFirst;
     std::string FtpProxyHost;  // empty: no proxy
+
+    bool operator==(const ConnectionSettings&) const = default;
 };
+
+// The proxy the FTP windows use: the environment's SNAPWELL_FTP_PROXY_HOST
+// (handed in as `environmentOverride`) when it is set, else the stored one.
+inline std::string FtpProxyHostFor(const ConnectionSettings& c, const std::string& environmentOverride)
+{
+    return environmentOverride.empty() ? c.FtpProxyHost : environmentOverride;
+}
 
 }  // namespace snapwell

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
+#include "app/FormConnection.h"
 #include "app/SettingsStore.h"
 #include "app/frmTip.h"
 #include "widgets/HotSpot.h"
@@ -21,8 +22,6 @@
 namespace snapwell {
 
 namespace {
-
-std::string S(const QLineEdit* box) { return box->text().toStdString(); }
 
 constexpr char kPicLocationTip[] =
     "SNAPWELL lets you keep all your pictures in one common location. Click Browse to pick this location. You "
@@ -133,6 +132,11 @@ void FormOptions::BuildControls()
     row(form2, "LabelFTPUserName", "FTP Login UserName", FTPUserName);
     row(form2, "LabelFTPPassword", "FTP Login Password", FTPPassword);
     row(form2, "LabelWWWSite", "Website Address", WWWSite);
+    cmdConnection = new QPushButton(QStringLiteral("Connection Settings..."), this);
+    cmdConnection->setObjectName(QStringLiteral("cmdConnection"));
+    cmdConnection->setToolTip(QStringLiteral("Mail login, secure connections and proxy server"));
+    form2->addRow(QString(), cmdConnection);
+    form2->setAlignment(cmdConnection, Qt::AlignRight);
 
     for (QFormLayout* f : {form1, form2}) {
         f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -207,6 +211,7 @@ void FormOptions::BuildControls()
     connect(Command1, &QPushButton::clicked, this, &FormOptions::Command1_Click);
     connect(CrashSnapwell, &QPushButton::clicked, this, &FormOptions::CrashSnapwell_Click);
     connect(cmdSelectDirectory, &QPushButton::clicked, this, &FormOptions::cmdSelectDirectory_Click);
+    connect(cmdConnection, &QPushButton::clicked, this, &FormOptions::cmdConnection_Click);
     connect(Help, &HotSpot::Click, this, &FormOptions::Help_Click);
     connect(HelpTips_PicLocation, &HotSpot::Click, this, &FormOptions::HelpTips_PicLocation_Click);
     connect(HelpTips_View, &HotSpot::Click, this, &FormOptions::HelpTips_View_Click);
@@ -237,6 +242,11 @@ void FormOptions::FormLoad()
     FTPUserName->setText(Q(s.FtpUserName));
     FTPPassword->setText(Q(s.FtpPassword));
     WWWSite->setText(Q(s.WebSiteAddress));
+    // The stored password could not be read back: it is asked for again.
+    if (!ctx.ftpPasswordNotice.empty()) {
+        ctx.prompter.Message(Q(ctx.ftpPasswordNotice));
+        FTPPassword->setFocus();
+    }
 }
 
 void FormOptions::ShowExitWithoutSaving()
@@ -246,8 +256,8 @@ void FormOptions::ShowExitWithoutSaving()
 
 OptionsValues FormOptions::Entered() const
 {
-    return {S(UserName), S(UserEmail), S(SMTPServer), S(FTPAddress),
-            S(FTPUserName), S(FTPPassword), S(WWWSite), S(lblSelected)};
+    return {S(UserName->text()), S(UserEmail->text()), S(SMTPServer->text()), S(FTPAddress->text()),
+            S(FTPUserName->text()), S(FTPPassword->text()), S(WWWSite->text()), S(lblSelected->text())};
 }
 
 QGroupBox* FormOptions::Group(OptionsGroup group) const
@@ -272,9 +282,9 @@ bool FormOptions::IsGroupMarked(OptionsGroup group) const
     return Group(group)->property("marked").toBool();
 }
 
-int FormOptions::RunValidation()
+int FormOptions::RunValidation(ValidationPurpose purpose)
 {
-    const Validation v = ValidateOptions(Entered());
+    const Validation v = ValidateOptions(Entered(), purpose);
     for (const ValidationMessage& m : v.messages) {
         ctx.prompter.Message(Q(m.text));
         MarkGroup(m.group);
@@ -293,10 +303,13 @@ void FormOptions::Command2_Click()
         ShowExitWithoutSaving();
         return;
     }
-    if (WriteSettingsFile(ctx, entered)) {
+    std::vector<std::string> notices;
+    if (WriteSettingsFile(ctx, entered, &notices)) {
         ctx.prompter.Message(Q(settings_text::kDiskError));
         return;
     }
+    for (const std::string& n : notices)
+        ctx.prompter.Message(Q(n));
     ctx.prompter.Message(Q(settings_text::kSaved));
     ctx.settings.VersionTag = ctx.ProgramVersion.toStdString();
     CloseAction();
@@ -313,9 +326,9 @@ bool FormOptions::CloseAction()
         ctx.prompter.Message(Q(settings_text::kSaveBeforeClosing));
         return false;
     }
-    if (RunValidation() == 2)
+    if (RunValidation(ValidationPurpose::Close) == 2)
         return false;
-    if (EnsurePicturesFolder(ctx.fs, S(lblSelected)) == 0)
+    if (EnsurePicturesFolder(ctx.fs, S(lblSelected->text())) == 0)
         return false;
     switch (ReadSettingsFile(ctx)) {
     case ReadOutcome::Tampered:
@@ -339,7 +352,7 @@ void FormOptions::CrashSnapwell_Click()
 void FormOptions::cmdSelectDirectory_Click()
 {
     QString start;
-    if (auto host = ctx.fs.drives().ToHost(S(lblSelected)))
+    if (auto host = ctx.fs.drives().ToHost(S(lblSelected->text())))
         start = QString::fromStdString(*host);
     const QString chosen = ctx.prompter.BrowseFolder(QStringLiteral("Select Your SNAPWELL Pictures Folder"), start);
     if (chosen.isEmpty())
@@ -348,6 +361,11 @@ void FormOptions::cmdSelectDirectory_Click()
     if (!folder)
         return;
     lblSelected->setText(Q(PicturesFolderFromBrowse(*folder)));
+}
+
+void FormOptions::cmdConnection_Click()
+{
+    ctx.windows.Show<FormConnection>();
 }
 
 void FormOptions::Help_Click()

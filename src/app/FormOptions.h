@@ -32,6 +32,7 @@ public slots:
     void Command1_Click();  // Close
     void CrashSnapwell_Click();
     void cmdSelectDirectory_Click();
+    void cmdConnection_Click();
     void Help_Click();
     void HelpTips_PicLocation_Click();
     void HelpTips_View_Click();
@@ -43,7 +44,7 @@ protected:
 private:
     void BuildControls();
     void FormLoad();
-    int RunValidation();
+    int RunValidation(ValidationPurpose purpose = ValidationPurpose::Save);
     void MarkGroup(OptionsGroup group);
     QGroupBox* Group(OptionsGroup group) const;
     bool CloseAction();
@@ -61,6 +62,7 @@ private:
     QLineEdit* WWWSite = nullptr;
     QLineEdit* lblSelected = nullptr;
     QPushButton* cmdSelectDirectory = nullptr;
+    QPushButton* cmdConnection = nullptr;
     HelpIcon* HelpTips_PicLocation = nullptr;
     HelpIcon* HelpTips_View = nullptr;
     HotSpot* Help = nullptr;

@@ -165,7 +165,7 @@ std::string UnstorableValueMessage(const std::string& fieldLabel)
            " cannot hold a double quotation mark (\") or a line break.\r\nPlease remove it and try again.";
 }
 
-Validation ValidateOptions(const OptionsValues& v)
+Validation ValidateOptions(const OptionsValues& v, ValidationPurpose purpose)
 {
     Validation out;
     if (v.UserName.empty() || v.UserEmail.empty()) {
@@ -173,7 +173,8 @@ Validation ValidateOptions(const OptionsValues& v)
         out.result = 2;
         return out;
     }
-    // The file line has no escape: such a value would read back as something else.
+    // The file line has no escape: such a value would read back as something
+    // else. The password is not among them: line 9 is stored encoded.
     const struct {
         const std::string* value;
         const char* label;
@@ -184,12 +185,11 @@ Validation ValidateOptions(const OptionsValues& v)
         {&v.SMTPServer, "SMTP Mail Server", OptionsGroup::UserInformation},
         {&v.FTPAddress, "FTP Site Address", OptionsGroup::InternetSetup},
         {&v.FTPUserName, "FTP Login UserName", OptionsGroup::InternetSetup},
-        {&v.FTPPassword, "FTP Login Password", OptionsGroup::InternetSetup},
         {&v.WWWSite, "Website Address", OptionsGroup::InternetSetup},
         {&v.lblSelected, "SNAPWELL Pictures Location", OptionsGroup::PicturesLocation},
     };
     for (const auto& s : stored) {
-        if (HoldsUnstorable(*s.value)) {
+        if (purpose == ValidationPurpose::Save && HoldsUnstorable(*s.value)) {
             out.messages.push_back({UnstorableValueMessage(s.label), s.group});
             out.result = 2;
             return out;

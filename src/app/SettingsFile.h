@@ -55,8 +55,12 @@ struct Validation {
     std::vector<ValidationMessage> messages;  // in the order they are shown
 };
 
+// Save refuses a value its file line cannot carry; Close writes nothing and
+// discards the edits, so it lets such a value pass.
+enum class ValidationPurpose { Save, Close };
+
 // The checks of Save and Close, on the texts as entered.
-Validation ValidateOptions(const OptionsValues& v);
+Validation ValidateOptions(const OptionsValues& v, ValidationPurpose purpose = ValidationPurpose::Save);
 
 // Message when a value cannot be stored because the file line has no escape.
 std::string UnstorableValueMessage(const std::string& fieldLabel);

@@ -2,14 +2,16 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QWidget>
 
 #include "app/AppContext.h"
+#include "app/ConnectionStore.h"
 #include "app/FormAbout.h"
+#include "app/FormConnection.h"
 #include "app/FormOptions.h"
-#include "common/ErrorNumbers.h"
 #include "platform/FileSystem.h"
+#include "platform/PrivateFile.h"
+#include "platform/QtText.h"
 #include "platform/Secrets.h"
 
 namespace snapwell {
@@ -33,29 +35,23 @@ ReadOutcome ReadSettingsFile(AppContext& ctx)
         ctx.exit.EndNow();
         return ReadOutcome::Tampered;
     }
-    read->FtpPassword = UnprotectPassword(read->FtpPassword);
+    const UnprotectOutcome password = UnprotectPassword(read->FtpPassword);
+    read->FtpPassword = password.plain;
+    ctx.ftpPasswordNotice = PasswordLostMessage(password, "FTP password", "Options");
     ctx.settings = std::move(*read);
     return ReadOutcome::Read;
 }
 
-Error WriteSettingsFile(AppContext& ctx, const OptionsValues& entered)
+Error WriteSettingsFile(AppContext& ctx, const OptionsValues& entered, std::vector<std::string>* notices)
 {
-    std::string text;
-    try {
-        text = SettingsFileText(entered, ctx.ProgramVersion.toStdString(), ProtectPassword(entered.FTPPassword));
-    } catch (const ErrorException& e) {
-        return e.error();
-    }
-    QSaveFile file(ctx.SettingsFilePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return Error{err::kPathFileAccess, file.errorString().toStdString()};
-    const QByteArray bytes = QByteArray::fromStdString(text);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return Error{err::kDeviceIo, file.errorString().toStdString()};
-    }
-    if (!file.commit())
-        return Error{err::kPathFileAccess, file.errorString().toStdString()};
+    const ProtectOutcome password = ProtectPassword(entered.FTPPassword);
+    const std::string text = SettingsFileText(entered, S(ctx.ProgramVersion), password.stored);
+    if (const Error e = WritePrivateFile(S(ctx.SettingsFilePath()), text))
+        return e;
+    if (notices && !password.keyReplaced.empty())
+        notices->push_back(KeyReplacedMessage(password.keyReplaced));
+    if (notices && !password.failure.empty())
+        notices->push_back(PasswordNotStoredMessage("FTP password", password.failure));
     return Error::None();
 }
 
@@ -73,9 +69,16 @@ bool LoadSettings(AppContext& ctx, QWidget& mainWindow)
     const bool exists = SettingsFileExists(ctx);
     if (exists && ReadSettingsFile(ctx) == ReadOutcome::Tampered)
         return false;
+    ReadConnectionFile(ctx);
     switch (DecideLoad(exists, ctx.settings.VersionTag)) {
     case LoadDecision::Current:
         mainWindow.show();
+        // A stored password that cannot be read back is asked for again in
+        // the window that holds it; each window says why when it opens.
+        if (!ctx.ftpPasswordNotice.empty())
+            ctx.windows.Show<FormOptions>();
+        if (!ctx.mailPasswordNotice.empty())
+            ctx.windows.Show<FormConnection>();
         return true;
     case LoadDecision::FirstRun:
         ctx.prompter.Message(QString::fromUtf8(settings_text::kWelcome));
@@ -91,6 +94,8 @@ bool LoadSettings(AppContext& ctx, QWidget& mainWindow)
     if (options)
         options->ShowExitWithoutSaving();
     ctx.windows.Show<FormOptions>();
+    if (!ctx.mailPasswordNotice.empty())
+        ctx.windows.Show<FormConnection>();
     return true;
 }
 

@@ -173,7 +173,8 @@ void FormFTP::comDoFTP_Click()
     ProgressBar1->setValue(0);
 
     const FtpSession settings =
-        MakeFtpSession(ctx.settings, chkUseProxy->isChecked(), ctx.web.FtpProxyHost.toStdString());
+        MakeFtpSession(ctx.settings, chkUseProxy->isChecked(),
+                       FtpProxyHostFor(ctx.connection, ctx.web.FtpProxyHost.toStdString()));
     labFileXfering->setText(QStringLiteral("Connecting to ") + QString::fromStdString(settings.Server));
     Paint();
 

@@ -228,7 +228,8 @@ void FormFTPMaintenance::comRefreshList_Click()
     FTPFileContents->clear();
 
     const FtpSession settings =
-        MakeFtpSession(ctx.settings, chkUseProxy->isChecked(), ctx.web.FtpProxyHost.toStdString());
+        MakeFtpSession(ctx.settings, chkUseProxy->isChecked(),
+                       FtpProxyHostFor(ctx.connection, ctx.web.FtpProxyHost.toStdString()));
     auto session = ctx.ftp->OpenSession(
         settings.Agent, settings.UseProxy ? std::optional<std::string>(settings.ProxyHost) : std::nullopt);
     if (!session) {

@@ -151,7 +151,9 @@ TEST(ValidateOptions, MessagesResultsAndGroupsInOrder)
         {"both", [](OptionsValues& v) { v.FTPPassword.clear(); v.lblSelected.clear(); }, 2,
          {G::InternetSetup, G::PicturesLocation}},
         {"quote in a name", [](OptionsValues& v) { v.UserName = "Ann \"Nan\""; }, 2, {G::UserInformation}},
-        {"line break in the password", [](OptionsValues& v) { v.FTPPassword = "a\nb"; }, 2, {G::InternetSetup}},
+        // Line 9 is stored encoded: the password may hold anything.
+        {"quote in the password", [](OptionsValues& v) { v.FTPPassword = "pa\"ss"; }, 0, {}},
+        {"line break in the password", [](OptionsValues& v) { v.FTPPassword = "a\nb"; }, 0, {}},
         {"CR in the folder", [](OptionsValues& v) { v.lblSelected = "C:\\a\r"; }, 2, {G::PicturesLocation}},
     };
     for (const auto& c : cases) {
@@ -177,6 +179,14 @@ TEST(ValidateOptions, MessagesResultsAndGroupsInOrder)
     v = Entered();
     v.WWWSite = "http://a\".test/";
     EXPECT_NE(ValidateOptions(v).messages.at(0).text.find("Website Address"), std::string::npos);
+    // Close writes nothing: a value Save refuses does not keep the window open,
+    // while the checks of the Close action itself still hold.
+    EXPECT_EQ(ValidateOptions(v, ValidationPurpose::Close).result, 0);
+    v.UserName = "Ann \"Nan\"";
+    v.lblSelected = "C:\\a\r";
+    EXPECT_EQ(ValidateOptions(v, ValidationPurpose::Close).result, 0);
+    v.UserEmail.clear();
+    EXPECT_EQ(ValidateOptions(v, ValidationPurpose::Close).result, 2);
 }
 
 TEST(LoadDecision, FirstRunCurrentUpgrade)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 
@@ -56,17 +58,18 @@ TEST(SettingsStore, WriterBytesWithProtectedPasswordReadBack)
 TEST(SettingsStore, Line9FormsOnReading)
 {
     TestWorld w;
-    const std::string protectedElsewhere = ProtectPassword("gone");
+    const std::string protectedElsewhere = ProtectPassword("gone").stored;
     QFile::remove(DataDirectoryHost() + "/key");  // as if the file came from another account
     const struct {
         std::string line9;
         std::string password;
+        bool asked;  // the options window will ask for it again
     } cases[] = {
-        {"plain-older-file", "plain-older-file"},
-        {"", ""},
-        {protectedElsewhere, ""},
-        {"enc1:not base64 at all!", ""},
-        {"enc1:QUJD", ""},  // too short to be a box
+        {"plain-older-file", "plain-older-file", false},
+        {"", "", false},
+        {protectedElsewhere, "", true},
+        {"enc1:not base64 at all!", "", true},
+        {"enc1:QUJD", "", true},  // too short to be a box
     };
     for (const auto& c : cases) {
         w.WriteFile("windows/snapwell.ini",
@@ -75,8 +78,10 @@ TEST(SettingsStore, Line9FormsOnReading)
         w.ctx->settings.FtpPassword = "previous";
         ASSERT_EQ(ReadSettingsFile(*w.ctx), ReadOutcome::Read) << c.line9;
         EXPECT_EQ(w.ctx->settings.FtpPassword, c.password) << c.line9;
+        EXPECT_EQ(w.ctx->ftpPasswordNotice.empty(), !c.asked) << c.line9;
     }
     EXPECT_EQ(w.exit.count, 0);
+    EXPECT_TRUE(w.prompter.calls().empty());  // the window that holds the password tells
 }
 
 TEST(SettingsStore, ShortFileIsDeletedAndEndsTheProgram)
@@ -110,6 +115,30 @@ TEST(SettingsStore, WriteThatCannotCreateTheFileReportsAnError)
     const Error e = WriteSettingsFile(*w.ctx, Entered());
     EXPECT_TRUE(e);
     EXPECT_EQ(ReadAll(w.Root() + "/blocker"), "file");
+}
+
+unsigned ModeOf(const QString& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(path.toUtf8().constData(), &st), 0);
+    return st.st_mode & 0777;
+}
+
+// The file names the FTP login and holds the protected password: only its
+// owner may read it, whatever mode an older version left.
+TEST(SettingsStore, FileIsPrivate)
+{
+    TestWorld w;
+    const QString path = w.ctx->SettingsFilePath();
+    ASSERT_FALSE(WriteSettingsFile(*w.ctx, Entered()));
+    EXPECT_EQ(ModeOf(path), 0600u);
+    ::chmod(path.toUtf8().constData(), 0644);
+    ASSERT_FALSE(WriteSettingsFile(*w.ctx, Entered()));
+    EXPECT_EQ(ModeOf(path), 0600u);
+    ::chmod(path.toUtf8().constData(), 0400);  // stricter: kept
+    ASSERT_FALSE(WriteSettingsFile(*w.ctx, Entered()));
+    EXPECT_EQ(ModeOf(path), 0400u);
+    EXPECT_EQ(QDir(w.WinDir()).entryList(QDir::Files | QDir::Hidden), QStringList{"snapwell.ini"});
 }
 
 TEST(SettingsStore, EnsurePicturesFolder)

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "common/Error.h"
+
+// Files that hold a user's logins (snapwell.ini, connection.ini).
+namespace snapwell {
+
+// Replaces the file at `hostPath` with `bytes`: written to a temporary file
+// in the same folder, synced, then renamed into place, so a crash leaves
+// the old file or the new one, never a short one. Mode 0600, or the
+// existing file's mode when that is stricter (0400). A link at `hostPath`
+// is followed, so the file it points to is the one replaced.
+Error WritePrivateFile(const std::string& hostPath, const std::string& bytes);
+
+}  // namespace snapwell
