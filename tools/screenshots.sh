@@ -1,7 +1,7 @@
 #!/bin/sh
 # Pictures of the program's main windows for the README, taken under Xvfb:
 # docs/screenshots/{main,import,preview,organizer,print,transfer,upload,
-# maintenance,options,about}.png. Builds the screenshot program in an
+# maintenance,options,connection,about}.png. Builds the screenshot program in an
 # existing build folder if needed (or in build/tools).
 #
 # Usage: tools/screenshots.sh [OUTPUT_FOLDER]

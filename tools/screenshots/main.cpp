@@ -20,6 +20,7 @@
 #include "app/AppContext.h"
 #include "app/FormAbout.h"
 #include "app/FormMain.h"
+#include "app/FormConnection.h"
 #include "app/FormOptions.h"
 #include "import/FormFloppy.h"
 #include "import/From411Preview.h"
@@ -153,6 +154,11 @@ int main(int argc, char** argv)
     ok = Save(ctx.windows.Show<FormAbout>(), out + "/about.png") && ok;
     ctx.windows.Unload<FormAbout>();
     ok = Save(ctx.windows.Fresh<FormOptions>(), out + "/options.png") && ok;
+    ctx.connection.MailUser = "ann@example.test";
+    ctx.connection.MailPassword = "demo";
+    ctx.connection.mailSecurity = MailSecurity::StartTls;
+    ok = Save(ctx.windows.Show<FormConnection>(), out + "/connection.png") && ok;
+    ctx.windows.Unload<FormConnection>();
     ctx.windows.Unload<FormOptions>();
 
     auto* floppy = ctx.windows.Show<FormFloppy>();
