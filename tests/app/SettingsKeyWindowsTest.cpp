@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "app/AppContext.h"
 #include "app/FormMain.h"
@@ -57,6 +58,15 @@ unsigned ModeOf(const QString& path)
     return st.st_mode & 0777;
 }
 
+// A password key of the test's own, restored afterwards.
+struct OwnKeyFolder {
+    QTemporaryDir dir;
+    QByteArray old = qgetenv("XDG_DATA_HOME");
+    OwnKeyFolder() { qputenv("XDG_DATA_HOME", dir.path().toUtf8()); }
+    ~OwnKeyFolder() { qputenv("XDG_DATA_HOME", old); }
+    QString KeyPath() const { return dir.path() + "/snapwell/key"; }
+};
+
 // Starts the program again on the same files, as the next session would.
 std::unique_ptr<FormMain> Restart(TestWorld& w, std::unique_ptr<FormMain> old)
 {
@@ -86,10 +96,11 @@ TEST(PasswordKey, UnusableKeyAsksForThePasswordAgainAndSaveMakesANewKey)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        OwnKeyFolder keys;
         TestWorld w;
         QDir(w.HostC()).mkpath("Pics");
         w.WriteFile("windows/snapwell.ini", Ini(ProtectPassword("old-pw").stored));
-        const std::string key = w.KeyPath().toStdString();
+        const std::string key = keys.KeyPath().toStdString();
         c.damage(key);
 
         auto main = std::make_unique<FormMain>(*w.ctx);
@@ -132,10 +143,11 @@ TEST(PasswordKey, UnusableKeyAsksForThePasswordAgainAndSaveMakesANewKey)
 // works, and each opening of the options asks again until it is saved.
 TEST(PasswordKey, PasswordTheKeyDoesNotOpenIsAskedForAgain)
 {
+    OwnKeyFolder keys;
     TestWorld w;
     QDir(w.HostC()).mkpath("Pics");
     w.WriteFile("windows/snapwell.ini", Ini(ProtectPassword("old-pw").stored));
-    ASSERT_TRUE(QFile::remove(w.KeyPath()));
+    ASSERT_TRUE(QFile::remove(keys.KeyPath()));
     ProtectPassword("another key");  // this account's own key now
 
     auto main = std::make_unique<FormMain>(*w.ctx);

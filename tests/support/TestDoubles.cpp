@@ -70,10 +70,6 @@ TestWorld::TestWorld()
     root.mkpath("windows");
     std::map<char, std::string> map{{'A', HostA().toStdString()}, {'C', HostC().toStdString()}, {'Z', "/"}};
     qputenv("WINDIR", WinDir().toUtf8());
-    // The password key goes to the test's own folder, never the user's.
-    m_oldDataHome = qgetenv("XDG_DATA_HOME");
-    m_hadDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", (Root() + "/data").toUtf8());
     ctx = std::make_unique<AppContext>(prompter, shell, exit, Drives(map));
     ctx->WindowsDirectory = WinDir();
 }
@@ -82,10 +78,6 @@ TestWorld::~TestWorld()
 {
     ctx.reset();
     qunsetenv("WINDIR");
-    if (m_hadDataHome)
-        qputenv("XDG_DATA_HOME", m_oldDataHome);
-    else
-        qunsetenv("XDG_DATA_HOME");
 }
 
 void TestWorld::WriteFile(const QString& relPath, const QByteArray& bytes) const

@@ -91,7 +91,6 @@ public:
     QString HostC() const { return Root() + "/c"; }
     QString HostA() const { return Root() + "/a"; }
     QString WinDir() const { return Root() + "/windows"; }
-    QString KeyPath() const { return Root() + "/data/snapwell/key"; }  // $XDG_DATA_HOME is under Root()
 
     // Write a file (host path relative to Root()) with the given bytes.
     void WriteFile(const QString& relPath, const QByteArray& bytes = "x") const;
@@ -105,8 +104,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QByteArray m_oldDataHome;
-    bool m_hadDataHome = false;
 };
 
 }  // namespace snapwell::test
