@@ -87,7 +87,7 @@ void BM_SnapwellUpload(benchmark::State& state)
     }
     auto client = MakeCurlFtpClient();
     for (auto _ : state) {
-        auto session = client->OpenSession("SNAPWELL_FTP", std::nullopt);
+        auto session = client->OpenSession("SNAPWELL_FTP", std::nullopt, {});
         auto conn = session->Connect(server.Address().toStdString(), test::FtpTestServer::kUser,
                                      test::FtpTestServer::kPassword);
         if (!conn) {

@@ -1,6 +1,7 @@
 #include "platform/FtpClient.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -17,8 +18,48 @@ namespace {
 
 constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kAcceptTimeoutMs = 30000;
-// A transfer that moves less than 1 byte a second for this long has stalled.
-constexpr long kStallSeconds = 60;
+constexpr const char* kSystemCertificates = "/etc/ssl/certs";
+
+// What the session's connections share: the options and the cancel check.
+struct SessionShared {
+    FtpOptions options;
+    std::function<bool()> cancelCheck;
+    bool Cancelled() const { return cancelCheck && cancelCheck(); }
+};
+
+// Progress callback state of one operation.
+struct Transfer {
+    const SessionShared* shared = nullptr;
+    const FtpProgress* progress = nullptr;
+};
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow)
+{
+    const auto* t = static_cast<const Transfer*>(user);
+    if (t->shared->Cancelled())
+        return 1;
+    if (t->progress && *t->progress && ultotal > 0 &&
+        !(*t->progress)(static_cast<std::uint64_t>(ulnow), static_cast<std::uint64_t>(ultotal)))
+        return 1;
+    return 0;
+}
+
+// The data connection could not be made in passive mode (a server or a
+// router that does not let it through): worth a try in active mode.
+bool PassiveFailed(CURLcode rc)
+{
+    return rc == CURLE_FTP_WEIRD_PASV_REPLY || rc == CURLE_FTP_WEIRD_227_FORMAT || rc == CURLE_FTP_CANT_GET_HOST ||
+           rc == CURLE_COULDNT_CONNECT;
+}
+
+std::string Reason(CURLcode rc, const char* errorBuffer)
+{
+    if (rc == CURLE_ABORTED_BY_CALLBACK)
+        return "cancelled";
+    if (errorBuffer && *errorBuffer)
+        return errorBuffer;
+    return curl_easy_strerror(rc);
+}
 
 void GlobalInit()
 {
@@ -90,16 +131,30 @@ struct FileCloser {
 
 class CurlFtpConnection final : public FtpConnection {
 public:
-    CurlFtpConnection(CURL* curl, std::string base) : m_curl(curl), m_base(std::move(base)) {}
+    CurlFtpConnection(CURL* curl, std::string base, std::shared_ptr<SessionShared> shared, bool tls, bool passive,
+                      std::unique_ptr<char[]> errorBuffer)
+        : m_curl(curl), m_base(std::move(base)), m_shared(std::move(shared)), m_tls(tls), m_passive(passive),
+          m_error(std::move(errorBuffer))
+    {
+        curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, &m_idle);
+    }
     ~CurlFtpConnection() override { curl_easy_cleanup(m_curl); }
 
-    bool PutFile(const std::string& localHostPath, const std::string& remoteName, FtpTransferType type) override
+    FtpConnectionInfo Info() const override { return {m_tls, m_passive}; }
+
+    bool PutFile(const std::string& localHostPath, const std::string& remoteName, FtpTransferType type,
+                 const FtpProgress& progress, FtpFailure* failure) override
     {
-        if (!IsSafeFtpName(remoteName))
+        auto fail = [failure](const std::string& why, bool stalled = false) {
+            if (failure)
+                *failure = {why, stalled};
             return false;
+        };
+        if (!IsSafeFtpName(remoteName))
+            return fail("the name cannot be sent");
         std::unique_ptr<std::FILE, FileCloser> file(std::fopen(localHostPath.c_str(), "rb"));
         if (!file)
-            return false;
+            return fail(std::strerror(errno));
         Reset(m_base + Escape(m_curl, remoteName));
         curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
         // libcurl's own ASCII mode would add a CR before every LF, also
@@ -129,17 +184,30 @@ public:
             while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0)
                 text.append(chunk, n);
             if (std::ferror(file.get()))
-                return false;
+                return fail(std::strerror(errno));
             wire = ToCrLfLines(text);
             curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(wire.size()));
             curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &ReadMemory);
             curl_easy_setopt(m_curl, CURLOPT_READDATA, &reader);
         }
-        const CURLcode rc = curl_easy_perform(m_curl);
+        Transfer transfer{m_shared.get(), &progress};
+        curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, &transfer);
+        const long start = std::ftell(file.get());
+        CURLcode rc = Perform();
+        if (rc != CURLE_OK && m_passive && PassiveFailed(rc) && !m_shared->Cancelled()) {
+            // Rewind and go again with the server connecting back to us.
+            std::fseek(file.get(), start, SEEK_SET);
+            reader.pos = 0;
+            SwitchToActive();
+            rc = Perform();
+        }
         curl_easy_setopt(m_curl, CURLOPT_PREQUOTE, nullptr);
+        curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, &m_idle);
         m_curlType = 'I';
         m_serverType = type == FtpTransferType::Ascii ? 'A' : 'I';
-        return rc == CURLE_OK;
+        if (Reconnected() && type == FtpTransferType::Binary)
+            m_serverType = 'I';
+        return rc == CURLE_OK || fail(Reason(rc, m_error.get()), rc == CURLE_OPERATION_TIMEDOUT);
     }
 
     Result<std::vector<std::string>> List(const std::string& pattern) override
@@ -161,7 +229,12 @@ public:
         if (binary)
             quote = CurlSlist("TYPE I");
         curl_easy_setopt(m_curl, CURLOPT_QUOTE, quote.list);
-        const CURLcode rc = curl_easy_perform(m_curl);
+        CURLcode rc = Perform();
+        if (rc != CURLE_OK && m_passive && PassiveFailed(rc) && !m_shared->Cancelled()) {
+            listing.clear();
+            SwitchToActive();
+            rc = Perform();
+        }
         curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 0L);
         curl_easy_setopt(m_curl, CURLOPT_DEBUGFUNCTION, nullptr);
         curl_easy_setopt(m_curl, CURLOPT_QUOTE, nullptr);
@@ -170,7 +243,7 @@ public:
         if (Reconnected())
             m_serverType = 'A';
         if (rc != CURLE_OK)
-            return Error{err::kDeviceIo, curl_easy_strerror(rc)};
+            return Error{err::kDeviceIo, Reason(rc, m_error.get())};
         std::vector<std::string> names;
         for (std::string& n : SplitNameListing(listing))
             if (MatchesFtpPattern(n, pattern))
@@ -188,7 +261,7 @@ public:
         CurlSlist quote("*DELE " + remoteName);
         curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(m_curl, CURLOPT_QUOTE, quote.list);
-        const CURLcode rc = curl_easy_perform(m_curl);
+        const CURLcode rc = Perform();
         curl_easy_setopt(m_curl, CURLOPT_QUOTE, nullptr);
         long code = 0;
         curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &code);
@@ -198,6 +271,20 @@ public:
     }
 
 private:
+    CURLcode Perform()
+    {
+        if (m_shared->Cancelled())
+            return CURLE_ABORTED_BY_CALLBACK;
+        m_error[0] = '\0';
+        return curl_easy_perform(m_curl);
+    }
+
+    void SwitchToActive()
+    {
+        m_passive = false;
+        curl_easy_setopt(m_curl, CURLOPT_FTPPORT, "-");
+    }
+
     // Per-operation options back to their neutral values; the connection,
     // login, mode and timeouts set at connect stay.
     void Reset(const std::string& url)
@@ -225,6 +312,11 @@ private:
 
     CURL* m_curl;
     std::string m_base;      // "ftp://host:port/"
+    std::shared_ptr<SessionShared> m_shared;
+    bool m_tls;  // a reconnection negotiates the same way again
+    bool m_passive;
+    std::unique_ptr<char[]> m_error;  // CURLOPT_ERRORBUFFER
+    Transfer m_idle{m_shared.get(), nullptr};
     char m_curlType = 0;     // the transfer type libcurl believes is set
     char m_serverType = 0;   // the transfer type the server is in
     std::string m_discard;
@@ -232,20 +324,32 @@ private:
 
 class CurlFtpSession final : public FtpSessionHandle {
 public:
-    CurlFtpSession(std::string agent, std::optional<std::string> proxyHost)
-        : m_agent(std::move(agent)), m_proxyHost(std::move(proxyHost))
+    CurlFtpSession(std::string agent, std::optional<std::string> proxyHost, const FtpOptions& options)
+        : m_agent(std::move(agent)), m_proxyHost(std::move(proxyHost)), m_shared(std::make_shared<SessionShared>())
     {
+        m_shared->options = options;
     }
+
+    std::string LastFailure() const override { return m_failure; }
+    void SetCancelCheck(std::function<bool()> cancelled) override { m_shared->cancelCheck = std::move(cancelled); }
 
     std::unique_ptr<FtpConnection> Connect(const std::string& server, const std::string& user,
                                            const std::string& password) override
     {
+        m_failure.clear();
         const auto address = ParseFtpAddress(server);
-        if (!address)
+        if (!address) {
+            m_failure = "\"" + server + "\" is no server address";
             return nullptr;
+        }
         CURL* curl = curl_easy_init();
-        if (!curl)
+        if (!curl) {
+            m_failure = "no FTP client";
             return nullptr;
+        }
+        const FtpOptions& options = m_shared->options;
+        auto errorBuffer = std::make_unique<char[]>(CURL_ERROR_SIZE);
+        errorBuffer[0] = '\0';
         const bool v6 = address->host.find(':') != std::string::npos;
         const std::string base = "ftp://" + (v6 ? "[" + address->host + "]" : address->host) + ":" +
                                  std::to_string(address->port) + "/";
@@ -255,38 +359,83 @@ public:
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
         curl_easy_setopt(curl, CURLOPT_USERAGENT, m_agent.c_str());
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer.get());
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
         curl_easy_setopt(curl, CURLOPT_ACCEPTTIMEOUT_MS, kAcceptTimeoutMs);
+        // A transfer moving less than 1 byte a second, or a server that does
+        // not answer, for this long has stalled.
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.stallSeconds);
+        curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, options.stallSeconds);
         curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
         curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, 1L);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+        Transfer connecting{m_shared.get(), nullptr};
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &connecting);
+
+        // TLS on the control and the data connections (AUTH TLS, PROT P):
+        // when offered, or required (then nothing, not even the user name,
+        // goes out unless the server takes AUTH TLS).
+        switch (options.security) {
+        case FtpSecurity::Automatic: curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY)); break;
+        case FtpSecurity::Required: curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL)); break;
+        case FtpSecurity::None: curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_NONE)); break;
+        }
+        curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        // An extra authority (a test's or the demo's own) beside the
+        // system's: the bundle is replaced, the system's folder stays.
+        if (const char* extra = std::getenv("SNAPWELL_CA_FILE"); extra && *extra) {
+            curl_easy_setopt(curl, CURLOPT_CAINFO, extra);
+            curl_easy_setopt(curl, CURLOPT_CAPATH, kSystemCertificates);
+        }
+
+        bool passive = options.dataMode == FtpDataMode::PassiveFirst;
         if (m_proxyHost) {
             // Through an HTTP proxy's tunnel the server cannot connect back,
             // so data connections are passive there.
             const std::string proxy = "http://" + *m_proxyHost + ":21";
             curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
             curl_easy_setopt(curl, CURLOPT_HTTPPROXYTUNNEL, 1L);
+            passive = true;
         } else {
             curl_easy_setopt(curl, CURLOPT_PROXY, "");  // no proxy from the environment
-            curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
+            if (!passive)
+                curl_easy_setopt(curl, CURLOPT_FTPPORT, "-");
         }
-        // Connect and log in now, so a wrong password or a dead host shows
-        // here and not at the first file.
+        // Connect and log in now, so a wrong password, a dead host or a
+        // certificate we cannot trust shows here and not at the first file.
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
         std::string discard;
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteString);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &discard);
-        if (curl_easy_perform(curl) != CURLE_OK) {
+        // The server's replies tell whether it took AUTH TLS (234).
+        std::string replies;
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &WriteString);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &replies);
+        const CURLcode rc = m_shared->Cancelled() ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(curl);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, nullptr);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+        const bool tls = options.security != FtpSecurity::None &&
+                         (replies.rfind("234 ", 0) == 0 || replies.find("\n234 ") != std::string::npos);
+        if (rc != CURLE_OK) {
+            m_failure = address->host + ": " + Reason(rc, errorBuffer.get());
             curl_easy_cleanup(curl);
             return nullptr;
         }
-        return std::make_unique<CurlFtpConnection>(curl, base);
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
+        auto connection =
+            std::make_unique<CurlFtpConnection>(curl, base, m_shared, tls, passive, std::move(errorBuffer));
+        return connection;
     }
 
 private:
     std::string m_agent;
     std::optional<std::string> m_proxyHost;
+    std::shared_ptr<SessionShared> m_shared;
+    std::string m_failure;
 };
 
 class CurlFtpClient final : public FtpClient {
@@ -294,7 +443,8 @@ public:
     CurlFtpClient() { GlobalInit(); }
 
     std::unique_ptr<FtpSessionHandle> OpenSession(const std::string& agent,
-                                                  const std::optional<std::string>& proxyHost) override
+                                                  const std::optional<std::string>& proxyHost,
+                                                  const FtpOptions& options) override
     {
         std::optional<std::string> proxy;
         if (proxyHost) {
@@ -304,7 +454,7 @@ public:
                 return nullptr;
             proxy = parsed->host;
         }
-        return std::make_unique<CurlFtpSession>(agent, proxy);
+        return std::make_unique<CurlFtpSession>(agent, proxy, options);
     }
 };
 

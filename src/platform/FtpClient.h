@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/ConnectionSettings.h"
 #include "common/Error.h"
 
 // The FTP client operations the upload and maintenance windows need:
@@ -15,14 +18,38 @@ namespace snapwell {
 
 enum class FtpTransferType { Binary, Ascii };
 
+// How a session reaches servers: TLS and data connections.
+struct FtpOptions {
+    FtpSecurity security = FtpSecurity::Automatic;  // TLS when offered / required / never
+    FtpDataMode dataMode = FtpDataMode::PassiveFirst;
+    long stallSeconds = 60;  // a transfer that moves nothing for this long has stalled
+};
+
+// What a connection is using now (passive may turn active after a failure).
+struct FtpConnectionInfo {
+    bool tls = false;
+    bool passive = true;
+};
+
+// Why a file did not go up.
+struct FtpFailure {
+    std::string reason;
+    bool stalled = false;  // nothing moved for the stall time
+};
+
+// Bytes sent of the current file and its size; false cancels.
+using FtpProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
 class FtpConnection {
 public:
     virtual ~FtpConnection() = default;  // closes the connection
 
     // Stores a local file (host path) under `remoteName` in the login folder,
     // replacing a file of that name. Binary: byte for byte. Ascii: as text,
-    // every line ending in one CR LF on the wire. True when stored.
-    virtual bool PutFile(const std::string& localHostPath, const std::string& remoteName, FtpTransferType type) = 0;
+    // every line ending in one CR LF on the wire. True when stored; the
+    // reason in `failure` otherwise (when given).
+    virtual bool PutFile(const std::string& localHostPath, const std::string& remoteName, FtpTransferType type,
+                         const FtpProgress& progress = {}, FtpFailure* failure = nullptr) = 0;
 
     // Names of the login folder matching `pattern` ("*.*" = all), in the
     // server's order. Names that could change a command are left out.
@@ -30,6 +57,8 @@ public:
 
     // Deletes a file of the login folder. True when the server confirmed.
     virtual bool DeleteFile(const std::string& remoteName) = 0;
+
+    virtual FtpConnectionInfo Info() const = 0;
 };
 
 class FtpSessionHandle {
@@ -37,9 +66,16 @@ public:
     virtual ~FtpSessionHandle() = default;  // closes the session
 
     // Connects to `server` ("host" or "host:port", port 21 by default) and
-    // logs in. nullptr when the server cannot be reached or refuses the login.
+    // logs in. nullptr when the server cannot be reached, refuses the login
+    // or its certificate; LastFailure() then names the host and the reason.
     virtual std::unique_ptr<FtpConnection> Connect(const std::string& server, const std::string& user,
                                                    const std::string& password) = 0;
+    virtual std::string LastFailure() const = 0;
+
+    // Asked while a call of this session or its connections runs (at least
+    // once a second): true ends the call, failing. Set by the thread that
+    // makes the calls, before it makes them.
+    virtual void SetCancelCheck(std::function<bool()> cancelled) = 0;
 };
 
 class FtpClient {
@@ -50,10 +86,13 @@ public:
     // proxy at `proxyHost` port 21. nullptr when it cannot be opened (a
     // proxy was asked for but none is set).
     virtual std::unique_ptr<FtpSessionHandle> OpenSession(const std::string& agent,
-                                                          const std::optional<std::string>& proxyHost) = 0;
+                                                          const std::optional<std::string>& proxyHost,
+                                                          const FtpOptions& options = {}) = 0;
 };
 
-// Production: libcurl, one easy handle per connection, active mode.
+// Production: libcurl, one easy handle per connection. Certificates are
+// checked against the system's store plus, when SNAPWELL_CA_FILE names a
+// PEM file, the authorities in it.
 std::unique_ptr<FtpClient> MakeCurlFtpClient();
 
 }  // namespace snapwell

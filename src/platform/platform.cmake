@@ -3,6 +3,7 @@ target_sources(snapwell_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Environment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileSystem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FtpClient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FtpJobs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GalleryPageFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Job.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Printer.cpp

@@ -3,22 +3,23 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenuBar>
 #include <QProgressBar>
+#include <QStatusBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
 #include "app/frmTip.h"
 #include "common/Paths.h"
+#include "platform/QtText.h"
 #include "platform/WaitCursor.h"
 #include "web/FormFTPMaintenance.h"
 #include "web/FormXfer.h"
 #include "web/FtpRules.h"
+#include "web/FtpWindowParts.h"
 #include "widgets/HotSpot.h"
 
 namespace snapwell {
@@ -44,14 +45,11 @@ FormFTP::FormFTP(AppContext& context, QWidget* parent) : QMainWindow(parent), ct
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("send files via FTP"));
 
-    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuClose = mnuFile->addAction(QStringLiteral("&Close"));
-    mnuClose->setObjectName(QStringLiteral("mnuClose"));
-    mnu_FtpMaintenance = menuBar()->addMenu(QStringLiteral("FTP &Maintenance"));
-    mnu_FtpMaintenance->setObjectName(QStringLiteral("mnu_FtpMaintenance"));
-    mnu_FtpGoMaintenance = mnu_FtpMaintenance->addAction(QStringLiteral("Perform &Maintenance"));
-    mnu_FtpGoMaintenance->setObjectName(QStringLiteral("mnu_FtpGoMaintenance"));
+    const FtpWindowMenus menus = BuildFtpMenus(this, "mnuClose");
+    mnuFile = menus.file;
+    mnuClose = menus.close;
+    mnu_FtpMaintenance = menus.maintenance;
+    mnu_FtpGoMaintenance = menus.goMaintenance;
 
     auto* central = new QWidget(this);
     setCentralWidget(central);
@@ -59,6 +57,9 @@ FormFTP::FormFTP(AppContext& context, QWidget* parent) : QMainWindow(parent), ct
     comDoFTP = new QPushButton(QStringLiteral("Upload All Files"), central);
     comDoFTP->setObjectName(QStringLiteral("comDoFTP"));
     comDoFTP->setDefault(true);
+    comCancel = new QPushButton(QStringLiteral("Cancel"), central);
+    comCancel->setObjectName(QStringLiteral("comCancel"));
+    comCancel->setEnabled(false);
     comClose = new QPushButton(QStringLiteral("Close"), central);
     comClose->setObjectName(QStringLiteral("comClose"));
     chkUseProxy = new QCheckBox(QStringLiteral("Use a Proxy Server to Connect"), central);
@@ -78,6 +79,13 @@ FormFTP::FormFTP(AppContext& context, QWidget* parent) : QMainWindow(parent), ct
     ProgressBar1->setAccessibleName(QStringLiteral("Progress"));
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setVisible(false);
+    ProgressFile = new QProgressBar(central);
+    ProgressFile->setObjectName(QStringLiteral("ProgressFile"));
+    ProgressFile->setAccessibleName(QStringLiteral("File progress"));
+    ProgressFile->setRange(0, 1000);
+    ProgressFile->setTextVisible(false);
+    ProgressFile->setMaximumHeight(8);
+    ProgressFile->setVisible(false);
     HelpTips_View = new HelpIcon(central);
     HelpTips_View->setObjectName(QStringLiteral("HelpTips_View"));
 
@@ -102,16 +110,19 @@ FormFTP::FormFTP(AppContext& context, QWidget* parent) : QMainWindow(parent), ct
     buttons->addStretch(1);
     buttons->addWidget(HelpTips_View);
     buttons->addWidget(comDoFTP);
+    buttons->addWidget(comCancel);
     buttons->addWidget(comClose);
 
     auto* layout = new QVBoxLayout(central);
     layout->addLayout(counters);
     layout->addWidget(ProgressBar1);
+    layout->addWidget(ProgressFile);
     layout->addStretch(1);
     layout->addLayout(buttons);
     resize(480, 200);
 
     connect(comDoFTP, &QPushButton::clicked, this, &FormFTP::comDoFTP_Click);
+    connect(comCancel, &QPushButton::clicked, this, &FormFTP::comCancel_Click);
     connect(comClose, &QPushButton::clicked, this, &FormFTP::comClose_Click);
     connect(mnuClose, &QAction::triggered, this, &FormFTP::mnuClose_Click);
     connect(mnu_FtpGoMaintenance, &QAction::triggered, this, &FormFTP::mnu_FtpGoMaintenance_Click);
@@ -130,104 +141,149 @@ FormFTP::FormFTP(AppContext& context, QWidget* parent) : QMainWindow(parent), ct
 
 FormFTP::~FormFTP() = default;
 
-void FormFTP::Paint()
-{
-    repaint();
-    // Paint and expose only; clicks and keys wait until the upload has ended.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-void FormFTP::CountResult(bool stored, int& success, int& errors)
+void FormFTP::CountResult(bool stored)
 {
     if (stored) {
-        ++success;
-        labSuccess->setText(QString::number(success));
+        ++m_success;
+        labSuccess->setText(QString::number(m_success));
     } else {
-        ++errors;
-        labError->setText(QString::number(errors));
+        ++m_errors;
+        labError->setText(QString::number(m_errors));
     }
 }
 
 void FormFTP::comDoFTP_Click()
 {
-    if (m_uploading || comDoFTP->text() == QLatin1String(kDoneCaption))
+    if (Uploading() || comDoFTP->text() == QLatin1String(kDoneCaption))
         return;
-    m_uploading = true;
-    WaitCursor wait;
-    int done = 0, success = 0, errors = 0;
-    labSuccess->setText(QStringLiteral("0"));
-    labError->setText(QStringLiteral("0"));
-
     const TransferSelection selection = selectionSource ? selectionSource() : TransferSelection{};
     if (selection.PageName.empty()) {
         // No transfer window, so no page and no pictures: nothing to connect for.
-        wait.Release();
-        m_uploading = false;
         ctx.prompter.Message(QString::fromLatin1(kNothingToUpload));
         return;
     }
-    const int total = static_cast<int>(selection.Names.size());
+    m_wait = std::make_unique<WaitCursor>();
+    m_done = m_success = m_errors = 0;
+    labSuccess->setText(QStringLiteral("0"));
+    labError->setText(QStringLiteral("0"));
+
+    m_total = static_cast<int>(selection.Names.size());
     ProgressBar1->setMinimum(0);
-    ProgressBar1->setMaximum(total + 1);
+    ProgressBar1->setMaximum(m_total + 1);
     ProgressBar1->setVisible(true);
     ProgressBar1->setValue(0);
+    ProgressFile->setValue(0);
+    ProgressFile->setVisible(true);
 
-    const FtpSession settings =
-        MakeFtpSession(ctx.settings, chkUseProxy->isChecked(),
-                       FtpProxyHostFor(ctx.connection, ctx.web.FtpProxyHost.toStdString()));
-    labFileXfering->setText(QStringLiteral("Connecting to ") + QString::fromStdString(settings.Server));
-    Paint();
+    const FtpJobSession session = MakeFtpJobSession(ctx, chkUseProxy->isChecked());
+    m_server = session.server;
+    labFileXfering->setText(QStringLiteral("Connecting to ") + Q(session.server));
+    statusBar()->clearMessage();
 
-    auto stop = [&](const QString& message) {
-        wait.Release();
-        ctx.prompter.Message(message);
-        errors = 1;
-        labError->setText(QString::number(errors));
-        m_uploading = false;
-    };
-
-    auto session = ctx.ftp->OpenSession(
-        settings.Agent, settings.UseProxy ? std::optional<std::string>(settings.ProxyHost) : std::nullopt);
-    if (!session) {
-        stop(QStringLiteral("Error: Are you using a Proxy Server? Please send feedback to the Author via the "
-                            "website with Message Error 011. Quitting Transfer."));
-        return;
-    }
-    auto connection = session->Connect(settings.Server, settings.UserName, settings.Password);
-    if (!connection) {
-        session.reset();
-        stop(QStringLiteral("Error: Can Not Connect To The Webserver. Check the Username, Password, Address and "
-                            "Try Again. Quitting Transfer."));
-        return;
-    }
-
+    // Every picture in binary, then the page as text; a local file that
+    // cannot be found counts as one error when its turn comes.
     const std::string folder = AddBackslash(selection.Folder);
-    auto put = [&](const std::string& name, FtpTransferType type) {
+    std::vector<FtpUploadItem> items;
+    auto add = [&](const std::string& name, FtpTransferType type) {
         const auto host = ctx.fs.drives().ToHost(folder + name);
-        return host.ok() && connection->PutFile(host.value(), name, type);
+        items.push_back({host.ok() ? host.value() : std::string(), name, type});
     };
-    for (const std::string& name : selection.Names) {
-        labFileXfering->setText(QString::fromStdString(name));
-        Paint();
-        const bool stored = put(name, FtpTransferType::Binary);
-        ++done;
-        ProgressBar1->setValue(done);
-        CountResult(stored, success, errors);
-    }
-    const std::string page = selection.PageName + ".htm";
-    labFileXfering->setText(QString::fromStdString(page));
-    Paint();
-    const bool stored = put(page, FtpTransferType::Ascii);
-    ProgressBar1->setValue(total + 1);
-    CountResult(stored, success, errors);
+    for (const std::string& name : selection.Names)
+        add(name, FtpTransferType::Binary);
+    add(selection.PageName + ".htm", FtpTransferType::Ascii);
+    m_names.clear();
+    for (const FtpUploadItem& item : items)
+        m_names.push_back(item.remoteName);
 
-    connection.reset();
-    session.reset();
-    comDoFTP->setText(QLatin1String(kDoneCaption));
-    labFileXfering->setVisible(false);
-    wait.Release();
-    m_uploading = false;
-    repaint();
+    auto job = std::make_unique<FtpUploadJob>(*ctx.ftp, session, std::move(items));
+    connect(job.get(), &FtpUploadJob::connected, this,
+            [this](bool tls, bool passive) { statusBar()->showMessage(ConnectionDescription(m_server, tls, passive)); });
+    connect(job.get(), &FtpUploadJob::fileStarted, this, &FormFTP::Job_FileStarted);
+    connect(job.get(), &FtpUploadJob::fileProgress, this, &FormFTP::Job_FileProgress);
+    connect(job.get(), &FtpUploadJob::fileDone, this, &FormFTP::Job_FileDone);
+    connect(job.get(), &FtpUploadJob::finished, this, &FormFTP::Job_Finished);
+    comDoFTP->setEnabled(false);
+    comCancel->setEnabled(true);
+    m_job = std::make_unique<JobThread>(std::move(job));
+    m_job->Start();
+}
+
+void FormFTP::Job_FileStarted(int index)
+{
+    labFileXfering->setText(Q(m_names.at(static_cast<std::size_t>(index))));
+    ProgressFile->setValue(0);
+}
+
+void FormFTP::Job_FileProgress(int, qint64 done, qint64 total)
+{
+    ProgressFile->setValue(total > 0 ? static_cast<int>(done * 1000 / total) : 0);
+}
+
+void FormFTP::Job_FileDone(int index, bool stored, const QString& reason)
+{
+    if (index < m_total) {
+        ++m_done;
+        ProgressBar1->setValue(m_done);
+    } else {
+        ProgressBar1->setValue(m_total + 1);
+    }
+    if (stored)
+        ProgressFile->setValue(1000);
+    else
+        statusBar()->showMessage(Q(m_names.at(static_cast<std::size_t>(index))) + QStringLiteral(": ") + reason);
+    CountResult(stored);
+}
+
+void FormFTP::Job_Finished(const FtpUploadResult& result)
+{
+    comCancel->setEnabled(false);
+    comDoFTP->setEnabled(true);
+    ProgressFile->setVisible(false);
+    m_wait.reset();
+    if (result.end == FtpJobEnd::Done) {
+        comDoFTP->setText(QLatin1String(kDoneCaption));
+        labFileXfering->setVisible(false);
+        statusBar()->showMessage(ConnectionDescription(m_server, result.tls, result.passive));
+        return;
+    }
+    QString message;
+    switch (result.end) {
+    case FtpJobEnd::Done:
+        break;
+    case FtpJobEnd::OpenSession:
+        message = QStringLiteral("Error: Are you using a Proxy Server? Please send feedback to the Author via the "
+                                 "website with Message Error 011. Quitting Transfer.");
+        break;
+    case FtpJobEnd::Connect:
+    case FtpJobEnd::List:
+        // The host and what went wrong (login, certificate, no answer) on a line of their own.
+        message = QStringLiteral("Error: Can Not Connect To The Webserver. Check the Username, Password, Address "
+                                 "and Try Again. Quitting Transfer.");
+        if (!result.reason.isEmpty())
+            message += QStringLiteral("\r\n\r\n") + result.reason;
+        break;
+    case FtpJobEnd::Stalled:
+        message = QStringLiteral("Error: The Transfer of %1 Stalled. Quitting Transfer.").arg(result.reason);
+        break;
+    case FtpJobEnd::Cancelled:
+        labFileXfering->setText(QStringLiteral("Upload Cancelled."));
+        return;
+    }
+    if (result.end == FtpJobEnd::OpenSession || result.end == FtpJobEnd::Connect) {
+        // Nothing went up: one error, as the upload counts it.
+        m_errors = 1;
+        labError->setText(QString::number(m_errors));
+        labFileXfering->setText(QStringLiteral("Not Connected."));
+    } else {
+        labFileXfering->setText(QStringLiteral("Transfer Stalled."));
+    }
+    ctx.prompter.Message(message);
+}
+
+void FormFTP::comCancel_Click()
+{
+    if (m_job)
+        m_job->job()->Cancel();
 }
 
 void FormFTP::comClose_Click()
@@ -257,11 +313,9 @@ void FormFTP::HelpTips_View_Click()
 
 void FormFTP::closeEvent(QCloseEvent* event)
 {
-    // The upload runs inside the button's handler; the window stays until it ends.
-    if (m_uploading) {
-        event->ignore();
-        return;
-    }
+    // Closing ends a running upload: the job is cancelled and waited for.
+    m_job.reset();
+    m_wait.reset();
     QMainWindow::closeEvent(event);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <QMainWindow>
 
+#include "platform/FtpJobs.h"
 #include "web/TransferSelection.h"
 
 class QAction;
@@ -17,10 +20,12 @@ namespace snapwell {
 
 class AppContext;
 class HelpIcon;
+class WaitCursor;
 
 // "send files via FTP": puts the pictures selected in the transfer window
 // and then the page into the FTP login folder, counting successes and
-// errors. One upload per window; closing the window unloads it.
+// errors. The upload is a job the window starts and listens to; closing the
+// window (or "Cancel") cancels it. One upload per window.
 class FormFTP : public QMainWindow {
     Q_OBJECT
 public:
@@ -31,10 +36,12 @@ public:
     // name when it starts: the transfer window unless set otherwise.
     std::function<TransferSelection()> selectionSource;
 
-    bool Uploading() const { return m_uploading; }
+    // From the press of "Upload All Files" until the job's last word has been shown.
+    bool Uploading() const { return m_wait != nullptr; }
 
 public slots:
     void comDoFTP_Click();
+    void comCancel_Click();
     void comClose_Click();
     void mnuClose_Click();
     void mnu_FtpGoMaintenance_Click();
@@ -44,14 +51,22 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void Paint();
-    void CountResult(bool stored, int& success, int& errors);
+    void CountResult(bool stored);
+    void Job_FileStarted(int index);
+    void Job_FileProgress(int index, qint64 done, qint64 total);
+    void Job_FileDone(int index, bool stored, const QString& reason);
+    void Job_Finished(const FtpUploadResult& result);
 
     AppContext& ctx;
-    bool m_uploading = false;
+    std::unique_ptr<JobThread> m_job;  // the running (or last) upload
+    std::vector<std::string> m_names;  // remote names of the running upload, in order
+    std::unique_ptr<WaitCursor> m_wait;
+    std::string m_server;
+    int m_total = 0, m_done = 0, m_success = 0, m_errors = 0;
 
-    QPushButton* comDoFTP = nullptr;
-    QPushButton* comClose = nullptr;
+    QPushButton* comDoFTP = nullptr;    // "Upload All Files"
+    QPushButton* comCancel = nullptr;   // "Cancel": ends a running upload
+    QPushButton* comClose = nullptr;    // "Close"
     QCheckBox* chkUseProxy = nullptr;
     QLabel* labXferring_0 = nullptr;
     QLabel* labXferring_1 = nullptr;
@@ -59,7 +74,8 @@ private:
     QLabel* labSuccess = nullptr;
     QLabel* labError = nullptr;
     QLabel* labFileXfering = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;  // files done of Total + 1
+    QProgressBar* ProgressFile = nullptr;  // bytes of the file going up
     HelpIcon* HelpTips_View = nullptr;
     QMenu* mnuFile = nullptr;
     QAction* mnuClose = nullptr;

@@ -1,11 +1,8 @@
 #include "web/FormFTPMaintenance.h"
 
-#include <utility>
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,13 +10,15 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
 #include "app/frmTip.h"
-#include "platform/FtpClient.h"
+#include "platform/FtpJobs.h"
+#include "platform/QtText.h"
 #include "platform/WaitCursor.h"
-#include "web/FtpRules.h"
+#include "web/FtpWindowParts.h"
 #include "web/GroupSelect.h"
 #include "widgets/HotSpot.h"
 
@@ -151,44 +150,30 @@ FormFTPMaintenance::FormFTPMaintenance(AppContext& context, QWidget* parent) : Q
     setTabOrder(chkUseProxy, HelpTips_View);
     setTabOrder(HelpTips_View, comClose);
 
-    // Form_Load: shown and painted first, then listed.
-    show();
-    labTitle_0->setText(QStringLiteral("FTP Files on ") + QString::fromStdString(ctx.settings.FtpAddress));
+    // Form_Load: the listing starts at once and shows when it arrives.
+    labTitle_0->setText(QStringLiteral("FTP Files on ") + Q(ctx.settings.FtpAddress));
     scrollGroupAcc->setValue(3);
     scrollGroupAcc_Change();
-    repaint();
     comRefreshList_Click();
-    m_loading = false;
 }
 
 FormFTPMaintenance::~FormFTPMaintenance() = default;
 
+bool FormFTPMaintenance::Busy() const
+{
+    return m_wait != nullptr;  // from the start of a listing or deletion until its result is shown
+}
+
 void FormFTPMaintenance::Status(const QString& text)
 {
     lblStatus->setText(text);
-    lblStatus->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void FormFTPMaintenance::CloseConnection()
 {
-    m_connection.reset();
-    m_session.reset();
-}
-
-void FormFTPMaintenance::Unload()
-{
-    m_busy = false;
-    CloseConnection();
-    if (m_loading) {
-        // Still inside the constructor: the registry sees the flag and
-        // does not show the window.
-        setProperty("snapwellUnloaded", true);
-        hide();
-        deleteLater();
-    } else {
-        close();
-    }
+    m_connected = false;
+    m_job.reset();  // a running job is cancelled and waited for
+    m_site.reset();
 }
 
 std::vector<bool> FormFTPMaintenance::Selection() const
@@ -210,67 +195,75 @@ std::string FormFTPMaintenance::EntryName(int row) const
     return FTPFileContents->item(row)->data(kNameRole).toByteArray().toStdString();
 }
 
+void FormFTPMaintenance::StartWork(const std::vector<std::string>& deletes)
+{
+    if (Busy())
+        return;
+    m_wait = std::make_unique<WaitCursor>();
+    m_connected = false;
+    if (deletes.empty()) {
+        Status(QStringLiteral("Refreshing Directory Contents..."));
+        FTPFileContents->clear();
+    } else {
+        Status(QStringLiteral("Deleteing Files..."));
+    }
+    // The kept connection goes to the job: it deletes with it, then closes it.
+    auto job = std::make_unique<FtpSiteJob>(*ctx.ftp, MakeFtpJobSession(ctx, chkUseProxy->isChecked()),
+                                            std::move(m_site), deletes);
+    connect(job.get(), &FtpSiteJob::status, this, &FormFTPMaintenance::Status);
+    connect(job.get(), &FtpSiteJob::finished, this, &FormFTPMaintenance::Job_Finished);
+    m_job = std::make_unique<JobThread>(std::move(job));
+    m_job->Start();
+}
+
 void FormFTPMaintenance::comRefreshList_Click()
 {
-    const bool wasBusy = std::exchange(m_busy, true);
-    struct Done {
-        bool& busy;
-        bool was;
-        ~Done()
-        {
-            if (busy)  // not unloaded meanwhile
-                busy = was;
-        }
-    } done{m_busy, wasBusy};
-    WaitCursor wait;
-    Status(QStringLiteral("Refreshing Directory Contents..."));
-    CloseConnection();
-    FTPFileContents->clear();
+    StartWork({});
+}
 
-    const FtpSession settings =
-        MakeFtpSession(ctx.settings, chkUseProxy->isChecked(),
-                       FtpProxyHostFor(ctx.connection, ctx.web.FtpProxyHost.toStdString()));
-    auto session = ctx.ftp->OpenSession(
-        settings.Agent, settings.UseProxy ? std::optional<std::string>(settings.ProxyHost) : std::nullopt);
-    if (!session) {
-        wait.Release();
+void FormFTPMaintenance::Job_Finished(const FtpSiteResult& result)
+{
+    FTPFileContents->clear();
+    m_wait.reset();
+    switch (result.end) {
+    case FtpJobEnd::Done:
+        break;
+    case FtpJobEnd::OpenSession:
         ctx.prompter.Message(QStringLiteral(
             "Error: Is your Proxy Server connection not working? Please send feedback with Proxy Error 011 to the "
             "Author."));
         return;
-    }
-    Status(QStringLiteral("Connecting to Server ") + QString::fromStdString(settings.Server));
-    auto connection = session->Connect(settings.Server, settings.UserName, settings.Password);
-    if (!connection) {
-        wait.Release();
-        ctx.prompter.Message(QStringLiteral("Error: Can Not Connect To The Webserver. Check the FTP setting or "
-                                            "uncheck Use Proxy. Make sure you are online."));
+    case FtpJobEnd::Connect:
+    case FtpJobEnd::List:
+    case FtpJobEnd::Stalled: {
+        // A listing that fails is no empty site: the window stays, with the
+        // host and what went wrong.
+        Status(result.end == FtpJobEnd::Connect ? QStringLiteral("Not Connected.")
+                                                : QStringLiteral("The FTP Site Could Not Be Listed."));
+        QString message = QStringLiteral(
+            "Error: Can Not Connect To The Webserver. Check the FTP setting or uncheck Use Proxy. Make sure you are "
+            "online.");
+        if (!result.reason.isEmpty())
+            message += QStringLiteral("\r\n\r\n") + result.reason;
+        ctx.prompter.Message(message);
         return;
     }
-    m_session = std::move(session);
-    m_connection = std::move(connection);
-
-    Status(QStringLiteral("Connected! Downloading Directory Contents"));
-    const auto names = m_connection->List("*.*");
-    if (!names.ok()) {
-        // A refused listing is no empty site: say so and keep the window.
-        CloseConnection();
-        Status(QStringLiteral("The FTP site could not be listed."));
-        wait.Release();
-        ctx.prompter.Message(QStringLiteral("Error: Can Not Connect To The Webserver. Check the FTP setting or "
-                                            "uncheck Use Proxy. Make sure you are online."));
+    case FtpJobEnd::Cancelled:
+        Status(QStringLiteral("Cancelled."));
         return;
     }
-    if (names->empty()) {
-        wait.Release();
+    m_site = result.site;
+    m_connected = m_site != nullptr;
+    statusBar()->showMessage(ConnectionDescription(ctx.settings.FtpAddress, result.tls, result.passive));
+    if (result.names.isEmpty()) {
+        // Only a listing that worked and holds no name is an empty site.
         ctx.prompter.Message(QStringLiteral("Empty FTP Site! There is nothing to do here."));
-        Unload();
+        comClose_Click();
         return;
     }
-    for (const std::string& name : *names) {
-        if (name.front() == '.')
+    for (const QByteArray& bytes : result.names) {
+        if (bytes.startsWith('.'))
             continue;
-        const QByteArray bytes = QByteArray::fromStdString(name);
         auto* item = new QListWidgetItem(QString::fromUtf8(bytes), FTPFileContents);
         item->setData(kNameRole, bytes);
     }
@@ -298,17 +291,17 @@ void FormFTPMaintenance::comDelSel_Click()
                              QStringLiteral("Delete Files...Are you Sure?"), Buttons::YesNo, Icon::Critical,
                              Answer::No) != Answer::Yes)
         return;
-    {
-        m_busy = true;
-        WaitCursor wait;
-        Status(QStringLiteral("Deleteing Files..."));
-        const std::vector<bool> selected = Selection();
-        for (std::size_t i = 0; i < selected.size(); ++i)
-            if (selected[i] && m_connection)
-                m_connection->DeleteFile(EntryName(static_cast<int>(i)));
+    std::vector<std::string> names;
+    const std::vector<bool> selected = Selection();
+    for (std::size_t i = 0; i < selected.size(); ++i)
+        if (selected[i])
+            names.push_back(EntryName(static_cast<int>(i)));
+    if (names.empty() || !m_connected) {
+        // Nothing to delete, or no kept connection to delete with: list again.
+        StartWork({});
+        return;
     }
-    comRefreshList_Click();
-    m_busy = false;
+    StartWork(names);
 }
 
 void FormFTPMaintenance::comDelAll_Click()
@@ -347,14 +340,10 @@ void FormFTPMaintenance::HelpTips_View_Click()
 
 void FormFTPMaintenance::closeEvent(QCloseEvent* event)
 {
-    // Listing and deleting run inside a button's handler; the window stays
-    // until they end.
-    if (m_busy) {
-        event->ignore();
-        return;
-    }
-    // Closed by the title bar too: the kept connection goes with the window.
+    // Closed by the title bar too: a running listing or deletion is
+    // cancelled, and the kept connection goes with the window.
     CloseConnection();
+    m_wait.reset();
     QMainWindow::closeEvent(event);
 }
 

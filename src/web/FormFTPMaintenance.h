@@ -16,20 +16,24 @@ class QScrollBar;
 namespace snapwell {
 
 class AppContext;
-class FtpConnection;
-class FtpSessionHandle;
 class HelpIcon;
+class JobThread;
+class WaitCursor;
+struct FtpSite;
+struct FtpSiteResult;
 
 // "perform FTP File Maintenance": lists the files of the FTP login folder,
 // selects groups of names that start alike, and deletes the selection.
-// The connection of the last listing is kept for the deletions.
+// The site work is a job (its connection of the last listing is kept for the
+// deletions); closing the window cancels it.
 class FormFTPMaintenance : public QMainWindow {
     Q_OBJECT
 public:
     explicit FormFTPMaintenance(AppContext& ctx, QWidget* parent = nullptr);
     ~FormFTPMaintenance() override;
 
-    bool Connected() const { return m_connection != nullptr; }
+    bool Connected() const { return m_connected; }
+    bool Busy() const;
 
 public slots:
     void comRefreshList_Click();
@@ -47,17 +51,17 @@ protected:
 private:
     void Status(const QString& text);
     void CloseConnection();
-    // Closes the window as "Close" does (also while it is being opened).
-    void Unload();
+    void StartWork(const std::vector<std::string>& deletes);
+    void Job_Finished(const FtpSiteResult& result);
     std::vector<bool> Selection() const;
     void SetSelection(const std::vector<bool>& selected);
     std::string EntryName(int row) const;
 
     AppContext& ctx;
-    bool m_loading = true;
-    bool m_busy = false;  // listing or deleting: the window stays until done
-    std::unique_ptr<FtpSessionHandle> m_session;
-    std::unique_ptr<FtpConnection> m_connection;
+    std::unique_ptr<JobThread> m_job;    // the running (or last) listing or deletion
+    std::shared_ptr<FtpSite> m_site;      // the kept connection, between jobs
+    std::unique_ptr<WaitCursor> m_wait;
+    bool m_connected = false;
 
     QLabel* labTitle_0 = nullptr;
     QListWidget* FTPFileContents = nullptr;

@@ -23,6 +23,7 @@
 #include "platform/SmtpJob.h"
 #include "web/FormFTP.h"
 #include "web/FormFTPMaintenance.h"
+#include "web/FtpWindowParts.h"
 #include "web/GalleryPage.h"
 #include "platform/GalleryPageFile.h"
 #include "web/TransferSteps.h"
@@ -82,15 +83,11 @@ FormXfer::~FormXfer()
 
 void FormXfer::BuildControls()
 {
-    // Menus.
-    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuFileClose = mnuFile->addAction(QStringLiteral("&Close"));
-    mnuFileClose->setObjectName(QStringLiteral("mnuFileClose"));
-    mnu_FtpMaintenance = menuBar()->addMenu(QStringLiteral("FTP &Maintenance"));
-    mnu_FtpMaintenance->setObjectName(QStringLiteral("mnu_FtpMaintenance"));
-    mnu_FtpGoMaintenance = mnu_FtpMaintenance->addAction(QStringLiteral("Perform &Maintenance"));
-    mnu_FtpGoMaintenance->setObjectName(QStringLiteral("mnu_FtpGoMaintenance"));
+    const FtpWindowMenus menus = BuildFtpMenus(this, "mnuFileClose");
+    mnuFile = menus.file;
+    mnuFileClose = menus.close;
+    mnu_FtpMaintenance = menus.maintenance;
+    mnu_FtpGoMaintenance = menus.goMaintenance;
 
     auto* central = new QWidget(this);
     setCentralWidget(central);

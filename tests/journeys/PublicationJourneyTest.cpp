@@ -261,6 +261,7 @@ TEST_P(PublicationJourney, SelectedPicturesGoUpWithTheirPageAndTheAnnouncementGo
 
     // Upload All Files: every picture byte for byte, then the page.
     Click(upload, "comDoFTP");
+    ASSERT_TRUE(QTest::qWaitFor([upload] { return !upload->Uploading(); }, 60000));
     EXPECT_EQ(Child<QLabel>(upload, "labSuccess")->text(), QString::number(uploaded.size() + 1));
     EXPECT_EQ(Child<QLabel>(upload, "labError")->text(), "0");
     EXPECT_FALSE(WaitCursor::AnyActive());

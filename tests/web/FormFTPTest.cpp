@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
+#include <thread>
 #include <set>
 
 #include <QAction>
@@ -14,7 +16,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
 #include <QScrollBar>
 
 #include "app/frmTip.h"
@@ -27,6 +32,7 @@
 #include "web/FormXfer.h"
 #include "widgets/FileListBox.h"
 #include "web/FtpTestServer.h"
+#include "support/TestCa.h"
 #include "support/WidgetFind.h"
 
 using namespace snapwell;
@@ -67,6 +73,44 @@ QByteArray RandomBytes(int size, unsigned seed)
 void FlushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The jobs report on their own time: wait until the window has shown the end.
+void WaitUpload(FormFTP* w)
+{
+    EXPECT_TRUE(QTest::qWaitFor([w] { return !w->Uploading(); }, 60000));
+}
+
+void Upload(FormFTP* w)
+{
+    Child<QPushButton>(w, "comDoFTP")->click();
+    WaitUpload(w);
+}
+
+void WaitSite(QPointer<FormFTPMaintenance> w)
+{
+    EXPECT_TRUE(QTest::qWaitFor([w] { return !w || !w->Busy(); }, 60000));
+}
+
+FormFTPMaintenance* ShowSite(TestWorld& world)
+{
+    auto* w = world.ctx->windows.Show<FormFTPMaintenance>();
+    WaitSite(w);
+    return w;
+}
+
+void ClickAndWait(FormFTPMaintenance* w, const char* button)
+{
+    QPointer<FormFTPMaintenance> p(w);
+    Child<QPushButton>(w, button)->click();
+    WaitSite(p);
+}
+
+// Blocks the job's call until the session is cancelled (at most 10 s).
+void BlockUntilCancelled(FakeFtpClient::State& fake)
+{
+    for (int i = 0; i < 2000 && !fake.Cancelled(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 // A world with the standard user, an FTP server address and a fake or real client.
@@ -124,7 +168,7 @@ TEST(FormFTP, UploadsEveryPictureAndThenThePageToARealServer)
     auto* w = world.Upload(Selection({"IMG_0001.JPG", "gone.jpg", "IMG_0002.JPG", "my pic.jpg"}));
     EXPECT_FALSE(Child<QProgressBar>(w, "ProgressBar1")->isVisible());
     EXPECT_EQ(Text(w, "labFileXfering"), "Click Upload All Files to Start");
-    Child<QPushButton>(w, "comDoFTP")->click();
+    Upload(w);
 
     for (const auto& [name, bytes] : pictures)
         EXPECT_EQ(ReadAll(server.Home() + "/" + QString::fromStdString(name)), bytes) << name;
@@ -141,6 +185,8 @@ TEST(FormFTP, UploadsEveryPictureAndThenThePageToARealServer)
     EXPECT_EQ(bar->value(), 5);
     EXPECT_EQ(Child<QPushButton>(w, "comDoFTP")->text(), "Done.");
     EXPECT_FALSE(Child<QLabel>(w, "labFileXfering")->isVisible());
+    // pyftpdlib offers no TLS: automatic security goes on without it, passive first.
+    EXPECT_EQ(w->statusBar()->currentMessage(), server.Address() + ": no TLS, passive data connections");
     EXPECT_TRUE(world.prompter.calls().empty()) << world.prompter.texts().join('\n').toStdString();
     EXPECT_FALSE(WaitCursor::AnyActive());
 }
@@ -154,9 +200,12 @@ TEST(FormFTP, WrongPasswordStopsAtTheConnectMessageWithNothingSent)
     world.WriteFile("c/Pics/a.jpg", "JPEG");
     world.WriteFile("c/Pics/trip.htm", "<html>\r\n");
     auto* w = world.Upload(Selection({"a.jpg"}));
-    Child<QPushButton>(w, "comDoFTP")->click();
+    Upload(w);
 
-    EXPECT_EQ(world.prompter.texts(), QStringList{kConnectFailed});
+    // The message names the host and what the server said.
+    ASSERT_EQ(world.prompter.texts().size(), 1);
+    EXPECT_TRUE(world.prompter.LastText().startsWith(kConnectFailed + "\r\n\r\n127.0.0.1: "))
+        << world.prompter.LastText().toStdString();
     EXPECT_EQ(Text(w, "labError"), "1");
     EXPECT_EQ(Text(w, "labSuccess"), "0");
     EXPECT_TRUE(QDir(server.Home()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
@@ -167,17 +216,33 @@ TEST(FormFTP, WrongPasswordStopsAtTheConnectMessageWithNothingSent)
         EXPECT_FALSE(t.contains("not the password"));
 }
 
-TEST(FormFTP, SessionDirectOrThroughTheProxy)
+TEST(FormFTP, SessionDirectOrThroughTheProxyWithTheConnectionSettings)
 {
-    for (const bool proxy : {false, true}) {
+    struct Case {
+        bool proxy;
+        const char* environment;  // SNAPWELL_FTP_PROXY_HOST
+        const char* configured;   // the connection settings' proxy host
+        std::optional<std::string> expected;
+    } cases[] = {
+        {false, "proxy.example.test", "conf.example.test", std::nullopt},
+        {true, "", "conf.example.test", "conf.example.test"},
+        {true, "proxy.example.test", "conf.example.test", "proxy.example.test"},
+    };
+    for (const Case& c : cases) {
         FtpWorld world;
         auto& fake = world.UseFake();
+        world.ctx->web.FtpProxyHost = QString::fromLatin1(c.environment);
+        world.ctx->connection.FtpProxyHost = c.configured;
+        world.ctx->connection.ftpSecurity = FtpSecurity::Required;
+        world.ctx->connection.ftpDataMode = FtpDataMode::ActiveOnly;
         world.WriteFile("c/Pics/trip.htm", "x");
         auto* w = world.Upload(Selection({}));
-        Child<QCheckBox>(w, "chkUseProxy")->setChecked(proxy);
-        Child<QPushButton>(w, "comDoFTP")->click();
+        Child<QCheckBox>(w, "chkUseProxy")->setChecked(c.proxy);
+        Upload(w);
         ASSERT_EQ(fake.sessions.size(), 1u);
-        EXPECT_EQ(fake.sessions[0], proxy ? std::optional<std::string>("proxy.example.test") : std::nullopt);
+        EXPECT_EQ(fake.sessions[0], c.expected) << c.environment << c.configured;
+        EXPECT_EQ(fake.options[0].security, FtpSecurity::Required);
+        EXPECT_EQ(fake.options[0].dataMode, FtpDataMode::ActiveOnly);
         EXPECT_EQ(fake.connects, std::vector<std::string>{"127.0.0.1:2121 ann"});
         EXPECT_EQ(fake.liveSessions + fake.liveConnections, 0);  // both closed after the upload
     }
@@ -189,7 +254,7 @@ TEST(FormFTP, OpenFailureStopsWithOneError)
     auto& fake = world.UseFake();
     fake.openFails = true;
     auto* w = world.Upload(Selection({"a.jpg"}));
-    Child<QPushButton>(w, "comDoFTP")->click();
+    Upload(w);
     EXPECT_EQ(world.prompter.texts(), QStringList{kOpenFailed});
     EXPECT_EQ(Text(w, "labError"), "1");
     EXPECT_TRUE(fake.connects.empty());
@@ -207,7 +272,7 @@ TEST(FormFTP, OnlyThePageWhenNothingIsSelectedAndDoneIsFinal)
     TransferSelection current = Selection({"a.jpg"});
     w->selectionSource = [&current] { return current; };
     current = Selection({}, "my_page");
-    Child<QPushButton>(w, "comDoFTP")->click();
+    Upload(w);
 
     ASSERT_EQ(fake.puts.size(), 1u);
     EXPECT_EQ(fake.puts[0].remote, "my_page.htm");
@@ -217,7 +282,7 @@ TEST(FormFTP, OnlyThePageWhenNothingIsSelectedAndDoneIsFinal)
     EXPECT_EQ(Text(w, "labSuccess"), "1");
 
     current = Selection({"a.jpg"});
-    Child<QPushButton>(w, "comDoFTP")->click();
+    Upload(w);
     EXPECT_EQ(fake.sessions.size(), 1u);
     EXPECT_EQ(fake.puts.size(), 1u);
     EXPECT_EQ(Text(w, "labSuccess"), "1");
@@ -239,27 +304,114 @@ TEST(FormFTP, WithoutATransferWindowNothingIsUploadedAndNoConnectionMade)
     EXPECT_FALSE(WaitCursor::AnyActive());
 }
 
-TEST(FormFTP, StaysOpenUntilTheUploadEndsAndTheMenusWork)
+TEST(FormFTP, CancelOrCloseEndsTheUploadAtOnce)
+{
+    for (const bool byClose : {false, true}) {
+        FtpWorld world;
+        auto& fake = world.UseFake();
+        for (const char* name : {"c/Pics/a.jpg", "c/Pics/b.jpg", "c/Pics/trip.htm"})
+            world.WriteFile(name, "x");
+        auto* w = world.Upload(Selection({"a.jpg", "b.jpg"}));
+        // The first file hangs until the upload is cancelled.
+        fake.onPut = [&fake] { BlockUntilCancelled(fake); };
+        auto* cancel = Child<QPushButton>(w, "comCancel");
+        EXPECT_FALSE(cancel->isEnabled());
+        Child<QPushButton>(w, "comDoFTP")->click();
+        ASSERT_TRUE(QTest::qWaitFor([&fake] { return fake.inCall.load(); }, 10000));
+        EXPECT_TRUE(w->Uploading());
+        EXPECT_TRUE(cancel->isEnabled());
+        if (byClose) {
+            w->close();  // the title bar: no longer refused while files go up
+            FlushDeletes();
+            EXPECT_EQ(world.ctx->windows.Find<FormFTP>(), nullptr);
+        } else {
+            cancel->click();
+            WaitUpload(w);
+            EXPECT_EQ(Text(w, "labFileXfering"), "Upload Cancelled.");
+            EXPECT_FALSE(cancel->isEnabled());
+            EXPECT_EQ(Child<QPushButton>(w, "comDoFTP")->text(), "Upload All Files");
+        }
+        EXPECT_EQ(fake.puts.size(), 1u) << byClose;
+        EXPECT_EQ(fake.liveSessions + fake.liveConnections, 0) << byClose;
+        EXPECT_TRUE(world.prompter.calls().empty()) << byClose;
+        EXPECT_FALSE(WaitCursor::AnyActive());
+    }
+}
+
+TEST(FormFTP, AStalledFileEndsTheUploadWithAMessage)
+{
+    FtpWorld world;
+    auto& fake = world.UseFake();
+    for (const char* name : {"c/Pics/a.jpg", "c/Pics/b.jpg", "c/Pics/trip.htm"})
+        world.WriteFile(name, "x");
+    fake.stallOn = "a.jpg";
+    auto* w = world.Upload(Selection({"a.jpg", "b.jpg"}));
+    Upload(w);
+    EXPECT_EQ(world.prompter.texts(), QStringList{"Error: The Transfer of a.jpg Stalled. Quitting Transfer."});
+    ASSERT_EQ(fake.puts.size(), 1u);  // nothing after the stalled file
+    EXPECT_EQ(Text(w, "labError"), "1");
+    EXPECT_EQ(Text(w, "labSuccess"), "0");
+    EXPECT_EQ(fake.liveSessions + fake.liveConnections, 0);
+    EXPECT_FALSE(WaitCursor::AnyActive());
+}
+
+TEST(FormFTP, UploadsOverTlsAndRefusesACertificateItCannotTrust)
+{
+    TestCa ca;
+    TestCa stranger;
+    ASSERT_TRUE(ca.Ok() && stranger.Ok()) << ca.Error().toStdString();
+    TrustCa trust(ca.CaFile());
+    struct Case {
+        const char* what;
+        const TestCa& serverCa;
+        bool trusted;
+    } cases[] = {{"trusted", ca, true}, {"untrusted", stranger, false}};
+    for (const Case& c : cases) {
+        FtpTestServer server(c.serverCa.CertFile(), c.serverCa.KeyFile(), true);
+        ASSERT_TRUE(server.Started());
+        FtpWorld world(server.Address());
+        world.ctx->connection.ftpSecurity = FtpSecurity::Required;
+        world.WriteFile("c/Pics/a.jpg", RandomBytes(50000, 4));
+        world.WriteFile("c/Pics/trip.htm", "<html>\r\n");
+        auto* w = world.Upload(Selection({"a.jpg"}));
+        Upload(w);
+        const QStringList onServer = QDir(server.Home()).entryList(QDir::Files);
+        if (c.trusted) {
+            EXPECT_EQ(onServer, (QStringList{"a.jpg", "trip.htm"})) << world.prompter.texts().join('\n').toStdString();
+            EXPECT_EQ(ReadAll(server.Home() + "/a.jpg"), ReadAll(world.HostC() + "/Pics/a.jpg"));
+            EXPECT_EQ(w->statusBar()->currentMessage(), server.Address() + ": TLS, passive data connections");
+            EXPECT_TRUE(world.prompter.calls().empty());
+        } else {
+            EXPECT_TRUE(onServer.isEmpty());
+            ASSERT_EQ(world.prompter.texts().size(), 1);
+            const QString message = world.prompter.LastText();
+            EXPECT_TRUE(message.startsWith(kConnectFailed + "\r\n\r\n127.0.0.1: ")) << message.toStdString();
+            EXPECT_TRUE(message.contains("certificate")) << message.toStdString();
+            EXPECT_TRUE(server.Log().filter("b'USER").isEmpty());
+            EXPECT_TRUE(server.Log().filter("b'PASS").isEmpty());
+            EXPECT_EQ(Text(w, "labError"), "1");
+        }
+        EXPECT_FALSE(WaitCursor::AnyActive());
+    }
+}
+
+TEST(FormFTP, MenusOpenTheMaintenanceWindowAndClose)
 {
     FtpWorld world;
     auto& fake = world.UseFake();
     world.WriteFile("c/Pics/a.jpg", "x");
-    world.WriteFile("c/Pics/b.jpg", "x");
     world.WriteFile("c/Pics/trip.htm", "x");
-    auto* w = world.Upload(Selection({"a.jpg", "b.jpg"}));
-    // A close request while files are going up (the title bar) is refused.
-    fake.onPut = [w] { w->close(); };
-    Child<QPushButton>(w, "comDoFTP")->click();
-    fake.onPut = nullptr;
-    EXPECT_EQ(fake.puts.size(), 3u);
-    EXPECT_TRUE(w->isVisible());
+    auto* w = world.Upload(Selection({"a.jpg"}));
+    Upload(w);
     EXPECT_EQ(Child<QPushButton>(w, "comDoFTP")->text(), "Done.");
 
     w->findChild<QAction*>("mnu_FtpGoMaintenance")->trigger();
     auto* maintenance = world.ctx->windows.Find<FormFTPMaintenance>();
     ASSERT_TRUE(maintenance);
+    WaitSite(maintenance);
     EXPECT_TRUE(maintenance->isVisible());
-    EXPECT_EQ(Child<QListWidget>(maintenance, "FTPFileContents")->count(), 3);
+    EXPECT_EQ(Child<QListWidget>(maintenance, "FTPFileContents")->count(), 2);
+    EXPECT_EQ(fake.files.size(), 2u);
 
     w->findChild<QAction*>("mnuClose")->trigger();
     FlushDeletes();
@@ -292,7 +444,7 @@ TEST(FormFTP, ReadsTheTransferWindowsSelectionWhenTheUploadStarts)
     auto* upload = world.ctx->windows.Find<FormFTP>();
     ASSERT_TRUE(upload);
     EXPECT_TRUE(upload->isVisible());
-    Child<QPushButton>(upload, "comDoFTP")->click();
+    Upload(upload);
 
     EXPECT_EQ(QDir(server.Home()).entryList(QDir::Files, QDir::Name),
               (QStringList{"MVC_001F.JPG", "MVC_003F.JPG", "our_trip.htm"}));
@@ -307,6 +459,7 @@ TEST(FormFTP, ReadsTheTransferWindowsSelectionWhenTheUploadStarts)
     menu->trigger();
     auto* maintenance = world.ctx->windows.Find<FormFTPMaintenance>();
     ASSERT_TRUE(maintenance);
+    WaitSite(maintenance);
     EXPECT_EQ(Child<QListWidget>(maintenance, "FTPFileContents")->count(), 3);
 }
 
@@ -322,7 +475,7 @@ TEST(FormFTPMaintenance, ListsGroupsDeletesAndListsAgainOnARealServer)
     }
     QDir(server.Home()).mkdir("old");
     FtpWorld world(server.Address());
-    auto* w = world.ctx->windows.Show<FormFTPMaintenance>();
+    auto* w = ShowSite(world);
     ASSERT_TRUE(w);
     auto* list = Child<QListWidget>(w, "FTPFileContents");
     auto names = [list] {
@@ -346,7 +499,7 @@ TEST(FormFTPMaintenance, ListsGroupsDeletesAndListsAgainOnARealServer)
     EXPECT_EQ(selected, (std::set<QString>{"IMG_0001.JPG", "img_0002.jpg", "Img_trip.htm"}));
 
     Child<QCheckBox>(w, "chkConfirmDel")->setChecked(false);
-    Child<QPushButton>(w, "comDelSel")->click();
+    ClickAndWait(w, "comDelSel");
     EXPECT_EQ(names(), (std::set<QString>{"index.htm", "imx.jpg", "old"}));
     EXPECT_EQ(QDir(server.Home()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
               (QStringList{".hidden", "imx.jpg", "index.htm"}));
@@ -359,7 +512,7 @@ TEST(FormFTPMaintenance, AnEmptySiteClosesTheWindow)
     FtpTestServer server;
     ASSERT_TRUE(server.Started());
     FtpWorld world(server.Address());
-    world.ctx->windows.Show<FormFTPMaintenance>();
+    ShowSite(world);
     EXPECT_EQ(world.prompter.texts(), QStringList{kEmptySite});
     FlushDeletes();
     EXPECT_EQ(world.ctx->windows.Find<FormFTPMaintenance>(), nullptr);
@@ -371,8 +524,10 @@ TEST(FormFTPMaintenance, AListingThatFailsIsNoEmptySite)
     auto& fake = world.UseFake();
     fake.files = {"a.jpg"};
     fake.listFails = true;
-    auto* w = world.ctx->windows.Show<FormFTPMaintenance>();
-    EXPECT_EQ(world.prompter.texts(), QStringList{kListFailed});
+    auto* w = ShowSite(world);
+    ASSERT_EQ(world.prompter.texts().size(), 1);
+    EXPECT_TRUE(world.prompter.LastText().startsWith(kListFailed + "\r\n\r\n127.0.0.1:2121: listing refused"))
+        << world.prompter.LastText().toStdString();
     FlushDeletes();
     ASSERT_EQ(world.ctx->windows.Find<FormFTPMaintenance>(), w);
     EXPECT_TRUE(w->isVisible());
@@ -382,7 +537,7 @@ TEST(FormFTPMaintenance, AListingThatFailsIsNoEmptySite)
 
     // Once the listing works again, the site shows.
     fake.listFails = false;
-    Child<QPushButton>(w, "comRefreshList")->click();
+    ClickAndWait(w, "comRefreshList");
     EXPECT_EQ(Child<QListWidget>(w, "FTPFileContents")->count(), 1);
     EXPECT_TRUE(w->Connected());
 }
@@ -409,13 +564,13 @@ TEST(FormFTPMaintenance, DeleteQuestions)
         FtpWorld world;
         auto& fake = world.UseFake();
         fake.files = {"a.jpg", "b.jpg", "c.htm"};
-        auto* w = world.ctx->windows.Show<FormFTPMaintenance>();
+        auto* w = ShowSite(world);
         auto* list = Child<QListWidget>(w, "FTPFileContents");
         list->item(1)->setSelected(true);
         Child<QCheckBox>(w, "chkConfirmDel")->setChecked(c.confirm);
         for (Answer a : c.answers)
             world.prompter.QueueAnswer(a);
-        Child<QPushButton>(w, c.deleteAll ? "comDelAll" : "comDelSel")->click();
+        ClickAndWait(w, c.deleteAll ? "comDelAll" : "comDelSel");
 
         const std::vector<std::string> expectedDeletes =
             !c.deletes ? std::vector<std::string>{}
@@ -447,10 +602,10 @@ TEST(FormFTPMaintenance, KeptConnectionClosedByCloseAndByTheTitleBar)
         FtpWorld world;
         auto& fake = world.UseFake();
         fake.files = {"a.jpg"};
-        auto* w = world.ctx->windows.Show<FormFTPMaintenance>();
+        auto* w = ShowSite(world);
         EXPECT_EQ(fake.liveConnections, 1);
         // Each refresh starts a new session and closes the old one first.
-        Child<QPushButton>(w, "comRefreshList")->click();
+        ClickAndWait(w, "comRefreshList");
         EXPECT_EQ(fake.sessions.size(), 2u);
         EXPECT_EQ(fake.liveSessions, 1);
         EXPECT_EQ(fake.liveConnections, 1);
@@ -464,28 +619,23 @@ TEST(FormFTPMaintenance, KeptConnectionClosedByCloseAndByTheTitleBar)
     }
 }
 
-TEST(FormFTPMaintenance, StaysOpenWhileListingAndDeleting)
+TEST(FormFTPMaintenance, ClosingWhileListingCancelsTheListing)
 {
     FtpWorld world;
     auto& fake = world.UseFake();
     fake.files = {"a.jpg", "b.jpg"};
+    fake.onList = [&fake] { BlockUntilCancelled(fake); };
     auto* w = world.ctx->windows.Show<FormFTPMaintenance>();
-    // Close requests (the title bar) while the site is listed are refused.
-    fake.onList = [w] { w->close(); };
-    Child<QCheckBox>(w, "chkConfirmDel")->setChecked(false);
-    Child<QListWidget>(w, "FTPFileContents")->item(0)->setSelected(true);
-    Child<QPushButton>(w, "comDelSel")->click();
-    Child<QPushButton>(w, "comRefreshList")->click();
-    fake.onList = nullptr;
-    FlushDeletes();
-    ASSERT_EQ(world.ctx->windows.Find<FormFTPMaintenance>(), w);
-    EXPECT_EQ(fake.deletes, std::vector<std::string>{"a.jpg"});
-    EXPECT_EQ(Child<QListWidget>(w, "FTPFileContents")->count(), 1);
-    EXPECT_TRUE(w->Connected());
-    // Afterwards the window closes as usual.
+    ASSERT_TRUE(QTest::qWaitFor([&fake] { return fake.inCall.load(); }, 10000));
+    EXPECT_TRUE(w->Busy());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [w] { return Text(w, "lblStatus") == "Connected! Downloading Directory Contents"; }, 5000));
     w->close();
     FlushDeletes();
     EXPECT_EQ(world.ctx->windows.Find<FormFTPMaintenance>(), nullptr);
+    EXPECT_EQ(fake.liveSessions + fake.liveConnections, 0);
+    EXPECT_TRUE(world.prompter.calls().empty());
+    EXPECT_FALSE(WaitCursor::AnyActive());
 }
 
 TEST(FormFTPMaintenance, ConnectFailureLeavesNoConnectionForDeletes)
@@ -494,16 +644,14 @@ TEST(FormFTPMaintenance, ConnectFailureLeavesNoConnectionForDeletes)
     auto& fake = world.UseFake();
     fake.files = {"a.jpg"};
     fake.connectFails = true;
-    auto* w = world.ctx->windows.Show<FormFTPMaintenance>();
-    EXPECT_EQ(world.prompter.texts(),
-              QStringList{"Error: Can Not Connect To The Webserver. Check the FTP setting or uncheck Use Proxy. Make "
-                          "sure you are online."});
+    auto* w = ShowSite(world);
+    EXPECT_EQ(world.prompter.texts(), QStringList{kListFailed + "\r\n\r\n127.0.0.1: Login denied"});
     EXPECT_EQ(Child<QListWidget>(w, "FTPFileContents")->count(), 0);
     EXPECT_FALSE(w->Connected());
 
     fake.openFails = true;
     Child<QCheckBox>(w, "chkUseProxy")->setChecked(true);
-    Child<QPushButton>(w, "comRefreshList")->click();
+    ClickAndWait(w, "comRefreshList");
     EXPECT_EQ(world.prompter.LastText(), "Error: Is your Proxy Server connection not working? Please send feedback "
                                          "with Proxy Error 011 to the Author.");
     EXPECT_EQ(fake.sessions.back(), std::optional<std::string>("proxy.example.test"));
@@ -516,7 +664,7 @@ TEST(FormFTPMaintenance, AllToggleSpinnerAndAccuracyBox)
     FtpWorld world;
     auto& fake = world.UseFake();
     fake.files = {"img_1.jpg", "IMG_2.jpg", "x.htm"};
-    auto* w = world.ctx->windows.Show<FormFTPMaintenance>();
+    auto* w = ShowSite(world);
     auto* list = Child<QListWidget>(w, "FTPFileContents");
     auto marks = [list] {
         QString m;
@@ -564,7 +712,7 @@ TEST(FtpWindows, HelpIconsOpenTheTipWindow)
     };
     const Case cases[] = {
         {world.ctx->windows.Show<FormFTP>(), "File Transfer Tip!", "Click Upload All Files to Begin."},
-        {world.ctx->windows.Show<FormFTPMaintenance>(), "FTP File Maintenance Tip!",
+        {ShowSite(world), "FTP File Maintenance Tip!",
          "Click Refresh List to update the FTP Listing."},
     };
     for (const Case& c : cases) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QDir>
@@ -12,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "platform/FtpClient.h"
+#include "support/TestCa.h"
 #include "web/FtpTestServer.h"
 
 using namespace snapwell;
@@ -242,4 +246,215 @@ TEST(FtpClient, ProxySessionNeedsAProxyHost)
     EXPECT_FALSE(client->OpenSession("SNAPWELL_FTP", std::string()));
     EXPECT_FALSE(client->OpenSession("SNAPWELL_FTP", std::string("proxy.example.com:8080")));
     EXPECT_FALSE(client->OpenSession("SNAPWELL_FTP", std::string("user@proxy")));
+}
+
+// ---- TLS, data connections, stalls ----
+
+namespace {
+
+struct TlsCase {
+    const char* what;
+    FtpSecurity security;
+    FtpDataMode dataMode;
+};
+
+std::unique_ptr<FtpConnection> ConnectWith(FtpClient& client, std::unique_ptr<FtpSessionHandle>& session,
+                                           const QString& address, const FtpOptions& options)
+{
+    session = client.OpenSession("SNAPWELL_FTP", std::nullopt, options);
+    return session ? session->Connect(address.toStdString(), FtpTestServer::kUser, FtpTestServer::kPassword)
+                   : nullptr;
+}
+
+}  // namespace
+
+TEST(FtpClient, UploadsAndListsOverExplicitTlsInBothDataModes)
+{
+    test::TestCa ca;
+    ASSERT_TRUE(ca.Ok()) << ca.Error().toStdString();
+    test::TrustCa trust(ca.CaFile());
+    // The server takes no login and no data without TLS.
+    FtpTestServer server(ca.CertFile(), ca.KeyFile(), true);
+    ASSERT_TRUE(server.Started());
+    QTemporaryDir local;
+    const QByteArray picture = RandomBytes(200000, 9);
+    WriteAll(local.path() + "/p.jpg", picture);
+    WriteAll(local.path() + "/page.htm", "<html>\r\nline\n</html>\r\n");
+
+    // Passive only: Debian 12's libcurl (7.88) does not secure a data
+    // connection the server opens (active mode), so TLS there fails.
+    const TlsCase cases[] = {
+        {"automatic", FtpSecurity::Automatic, FtpDataMode::PassiveFirst},
+        {"required", FtpSecurity::Required, FtpDataMode::PassiveFirst},
+    };
+    auto client = MakeCurlFtpClient();
+    for (const TlsCase& c : cases) {
+        std::unique_ptr<FtpSessionHandle> session;
+        auto conn = ConnectWith(*client, session, server.Address(), {c.security, c.dataMode});
+        ASSERT_TRUE(conn) << c.what << ": " << session->LastFailure();
+        const std::string name = std::string(c.what) + ".jpg";
+        std::vector<std::uint64_t> progress;
+        FtpFailure failure;
+        EXPECT_TRUE(conn->PutFile((local.path() + "/p.jpg").toStdString(), name, FtpTransferType::Binary,
+                                  [&progress](std::uint64_t done, std::uint64_t) {
+                                      progress.push_back(done);
+                                      return true;
+                                  },
+                                  &failure))
+            << c.what << ": " << failure.reason;
+        EXPECT_TRUE(conn->PutFile((local.path() + "/page.htm").toStdString(), "page.htm", FtpTransferType::Ascii))
+            << c.what;
+        const auto names = conn->List("*.jpg");
+        ASSERT_TRUE(names.ok()) << c.what << ": " << names.error().detail;
+        EXPECT_NE(std::find(names->begin(), names->end(), name), names->end()) << c.what;
+        EXPECT_TRUE(conn->Info().tls) << c.what;
+        EXPECT_EQ(conn->Info().passive, c.dataMode == FtpDataMode::PassiveFirst) << c.what;
+        ASSERT_FALSE(progress.empty()) << c.what;
+        EXPECT_EQ(progress.back(), static_cast<std::uint64_t>(picture.size())) << c.what;
+        EXPECT_EQ(ReadAll(server.Home() + "/" + QString::fromStdString(name)), picture) << c.what;
+        EXPECT_EQ(ReadAll(server.Home() + "/page.htm"), QByteArray("<html>\nline\n</html>\n")) << c.what;
+    }
+    // The login and every data command went over TLS.
+    const QStringList log = server.Log();
+    for (const QString& line : log)
+        if (line.startsWith("b'USER") || line.startsWith("b'PASS") || line.startsWith("b'STOR") ||
+            line.startsWith("b'NLST"))
+            EXPECT_TRUE(line.endsWith(" tls=True")) << line.toStdString();
+    EXPECT_EQ(log.filter("b'PROT P").size(), 2) << log.join('\n').toStdString();
+}
+
+TEST(FtpClient, ACertificateWeCannotTrustStopsBeforeTheLogin)
+{
+    test::TestCa ca;
+    test::TestCa other;
+    test::TestCa wrongName(QStringLiteral("DNS:ftp.example.com"));
+    ASSERT_TRUE(ca.Ok() && other.Ok() && wrongName.Ok()) << ca.Error().toStdString();
+    struct Case {
+        const char* what;
+        const test::TestCa& serverCa;
+        const char* reason;  // part of the message
+    } cases[] = {
+        {"signed by an authority we do not trust", other, "certificate"},
+        {"made out to another host", wrongName, "127.0.0.1"},
+    };
+    test::TrustCa trust(ca.CaFile());
+    // The "wrong name" certificate is signed by its own authority: trust that one too
+    // for the case, so only the name is wrong.
+    for (const Case& c : cases) {
+        std::optional<test::TrustCa> trustWrong;
+        if (&c.serverCa == &wrongName)
+            trustWrong.emplace(wrongName.CaFile());
+        FtpTestServer server(c.serverCa.CertFile(), c.serverCa.KeyFile(), false);
+        ASSERT_TRUE(server.Started());
+        auto client = MakeCurlFtpClient();
+        std::unique_ptr<FtpSessionHandle> session;
+        auto conn = ConnectWith(*client, session, server.Address(), {FtpSecurity::Automatic, FtpDataMode::PassiveFirst});
+        EXPECT_FALSE(conn) << c.what;
+        const std::string failure = session->LastFailure();
+        EXPECT_EQ(failure.rfind("127.0.0.1: ", 0), 0u) << c.what << ": " << failure;
+        EXPECT_NE(failure.find(c.reason), std::string::npos) << c.what << ": " << failure;
+        // The server saw AUTH TLS and nothing after it: no user name, no password.
+        const QStringList log = server.Log();
+        EXPECT_EQ(log.filter("b'AUTH TLS").size(), 1) << c.what;
+        EXPECT_TRUE(log.filter("b'USER").isEmpty()) << c.what << log.join('\n').toStdString();
+        EXPECT_TRUE(log.filter("b'PASS").isEmpty()) << c.what;
+    }
+}
+
+TEST(FtpClient, RequiredTlsSendsNoLoginToAServerWithoutIt)
+{
+    FtpTestServer server(QByteArray("a.jpg\r\n"));
+    ASSERT_TRUE(server.Started());
+    auto client = MakeCurlFtpClient();
+    std::unique_ptr<FtpSessionHandle> session;
+    EXPECT_FALSE(ConnectWith(*client, session, server.Address(), {FtpSecurity::Required, FtpDataMode::PassiveFirst}));
+    EXPECT_EQ(session->LastFailure().rfind("127.0.0.1: ", 0), 0u) << session->LastFailure();
+    EXPECT_TRUE(server.Log().filter("b'USER").isEmpty()) << server.Log().join('\n').toStdString();
+    EXPECT_TRUE(server.Log().filter("b'PASS").isEmpty());
+
+    // Automatic goes on without TLS; None does not even ask.
+    for (const FtpSecurity security : {FtpSecurity::Automatic, FtpSecurity::None}) {
+        FtpTestServer plain(QByteArray("a.jpg\r\n"));
+        ASSERT_TRUE(plain.Started());
+        auto conn = ConnectWith(*client, session, plain.Address(), {security, FtpDataMode::PassiveFirst});
+        ASSERT_TRUE(conn);
+        EXPECT_FALSE(conn->Info().tls);
+        EXPECT_EQ(plain.Log().filter("b'AUTH").isEmpty(), security == FtpSecurity::None);
+    }
+}
+
+TEST(FtpClient, PassiveThatFailsFallsBackToActive)
+{
+    FtpTestServer server(QByteArray("a.jpg\r\nb.jpg\r\n"), {"nopassive"});
+    ASSERT_TRUE(server.Started());
+    QTemporaryDir local;
+    WriteAll(local.path() + "/x.jpg", "JPEG");
+    auto client = MakeCurlFtpClient();
+    std::unique_ptr<FtpSessionHandle> session;
+    auto conn = ConnectWith(*client, session, server.Address(), {});
+    ASSERT_TRUE(conn);
+    EXPECT_TRUE(conn->Info().passive);
+    const auto names = conn->List("*.*");
+    ASSERT_TRUE(names.ok()) << names.error().detail;
+    EXPECT_EQ(*names, (std::vector<std::string>{"a.jpg", "b.jpg"}));
+    EXPECT_FALSE(conn->Info().passive);
+    EXPECT_TRUE(conn->PutFile((local.path() + "/x.jpg").toStdString(), "x.jpg", FtpTransferType::Binary));
+    conn.reset();
+    const QStringList log = server.Log();
+    EXPECT_FALSE(log.filter("b'EPSV").isEmpty());
+    EXPECT_FALSE(log.filter("b'EPRT").isEmpty());
+    EXPECT_EQ(log.filter("b'USER").size(), 1) << log.join('\n').toStdString();  // still one login
+
+    // Active only: never passive, from the start.
+    FtpTestServer real;
+    ASSERT_TRUE(real.Started());
+    FtpOptions active;
+    active.dataMode = FtpDataMode::ActiveOnly;
+    conn = ConnectWith(*client, session, real.Address(), active);
+    ASSERT_TRUE(conn);
+    EXPECT_FALSE(conn->Info().passive);
+    EXPECT_TRUE(conn->PutFile((local.path() + "/x.jpg").toStdString(), "x.jpg", FtpTransferType::Binary));
+    EXPECT_EQ(ReadAll(real.Home() + "/x.jpg"), QByteArray("JPEG"));
+}
+
+TEST(FtpClient, AStalledTransferEndsAfterTheStallTime)
+{
+    FtpTestServer server(QByteArray(), {"stall"});
+    ASSERT_TRUE(server.Started());
+    QTemporaryDir local;
+    WriteAll(local.path() + "/x.jpg", RandomBytes(1000, 3));
+    auto client = MakeCurlFtpClient();
+    std::unique_ptr<FtpSessionHandle> session;
+    FtpOptions options;
+    options.stallSeconds = 2;
+    auto conn = ConnectWith(*client, session, server.Address(), options);
+    ASSERT_TRUE(conn);
+    FtpFailure failure;
+    EXPECT_FALSE(conn->PutFile((local.path() + "/x.jpg").toStdString(), "x.jpg", FtpTransferType::Binary, {},
+                               &failure));
+    EXPECT_TRUE(failure.stalled) << failure.reason;
+}
+
+TEST(FtpClient, ACancelCheckEndsTheRunningCall)
+{
+    FtpTestServer server(QByteArray(), {"stall"});
+    ASSERT_TRUE(server.Started());
+    QTemporaryDir local;
+    WriteAll(local.path() + "/x.jpg", "JPEG");
+    auto client = MakeCurlFtpClient();
+    std::unique_ptr<FtpSessionHandle> session;
+    auto conn = ConnectWith(*client, session, server.Address(), {});  // a 60-second stall time
+    ASSERT_TRUE(conn);
+    std::atomic<bool> cancel{false};
+    session->SetCancelCheck([&cancel] { return cancel.load(); });
+    std::thread canceller([&cancel] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancel = true;
+    });
+    FtpFailure failure;
+    EXPECT_FALSE(conn->PutFile((local.path() + "/x.jpg").toStdString(), "x.jpg", FtpTransferType::Binary, {},
+                               &failure));
+    canceller.join();
+    EXPECT_EQ(failure.reason, "cancelled");
+    EXPECT_FALSE(failure.stalled);
 }

@@ -20,13 +20,20 @@ FtpTestServer::FtpTestServer()
     Start(Script("pyftpd_server.py"), {Home(), kUser, kPassword});
 }
 
-FtpTestServer::FtpTestServer(const QByteArray& listing)
+FtpTestServer::FtpTestServer(const QString& certFile, const QString& keyFile, bool required)
+{
+    QDir().mkpath(Home());
+    Start(Script("pyftpd_server.py"), {Home(), kUser, kPassword, m_dir.path() + "/log", certFile, keyFile,
+                                       required ? QStringLiteral("required") : QStringLiteral("offered")});
+}
+
+FtpTestServer::FtpTestServer(const QByteArray& listing, const QStringList& modes)
 {
     QFile f(m_dir.path() + "/listing");
     if (f.open(QIODevice::WriteOnly))
         f.write(listing);
     f.close();
-    Start(Script("scripted_ftp_server.py"), {f.fileName(), m_dir.path() + "/log"});
+    Start(Script("scripted_ftp_server.py"), QStringList{f.fileName(), m_dir.path() + "/log"} + modes);
 }
 
 void FtpTestServer::Start(const QString& script, const QStringList& args)

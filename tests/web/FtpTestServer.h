@@ -16,8 +16,13 @@ public:
     static constexpr const char* kPassword = "s3cret pass";
 
     FtpTestServer();  // pyftpdlib
-    // The scripted server: answers NLST with `listing`; Log() holds the commands.
-    explicit FtpTestServer(const QByteArray& listing);
+    // pyftpdlib with explicit TLS (AUTH TLS) on the certificate and key
+    // given; `required`: no login or data without TLS. Log() holds the
+    // commands, each followed by " tls=True" or " tls=False".
+    FtpTestServer(const QString& certFile, const QString& keyFile, bool required);
+    // The scripted server: answers NLST with `listing`; Log() holds the
+    // commands. `modes`: "nopassive", "stall" (see scripted_ftp_server.py).
+    explicit FtpTestServer(const QByteArray& listing, const QStringList& modes = {});
     ~FtpTestServer();
     FtpTestServer(const FtpTestServer&) = delete;
     FtpTestServer& operator=(const FtpTestServer&) = delete;

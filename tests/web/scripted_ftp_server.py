@@ -1,12 +1,15 @@
 # A scripted FTP server on 127.0.0.1 that answers with a fixed name listing
 # and writes every command line it receives, as Python bytes literals, to a log.
-# Usage: scripted_ftp_server.py LISTING_FILE LOG_FILE
+# Usage: scripted_ftp_server.py LISTING_FILE LOG_FILE [MODE...]
+# Modes: "nopassive" refuses EPSV and PASV (a router in the way); "stall"
+# takes a stored file and then never answers.
 # Prints the port it listens on, then serves connections one after another.
 import socket
 import sys
 
 listing = open(sys.argv[1], "rb").read()
 log = open(sys.argv[2], "w", buffering=1)
+modes = set(sys.argv[3:])
 
 srv = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
 srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
@@ -46,6 +49,8 @@ while True:
         elif cmd in (b"EPRT", b"PORT"):
             target = data_connection(arg)
             conn.sendall(b"200 port ok\r\n")
+        elif cmd in (b"EPSV", b"PASV") and "nopassive" in modes:
+            conn.sendall(b"500 no passive here\r\n")
         elif cmd in (b"EPSV", b"PASV"):
             target = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
             target.bind(("127.0.0.1", 0))
@@ -66,6 +71,18 @@ while True:
             d.sendall(listing)
             d.close()
             conn.sendall(b"226 done\r\n")
+        elif cmd == b"STOR":
+            if isinstance(target, socket.socket):
+                d, _ = target.accept()
+                target.close()
+            else:
+                d = socket.create_connection(target)
+            conn.sendall(b"150 go ahead\r\n")
+            while d.recv(65536):
+                pass
+            d.close()
+            if "stall" not in modes:
+                conn.sendall(b"226 stored\r\n")
         elif cmd == b"DELE":
             conn.sendall(b"250 deleted\r\n")
         elif cmd == b"QUIT":

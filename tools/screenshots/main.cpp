@@ -45,7 +45,12 @@ namespace {
 class DemoSite final : public FtpClient {
     class Connection final : public FtpConnection {
     public:
-        bool PutFile(const std::string&, const std::string&, FtpTransferType) override { return true; }
+        bool PutFile(const std::string&, const std::string&, FtpTransferType, const FtpProgress&,
+                     FtpFailure*) override
+        {
+            return true;
+        }
+        FtpConnectionInfo Info() const override { return {true, true}; }
         Result<std::vector<std::string>> List(const std::string&) override
         {
             std::vector<std::string> names;
@@ -65,10 +70,13 @@ class DemoSite final : public FtpClient {
         {
             return std::make_unique<Connection>();
         }
+        std::string LastFailure() const override { return {}; }
+        void SetCancelCheck(std::function<bool()>) override {}
     };
 
 public:
-    std::unique_ptr<FtpSessionHandle> OpenSession(const std::string&, const std::optional<std::string>&) override
+    std::unique_ptr<FtpSessionHandle> OpenSession(const std::string&, const std::optional<std::string>&,
+                                                  const FtpOptions&) override
     {
         return std::make_unique<Session>();
     }

@@ -1,0 +1,136 @@
+#include "platform/FtpJobs.h"
+
+#include <utility>
+
+namespace snapwell {
+
+namespace {
+
+QString Text(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+void RegisterTypes()
+{
+    qRegisterMetaType<FtpUploadResult>();
+    qRegisterMetaType<FtpSiteResult>();
+}
+
+}  // namespace
+
+FtpUploadJob::FtpUploadJob(FtpClient& client, FtpJobSession session, std::vector<FtpUploadItem> items)
+    : m_client(client), m_session(std::move(session)), m_items(std::move(items))
+{
+    RegisterTypes();
+}
+
+void FtpUploadJob::Run()
+{
+    FtpUploadResult result;
+    auto session = m_client.OpenSession(m_session.agent, m_session.proxyHost, m_session.options);
+    if (!session) {
+        result.end = FtpJobEnd::OpenSession;
+        emit finished(result);
+        return;
+    }
+    session->SetCancelCheck([this] { return IsCancelled(); });
+    auto connection = session->Connect(m_session.server, m_session.user, m_session.password);
+    if (!connection) {
+        result.end = IsCancelled() ? FtpJobEnd::Cancelled : FtpJobEnd::Connect;
+        result.reason = Text(session->LastFailure());
+        emit finished(result);
+        return;
+    }
+    emit connected(connection->Info().tls, connection->Info().passive);
+    for (std::size_t i = 0; i < m_items.size() && !IsCancelled(); ++i) {
+        const int index = static_cast<int>(i);
+        const FtpUploadItem& item = m_items[i];
+        emit fileStarted(index);
+        FtpFailure failure;
+        bool stored = false;
+        if (item.hostPath.empty()) {
+            failure.reason = "the local file was not found";
+        } else {
+            // At most one signal per thousandth of the file.
+            std::uint64_t shown = ~std::uint64_t{0};
+            const FtpProgress progress = [this, index, &shown](std::uint64_t done, std::uint64_t total) {
+                const std::uint64_t permille = total ? done * 1000 / total : 0;
+                if (permille != shown) {
+                    shown = permille;
+                    emit fileProgress(index, static_cast<qint64>(done), static_cast<qint64>(total));
+                }
+                return true;
+            };
+            stored = connection->PutFile(item.hostPath, item.remoteName, item.type, progress, &failure);
+        }
+        if (IsCancelled())
+            break;
+        emit fileDone(index, stored, Text(failure.reason));
+        if (failure.stalled) {
+            result.end = FtpJobEnd::Stalled;
+            result.reason = Text(item.remoteName);
+            break;
+        }
+    }
+    result.tls = connection->Info().tls;
+    result.passive = connection->Info().passive;
+    if (IsCancelled())
+        result.end = FtpJobEnd::Cancelled;
+    connection.reset();
+    session.reset();
+    emit finished(result);
+}
+
+FtpSiteJob::FtpSiteJob(FtpClient& client, FtpJobSession session, std::shared_ptr<FtpSite> kept,
+                       std::vector<std::string> deletes)
+    : m_client(client), m_session(std::move(session)), m_kept(std::move(kept)), m_deletes(std::move(deletes))
+{
+    RegisterTypes();
+}
+
+void FtpSiteJob::Run()
+{
+    FtpSiteResult result;
+    auto end = [&](FtpJobEnd how, const std::string& reason) {
+        result.end = IsCancelled() ? FtpJobEnd::Cancelled : how;
+        result.reason = Text(reason);
+        emit finished(result);
+    };
+    if (m_kept && m_kept->connection && !m_deletes.empty()) {
+        m_kept->session->SetCancelCheck([this] { return IsCancelled(); });
+        for (const std::string& name : m_deletes) {
+            if (IsCancelled())
+                break;
+            m_kept->connection->DeleteFile(name);
+        }
+        emit status(QStringLiteral("Refreshing Directory Contents..."));
+    }
+    m_kept.reset();  // closes the kept connection, then its session
+    if (IsCancelled())
+        return end(FtpJobEnd::Cancelled, {});
+
+    auto site = std::make_shared<FtpSite>();
+    site->session = m_client.OpenSession(m_session.agent, m_session.proxyHost, m_session.options);
+    if (!site->session)
+        return end(FtpJobEnd::OpenSession, {});
+    site->session->SetCancelCheck([this] { return IsCancelled(); });
+    emit status(QStringLiteral("Connecting to Server ") + Text(m_session.server));
+    site->connection = site->session->Connect(m_session.server, m_session.user, m_session.password);
+    if (!site->connection)
+        return end(FtpJobEnd::Connect, site->session->LastFailure());
+    emit status(QStringLiteral("Connected! Downloading Directory Contents"));
+    const auto names = site->connection->List("*.*");
+    if (!names.ok())
+        return end(FtpJobEnd::List, m_session.server + ": " + names.error().detail);
+    for (const std::string& n : *names)
+        result.names.append(QByteArray::fromStdString(n));
+    result.tls = site->connection->Info().tls;
+    result.passive = site->connection->Info().passive;
+    // The next job sets its own check; until then nothing runs in the site.
+    site->session->SetCancelCheck({});
+    result.site = std::move(site);
+    emit finished(result);
+}
+
+}  // namespace snapwell

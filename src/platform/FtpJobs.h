@@ -1,0 +1,112 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QByteArray>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+#include "platform/FtpClient.h"
+#include "platform/Job.h"
+
+// The FTP work of the upload and maintenance windows as jobs (platform/Job.h):
+// the blocking libcurl calls run on the job's worker thread, and a cancel
+// reaches a running call at its next progress check.
+namespace snapwell {
+
+// Where and how to connect; built by a window from the settings.
+struct FtpJobSession {
+    std::string agent;
+    std::optional<std::string> proxyHost;  // set: through this proxy
+    std::string server;
+    std::string user;
+    std::string password;
+    FtpOptions options;
+};
+
+enum class FtpJobEnd {
+    Done,
+    OpenSession,  // no session (a proxy asked for but none set)
+    Connect,      // host, login or certificate; the reason names the host
+    List,         // connected, but the listing failed
+    Stalled,      // a file moved nothing for the stall time
+    Cancelled,
+};
+
+struct FtpUploadItem {
+    std::string hostPath;  // empty: the local file could not be found (counts as an error)
+    std::string remoteName;
+    FtpTransferType type = FtpTransferType::Binary;
+};
+
+struct FtpUploadResult {
+    FtpJobEnd end = FtpJobEnd::Done;
+    QString reason;  // Connect: host and reason; Stalled: the file's name
+    bool tls = false;
+    bool passive = true;
+};
+
+// One upload: a session, a login, every item in order, close.
+class FtpUploadJob : public Job {
+    Q_OBJECT
+public:
+    FtpUploadJob(FtpClient& client, FtpJobSession session, std::vector<FtpUploadItem> items);
+    void Run() override;
+
+signals:
+    void connected(bool tls, bool passive);
+    void fileStarted(int index);
+    void fileProgress(int index, qint64 done, qint64 total);
+    void fileDone(int index, bool stored, const QString& reason);
+    void finished(const snapwell::FtpUploadResult& result);
+
+private:
+    FtpClient& m_client;
+    FtpJobSession m_session;
+    std::vector<FtpUploadItem> m_items;
+};
+
+// A logged-in connection kept between the maintenance window's jobs: one job
+// at a time holds it.
+struct FtpSite {
+    std::unique_ptr<FtpSessionHandle> session;
+    std::unique_ptr<FtpConnection> connection;
+};
+
+struct FtpSiteResult {
+    FtpJobEnd end = FtpJobEnd::Done;
+    QString reason;
+    QList<QByteArray> names;  // Done: as the server sent them, in its order
+    bool tls = false;
+    bool passive = true;
+    std::shared_ptr<FtpSite> site;  // Done: the connection to keep for deletions
+};
+
+// Deletes `deletes` over the kept site (results not looked at), closes it,
+// then opens a new session, logs in and lists.
+class FtpSiteJob : public Job {
+    Q_OBJECT
+public:
+    FtpSiteJob(FtpClient& client, FtpJobSession session, std::shared_ptr<FtpSite> kept,
+               std::vector<std::string> deletes);
+    void Run() override;
+
+signals:
+    void status(const QString& text);
+    void finished(const snapwell::FtpSiteResult& result);
+
+private:
+    FtpClient& m_client;
+    FtpJobSession m_session;
+    std::shared_ptr<FtpSite> m_kept;
+    std::vector<std::string> m_deletes;
+};
+
+}  // namespace snapwell
+
+Q_DECLARE_METATYPE(snapwell::FtpUploadResult)
+Q_DECLARE_METATYPE(snapwell::FtpSiteResult)

@@ -1,0 +1,52 @@
+#include "web/FtpWindowParts.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "app/AppContext.h"
+#include "platform/QtText.h"
+#include "web/FtpRules.h"
+
+namespace snapwell {
+
+FtpJobSession MakeFtpJobSession(const AppContext& ctx, bool useProxy)
+{
+    const std::string proxy =
+        ctx.web.FtpProxyHost.isEmpty() ? ctx.connection.FtpProxyHost : S(ctx.web.FtpProxyHost);
+    const FtpSession s = MakeFtpSession(ctx.settings, useProxy, proxy);
+    FtpJobSession j;
+    j.agent = s.Agent;
+    if (s.UseProxy)
+        j.proxyHost = s.ProxyHost;
+    j.server = s.Server;
+    j.user = s.UserName;
+    j.password = s.Password;
+    j.options.security = ctx.connection.ftpSecurity;
+    j.options.dataMode = ctx.connection.ftpDataMode;
+    return j;
+}
+
+QString ConnectionDescription(const std::string& server, bool tls, bool passive)
+{
+    return QStringLiteral("%1: %2, %3 data connections")
+        .arg(Q(server), tls ? QStringLiteral("TLS") : QStringLiteral("no TLS"),
+             passive ? QStringLiteral("passive") : QStringLiteral("active"));
+}
+
+FtpWindowMenus BuildFtpMenus(QMainWindow* window, const char* closeName)
+{
+    FtpWindowMenus m;
+    m.file = window->menuBar()->addMenu(QStringLiteral("&File"));
+    m.file->setObjectName(QStringLiteral("mnuFile"));
+    m.close = m.file->addAction(QStringLiteral("&Close"));
+    m.close->setObjectName(QLatin1String(closeName));
+    m.maintenance = window->menuBar()->addMenu(QStringLiteral("FTP &Maintenance"));
+    m.maintenance->setObjectName(QStringLiteral("mnu_FtpMaintenance"));
+    m.goMaintenance = m.maintenance->addAction(QStringLiteral("Perform &Maintenance"));
+    m.goMaintenance->setObjectName(QStringLiteral("mnu_FtpGoMaintenance"));
+    return m;
+}
+
+}  // namespace snapwell
