@@ -1,7 +1,8 @@
-// Upload of 40 camera JPEGs and a page to a local pyftpdlib server: our FTP
-// client (one connection, active mode, as the upload window drives it)
-// beside the curl command uploading the same files in one invocation over
-// one connection in active mode. Compare the files_per_second counters.
+// Upload of 40 camera JPEGs and a page to a local pyftpdlib server that
+// requires TLS: our FTP client (one connection, TLS required, passive data
+// connections, as the upload window drives it) beside the curl command
+// (--ssl-reqd) uploading the same files in one invocation over one
+// connection. Compare the files_per_second counters.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include "platform/FtpClient.h"
+#include "support/TestCa.h"
 #include "web/FtpTestServer.h"
 
 using namespace snapwell;
@@ -64,9 +66,16 @@ Corpus& TheCorpus()
     return c;
 }
 
+test::TestCa& TheCa()
+{
+    static test::TestCa ca;
+    return ca;
+}
+
 test::FtpTestServer& TheServer()
 {
-    static test::FtpTestServer s;
+    static test::TrustCa trust(TheCa().CaFile());
+    static test::FtpTestServer s(TheCa().CertFile(), TheCa().KeyFile(), true);
     return s;
 }
 
@@ -86,8 +95,10 @@ void BM_SnapwellUpload(benchmark::State& state)
         return;
     }
     auto client = MakeCurlFtpClient();
+    FtpOptions options;
+    options.security = FtpSecurity::Required;
     for (auto _ : state) {
-        auto session = client->OpenSession("SNAPWELL_FTP", std::nullopt, {});
+        auto session = client->OpenSession("SNAPWELL_FTP", std::nullopt, options);
         auto conn = session->Connect(server.Address().toStdString(), test::FtpTestServer::kUser,
                                      test::FtpTestServer::kPassword);
         if (!conn) {
@@ -120,8 +131,9 @@ void BM_CurlCommandUpload(benchmark::State& state)
     const QString url = QStringLiteral("ftp://%1/").arg(server.Address());
     const QString user = QStringLiteral("%1:%2").arg(test::FtpTestServer::kUser, test::FtpTestServer::kPassword);
     // The pictures in binary, then the page in ASCII, over the one connection.
-    const QStringList args = {"-s", "-S", "--ftp-port", "-", "-u", user, "-T", "{" + list + "}", url,
-                              "--next", "-s", "-S", "--ftp-port", "-", "-u", user, "-B", "-T",
+    const QString ca = TheCa().CaFile();
+    const QStringList args = {"-s", "-S", "--ssl-reqd", "--cacert", ca, "-u", user, "-T", "{" + list + "}", url,
+                              "--next", "-s", "-S", "--ssl-reqd", "--cacert", ca, "-u", user, "-B", "-T",
                               QString::fromStdString(corpus.page), url};
     for (auto _ : state) {
         QProcess curl;

@@ -36,13 +36,15 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-"$PYTHON" tools/servers/ftpd.py --root "$DEMO/ftp-site" --user "$FTP_USER" --password "$FTP_PASSWORD" \
-    --port-file "$DEMO/ftp.port" 2>"$DEMO/ftpd.log" &
-FTP_PID=$!
-# The mail server wants STARTTLS and a login, like a provider on port 587;
-# its certificate comes from a private authority trusted only by this run.
+# The servers' certificates come from a private authority trusted only by
+# this run: the FTP server wants TLS, the mail server STARTTLS, both a login.
 ./tools/servers/make_ca.sh "$DEMO/tls" >/dev/null
 export SNAPWELL_CA_FILE="$DEMO/tls/ca.pem"
+"$PYTHON" tools/servers/ftpd.py --root "$DEMO/ftp-site" --user "$FTP_USER" --password "$FTP_PASSWORD" \
+    --cert "$DEMO/tls/server.pem" --key "$DEMO/tls/server.key" \
+    --port-file "$DEMO/ftp.port" 2>"$DEMO/ftpd.log" &
+FTP_PID=$!
+# The mail server wants STARTTLS and a login, like a provider on port 587.
 "$PYTHON" tools/servers/smtpd.py --maildir "$DEMO/mail" --port-file "$DEMO/smtp.port" \
     --cert "$DEMO/tls/server.pem" --key "$DEMO/tls/server.key" --user "$MAIL_USER" --password "$MAIL_PASSWORD" \
     2>"$DEMO/smtpd.log" &
@@ -87,7 +89,7 @@ printf 'mail.user=%s\nmail.password=%s\nmail.security=starttls\n' "$MAIL_USER" "
 echo "SNAPWELL demo"
 echo "  camera medium (A:):   $DEMO/floppy"
 echo "  pictures folder:      $DEMO/Pictures/SNAPWELL  (D:\\Pictures\\SNAPWELL\\)"
-echo "  FTP server:           127.0.0.1:$FTP_PORT (login $FTP_USER / $FTP_PASSWORD)"
+echo "  FTP server:           127.0.0.1:$FTP_PORT (TLS required, login $FTP_USER / $FTP_PASSWORD)"
 echo "  SMTP server:          127.0.0.1:$SMTP_PORT (STARTTLS, login $MAIL_USER / $MAIL_PASSWORD)"
 echo "  printer:              $PRINTED"
 

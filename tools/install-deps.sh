@@ -7,7 +7,7 @@ set -eu
 PACKAGES="cmake ninja-build g++ pkg-config
 qt6-base-dev qt6-qpa-plugins libqt6svg6
 libcurl4-openssl-dev libsodium-dev
-python3 python3-pyftpdlib python3-aiosmtpd openssl
+python3 python3-pyftpdlib python3-openssl python3-aiosmtpd openssl
 fonts-liberation2 fontconfig xvfb xauth"
 # Testing, benchmarks and fuzzing: ./tools/install-deps.sh --tests
 if [ "${1:-}" = "--tests" ]; then

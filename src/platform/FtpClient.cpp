@@ -205,8 +205,6 @@ public:
         curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, &m_idle);
         m_curlType = 'I';
         m_serverType = type == FtpTransferType::Ascii ? 'A' : 'I';
-        if (Reconnected() && type == FtpTransferType::Binary)
-            m_serverType = 'I';
         return rc == CURLE_OK || fail(Reason(rc, m_error.get()), rc == CURLE_OPERATION_TIMEDOUT);
     }
 
