@@ -15,16 +15,20 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressDialog>
+#include <QSignalBlocker>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
 #include "app/frmTip.h"
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
+#include "import/AlreadyImported.h"
 #include "import/From411Preview.h"
 #include "import/ImportJob.h"
 #include "import/ImportProgress.h"
+#include "import/MediumFolders.h"
 #include "platform/Job.h"
 #include "platform/QtText.h"
 #include "widgets/DirListBox.h"
@@ -38,6 +42,14 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kDefaultPattern = QStringLiteral("*.jpg;*.mpg");
+const QString kAlreadyImported = QStringLiteral("already imported");
+const QString kAllFolders = QStringLiteral("All Folders");
+
+QString HashCacheFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/snapwell/content-hashes");
+}
 
 // The picture of the preview button: three small framed pictures.
 QIcon PreviewIcon()
@@ -140,6 +152,21 @@ void FormFloppy::BuildControls()
     cmbFile1Type->setCurrentIndex(-1);
     cmbFile1Type->setAccessibleName(QStringLiteral("Show What Files:"));
 
+    lblMedium = new QLabel(this);
+    lblMedium->setObjectName(QStringLiteral("lblMedium"));
+    lblMedium->setWordWrap(true);
+    lblMedium->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    cboMedium = new QComboBox(this);
+    cboMedium->setObjectName(QStringLiteral("cboMedium"));
+    cboMedium->setAccessibleName(QStringLiteral("Camera medium"));
+    cboMedium->hide();
+
+    cboPictureFolder = new QComboBox(this);
+    cboPictureFolder->setObjectName(QStringLiteral("cboPictureFolder"));
+    cboPictureFolder->setAccessibleName(QStringLiteral("Picture folder"));
+    cboPictureFolder->hide();
+
     File1 = new FileListBox(m_ctx.fs, this);
     File1->setObjectName(QStringLiteral("File1"));
     File1->SetMode(FileListBox::Mode::MultiToggle);
@@ -204,6 +231,11 @@ void FormFloppy::BuildControls()
     // Layout: two columns under the menu bar.
     auto* left = new QVBoxLayout;
     left->addWidget(Label2);
+    left->addWidget(lblMedium);
+    auto* mediumRow = new QHBoxLayout;
+    mediumRow->addWidget(cboMedium);
+    mediumRow->addWidget(cboPictureFolder, 1);
+    left->addLayout(mediumRow);
     left->addWidget(cmbFile1Type);
     left->addWidget(File1, 1);
     auto* leftButtons = new QHBoxLayout;
@@ -232,6 +264,10 @@ void FormFloppy::BuildControls()
     resize(640, 440);
 
     connect(cmbFile1Type, &QComboBox::activated, this, &FormFloppy::cmbFile1Type_Click);
+    connect(cboMedium, &QComboBox::activated, this, &FormFloppy::cboMedium_Click);
+    connect(cboPictureFolder, &QComboBox::activated, this, &FormFloppy::cboPictureFolder_Click);
+    connect(Dir1, &DirListBox::Change, this, &FormFloppy::UpdateImportedMarks);
+    connect(File1, &FileListBox::Rebuilt, this, &FormFloppy::UpdateImportedMarks);
     connect(Dir2, &DirListBox::Change, this, &FormFloppy::Dir2_Change);
     connect(Drive2, &DriveListBox::Change, this, &FormFloppy::Drive2_Change);
     connect(Drive1, &DriveListBox::Change, this, &FormFloppy::Drive1_Change);
@@ -279,13 +315,17 @@ void FormFloppy::Form_Load()
 {
     // Each step asks again as long as its drive is not ready; any other
     // failure is reported and ends the load with the window still shown.
+    // The most recently attached medium first; the list offers the others.
+    const auto media = m_ctx.fs.drives().MediumDrives();
+    if (!media.empty())
+        m_ctx.FloppyDrive = QString(QChar(media.front())) + QLatin1Char(':');
+    for (char letter : media) {
+        const std::string name = m_ctx.fs.drives().MediumName(letter);
+        cboMedium->addItem(QString(QChar(letter)).toLower() + QStringLiteral(": ") + Q(name), QChar(letter));
+    }
+    cboMedium->setVisible(media.size() > 1);
     const bool loaded =
-        LoadStep([this] {
-            Error e = Dir2->SetPath(m_ctx.FloppyDrive);
-            if (!e && File1->Path() != Dir2->Path())
-                e = File1->SetPath(Dir2->Path());
-            return e;
-        }) &&
+        LoadStep([this] { return LoadMedium(); }) &&
         LoadStep([this] { return Drive1->SetDrive(QString::fromStdString(m_ctx.settings.PicturesDrive)); }) &&
         LoadStep([this] {
             const std::string pictures = m_ctx.settings.PicturesLocation;
@@ -309,8 +349,114 @@ void FormFloppy::Form_Load()
         });
     if (!loaded)
         return;
-    for (int i = 0; i < File1->ListCount(); ++i)
-        File1->SetSelected(i, true);
+    SelectAllNotImported();
+}
+
+Error FormFloppy::LoadMedium()
+{
+    {
+        const QSignalBlocker block(Dir2);
+        if (Error e = Dir2->SetPath(m_ctx.FloppyDrive))
+            return e;
+    }
+    m_pictureFolders = FindPictureFolders(m_ctx.fs, S(Dir2->Path()), S(kDefaultPattern));
+    cboPictureFolder->clear();
+    if (m_pictureFolders.size() > 1)
+        cboPictureFolder->addItem(kAllFolders);
+    for (const auto& folder : m_pictureFolders)
+        cboPictureFolder->addItem(Q(folder));
+    cboPictureFolder->setVisible(m_pictureFolders.size() > 1);
+    const char letter = m_ctx.FloppyDrive.at(0).toUpper().toLatin1();
+    const std::string root = m_ctx.fs.drives().Root(letter);
+    const std::string name = m_ctx.fs.drives().MediumName(letter);
+    lblMedium->setText(QStringLiteral("Camera medium %1 %2 (%3)")
+                           .arg(m_ctx.FloppyDrive, Q(name.empty() ? root : name), Q(root)));
+    cboMedium->setCurrentIndex(cboMedium->findData(QChar(letter)));
+    m_folderShown = -1;
+    return ShowPictureFolder(0);
+}
+
+Error FormFloppy::ShowPictureFolder(int index)
+{
+    Error e;
+    if (m_pictureFolders.size() > 1 && index == 0) {
+        const FolderSpan span = SpanFolders(m_pictureFolders);
+        QStringList below;
+        for (const auto& b : span.below)
+            below << Q(b);
+        e = File1->SetPathAndFolders(Q(span.common), below);
+    } else {
+        const std::size_t i = static_cast<std::size_t>(m_pictureFolders.size() > 1 ? index - 1 : 0);
+        e = i < m_pictureFolders.size() ? File1->SetPath(Q(m_pictureFolders[i])) : Error{err::kPathNotFound, "no folder"};
+    }
+    if (!e)
+        m_folderShown = index;
+    // The folder list always names what the file list shows.
+    cboPictureFolder->setCurrentIndex(m_folderShown);
+    return e;
+}
+
+void FormFloppy::UpdateImportedMarks()
+{
+    std::vector<FileFacts> medium;
+    std::vector<int> rows;
+    const std::string folder = AddBackslash(S(File1->Path()));
+    for (int i = 0; i < File1->ListCount(); ++i) {
+        const auto host = m_ctx.fs.drives().ToHost(folder + S(File1->Name(i)));
+        if (!host)
+            continue;
+        if (auto facts = StatFile(*host)) {
+            medium.push_back(std::move(*facts));
+            rows.push_back(i);
+        }
+    }
+    std::vector<bool> marks(static_cast<std::size_t>(File1->ListCount()), false);
+    const auto destination = m_ctx.fs.drives().ToHost(S(Dir1->Path()));
+    if (destination && !medium.empty()) {
+        std::string hostFolder = *destination;
+        while (hostFolder.size() > 1 && hostFolder.back() == '/')
+            hostFolder.pop_back();
+        if (!m_hashes)
+            m_hashes = std::make_unique<HashCache>(HashCache::Load(S(HashCacheFile())));
+        const std::vector<FileFacts> present = FilesIn(hostFolder);
+        const std::vector<bool> found = FindAlreadyImported(medium, present, *m_hashes);
+        m_hashes->ForgetMissing(hostFolder, present);
+        for (std::size_t k = 0; k < rows.size(); ++k)
+            marks[static_cast<std::size_t>(rows[k])] = found[k];
+        if (m_hashes->Changed())
+            m_hashes->Save(S(HashCacheFile()));
+    }
+    File1->SetMarks(marks, kAlreadyImported);
+}
+
+void FormFloppy::SelectAllNotImported()
+{
+    File1->SelectAllUnmarked();
+}
+
+void FormFloppy::cboMedium_Click(int index)
+{
+    if (index < 0)
+        return;
+    const QString previous = m_ctx.FloppyDrive;
+    m_ctx.FloppyDrive = cboMedium->itemData(index).toChar() + QStringLiteral(":");
+    if (m_ctx.FloppyDrive == previous)
+        return;
+    if (Error e = LoadMedium()) {
+        ReportError(e.number);
+        m_ctx.FloppyDrive = previous;
+        LoadMedium();
+        return;
+    }
+    SelectAllNotImported();
+}
+
+void FormFloppy::cboPictureFolder_Click(int index)
+{
+    if (index < 0 || index == m_folderShown)
+        return;
+    if (Error e = ShowPictureFolder(index))
+        ReportError(e.number);
 }
 
 void FormFloppy::cmbFile1Type_Click(int index)
@@ -322,8 +468,12 @@ void FormFloppy::cmbFile1Type_Click(int index)
 
 void FormFloppy::Dir2_Change()
 {
-    if (Error e = File1->SetPath(Dir2->Path()))
+    if (Error e = File1->SetPath(Dir2->Path())) {
         ReportError(e.number);
+        // Back to the folder the file list still shows.
+        const QSignalBlocker block(Dir2);
+        Dir2->SetPath(File1->Path());
+    }
 }
 
 void FormFloppy::Drive2_Change()
@@ -340,9 +490,10 @@ void FormFloppy::Drive1_Change()
 
 void FormFloppy::Command4_Click()
 {
-    const bool any = File1->SelectedCount() > 0;
-    for (int i = 0; i < File1->ListCount(); ++i)
-        File1->SetSelected(i, !any);
+    if (File1->SelectedCount() > 0)
+        File1->SetAllSelected(false);
+    else
+        SelectAllNotImported();
 }
 
 void FormFloppy::Command1_Click()

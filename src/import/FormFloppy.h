@@ -30,6 +30,7 @@ class AppContext;
 class DirListBox;
 class DriveListBox;
 class FileListBox;
+class HashCache;
 class HelpIcon;
 class ImportJob;
 class JobThread;
@@ -64,6 +65,8 @@ public slots:
     void HelpTips_View_Click();
     void mnuCopyAll_Click();
     void mnuClearDisk_Click();
+    void cboMedium_Click(int index);
+    void cboPictureFolder_Click(int index);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -74,6 +77,14 @@ private:
     // One load step; false when it failed (reported, or the window unloaded).
     bool LoadStep(const std::function<Error()>& step);
     void ReportError(int number);
+    // Reads the medium of FloppyDrive: its picture folders and their files.
+    Error LoadMedium();
+    // Shows folder `index` of the folder list (0 = every folder when there are several).
+    Error ShowPictureFolder(int index);
+    // Marks the entries whose bytes are already in the destination folder.
+    void UpdateImportedMarks();
+    // "+ All": every entry that is not already imported.
+    void SelectAllNotImported();
 
     // The copy, run as a job; the window asks before and reports after.
     enum class CopyKind { Selected, All };
@@ -89,6 +100,9 @@ private:
     void ClearDisk();
 
     AppContext& m_ctx;
+    std::vector<std::string> m_pictureFolders;  // program folders of the medium, camera order
+    int m_folderShown = -1;                      // index in the folder list of what File1 shows
+    std::unique_ptr<HashCache> m_hashes;
 
     QMenuBar* m_menuBar = nullptr;
     QMenu* mnuFloppyDiskUtilTitle = nullptr;
@@ -96,6 +110,9 @@ private:
     QAction* mnuClearDisk = nullptr;
 
     QLabel* Label2 = nullptr;
+    QLabel* lblMedium = nullptr;
+    QComboBox* cboMedium = nullptr;
+    QComboBox* cboPictureFolder = nullptr;
     FileListBox* File1 = nullptr;
     QComboBox* cmbFile1Type = nullptr;
     DirListBox* Dir2 = nullptr;

@@ -12,6 +12,7 @@
 #include "app/AppContext.h"
 #include "common/Paths.h"
 #include "import/FormFloppy.h"
+#include "platform/QtText.h"
 #include "platform/WaitCursor.h"
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
@@ -117,21 +118,38 @@ void From411Preview::BuildControls()
     connect(Close, &QPushButton::clicked, this, &From411Preview::Close_Click);
 }
 
+std::string From411Preview::Folder() const
+{
+    std::string base = S(m_base);
+    if (!base.empty() && base.back() == '\\')
+        base.pop_back();
+    return base;
+}
+
 std::vector<std::string> From411Preview::Listing() const
 {
-    // Name order, as the import window lists the same files.
-    const auto entries = m_ctx.fs.List(AddBackslash(m_ctx.FloppyDrive.toStdString()), "*.jpg");
+    // The camera's order (folder, then name), as the import window lists the same files.
     std::vector<std::string> names;
-    if (entries)
-        for (const auto& e : *entries)
-            names.push_back(e.name);
+    const QStringList folders = m_subFolders.isEmpty() ? QStringList{QString()} : m_subFolders;
+    for (const QString& sub : folders) {
+        const std::string prefix = sub.isEmpty() ? std::string() : S(sub) + "\\";
+        const auto entries = m_ctx.fs.List(JoinPath(Folder(), prefix), "*.jpg");
+        if (entries)
+            for (const auto& e : *entries)
+                names.push_back(prefix + e.name);
+    }
     return names;
 }
 
 void From411Preview::Form_Load()
 {
+    m_base = m_ctx.FloppyDrive;
+    if (const FormFloppy* floppy = m_ctx.windows.Find<FormFloppy>()) {
+        m_base = floppy->File1List()->Path();
+        m_subFolders = floppy->File1List()->SubFolders();
+    }
     const QString start = m_ctx.HandOffValue.toString();
-    ShowPage(OpenPreviewPage(Listing(), m_ctx.FloppyDrive.toStdString(), start.toStdString()));
+    ShowPage(OpenPreviewPage(Listing(), Folder(), start.toStdString()));
 }
 
 PreviewPage From411Preview::CurrentPage() const
@@ -152,7 +170,7 @@ void From411Preview::ShowPage(const PreviewPage& page)
         const PreviewSlot& slot = page.slot[k];
         if (slot.position < 0)
             continue;
-        const auto host = m_ctx.fs.drives().ToHost(JoinPath(S(m_ctx.FloppyDrive), slot.name));
+        const auto host = m_ctx.fs.drives().ToHost(JoinPath(Folder(), slot.name));
         if (!host)
             continue;
         hostPaths[k] = QString::fromStdString(*host);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <QStringList>
 #include <QWidget>
 
 #include "import/PreviewPager.h"
@@ -38,6 +39,12 @@ private:
     void ShowPage(const PreviewPage& page);
     PreviewPage CurrentPage() const;
     void ShowSlotState(std::size_t k);
+
+    // The folders the import window listed when the preview opened: their
+    // common folder (no trailing backslash) and the folders below it.
+    QString m_base;
+    QStringList m_subFolders;
+    std::string Folder() const;  // m_base as the pager joins it with a name
 
     AppContext& m_ctx;
     QLabel* Label2 = nullptr;

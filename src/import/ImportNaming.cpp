@@ -1,6 +1,7 @@
 #include "import/ImportNaming.h"
 
 #include <array>
+#include <set>
 
 #include "common/Paths.h"
 
@@ -43,6 +44,7 @@ std::vector<CopyStep> PlanImportCopies(const std::vector<ImportEntry>& entries, 
                                        const std::function<FileTime(const std::string&)>& readTime)
 {
     std::vector<CopyStep> steps;
+    std::set<std::string> used;
     for (std::size_t p = 0; p < entries.size(); ++p) {
         const ImportEntry& e = entries[p];
         if (!e.selected)
@@ -50,7 +52,20 @@ std::vector<CopyStep> PlanImportCopies(const std::vector<ImportEntry>& entries, 
         CopyStep step;
         step.source = JoinPath(listFolder, e.name);
         const FileTime t = NeedsFileTime(e.name, answer) && readTime ? readTime(step.source) : 0;
-        step.destination = JoinPath(destinationFolder, BuildImportName(e.name, p, answer, t));
+        std::string name = BuildImportName(e.name, p, answer, t);
+        if (!IsRenamedOnImport(e.name)) {
+            // A list over several folders names entries "100CANON\IMG.jpeg":
+            // the copy keeps the file's own name, and a name that an earlier
+            // entry of this run already took gets the entry's number.
+            name = name.substr(name.rfind('\\') == std::string::npos ? 0 : name.rfind('\\') + 1);
+            if (used.count(name)) {
+                const auto dot = name.rfind('.');
+                const std::string number = "_" + std::to_string(p + 1);
+                name = dot == std::string::npos || dot == 0 ? name + number : name.substr(0, dot) + number + name.substr(dot);
+            }
+        }
+        used.insert(name);
+        step.destination = JoinPath(destinationFolder, name);
         steps.push_back(std::move(step));
     }
     return steps;

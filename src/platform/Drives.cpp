@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
@@ -23,41 +24,6 @@ std::string TrimSlashes(std::string root)
     return root;
 }
 
-bool IsPictureName(const std::string& name)
-{
-    return MatchesPatterns(name, "*.jpg;*.jpeg;*.mpg;*.gif;*.bmp;*.png;*.411");
-}
-
-bool HoldsPicture(const fs::path& dir)
-{
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec) && IsPictureName(it->path().filename().string()))
-            return true;
-    }
-    return false;
-}
-
-// A camera card: pictures in the root, or in the first DCIM folder that has them.
-std::string CameraFolder(const std::string& mountPoint)
-{
-    if (HoldsPicture(mountPoint))
-        return mountPoint;
-    std::error_code ec;
-    const fs::path dcim = fs::path(mountPoint) / "DCIM";
-    if (!fs::is_directory(dcim, ec))
-        return mountPoint;
-    std::vector<fs::path> subs;
-    for (fs::directory_iterator it(dcim, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_directory(ec))
-            subs.push_back(it->path());
-    std::sort(subs.begin(), subs.end());
-    for (const auto& s : subs)
-        if (HoldsPicture(s))
-            return s.string();
-    return mountPoint;
-}
-
 // Unescape the octal escapes of /proc/self/mounts ("\040" = space).
 std::string UnescapeMount(const std::string& s)
 {
@@ -65,7 +31,7 @@ std::string UnescapeMount(const std::string& s)
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '\\' && i + 3 < s.size()) {
             const std::string oct = s.substr(i + 1, 3);
-            if (oct.size() == 3 && std::all_of(oct.begin(), oct.end(), [](char c) { return c >= '0' && c <= '7'; })) {
+            if (std::all_of(oct.begin(), oct.end(), [](char c) { return c >= '0' && c <= '7'; })) {
                 out += static_cast<char>(std::stoi(oct, nullptr, 8));
                 i += 3;
                 continue;
@@ -76,37 +42,133 @@ std::string UnescapeMount(const std::string& s)
     return out;
 }
 
-// The first mounted removable volume (USB floppy, card reader, camera).
-std::string FirstRemovableMount()
+std::string ReadFirstWord(const fs::path& file)
 {
-    std::ifstream mounts("/proc/self/mounts");
+    std::ifstream in(file);
+    std::string word;
+    in >> word;
+    return word;
+}
+
+std::int64_t ModificationTime(const fs::path& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::int64_t>(st.st_mtim.tv_sec) : 0;
+}
+
+// The whole disk a block device belongs to ("sdb1" -> "sdb"), "" when unknown.
+std::string DiskOf(const fs::path& sysBlock, const std::string& name)
+{
+    std::error_code ec;
+    if (fs::is_directory(sysBlock / name, ec))
+        return name;
+    for (fs::directory_iterator it(sysBlock, ec), end; !ec && it != end; it.increment(ec))
+        if (fs::is_directory(it->path() / name, ec))
+            return it->path().filename().string();
+    return {};
+}
+
+// Removable by the kernel's word; SD cards in a built-in slot say 0 there
+// but name their card type.
+bool IsRemovableDisk(const fs::path& sysBlock, const std::string& disk)
+{
+    if (ReadFirstWord(sysBlock / disk / "removable") == "1")
+        return true;
+    return disk.rfind("mmcblk", 0) == 0 && ReadFirstWord(sysBlock / disk / "device" / "type") == "SD";
+}
+
+std::vector<CameraMedium> RemovableMounts(const MediaSources& sources)
+{
+    std::string table;
+    if (sources.mountTable) {
+        table = *sources.mountTable;
+    } else {
+        std::ifstream in("/proc/self/mounts");
+        std::ostringstream text;
+        text << in.rdbuf();
+        table = text.str();
+    }
+    const fs::path sysBlock = fs::path(sources.sysRoot) / "block";
+    std::vector<CameraMedium> out;
+    std::vector<std::string> devicesSeen;
+    std::istringstream lines(table);
     std::string line;
-    while (std::getline(mounts, line)) {
+    while (std::getline(lines, line)) {
         std::istringstream in(line);
         std::string device, mountPoint;
         in >> device >> mountPoint;
-        if (device.rfind("/dev/", 0) != 0)
+        if (device.rfind("/dev/", 0) != 0 || mountPoint.empty())
             continue;
         mountPoint = UnescapeMount(mountPoint);
-        std::error_code ec;
-        const fs::path dev = fs::canonical(device, ec);
-        if (ec)
+        if (mountPoint == "/")
             continue;
-        // /sys/class/block/<name>/removable (partition: the parent disk's).
+        std::error_code ec;
+        fs::path dev = fs::canonical(device, ec);
+        if (ec)
+            dev = device;
         const std::string name = dev.filename().string();
-        fs::path sys = fs::path("/sys/class/block") / name;
-        fs::path removable = sys / "removable";
-        if (!fs::exists(removable, ec))
-            removable = fs::canonical(sys, ec).parent_path() / "removable";
-        std::ifstream r(removable);
-        char flag = '0';
-        if (r >> flag && flag == '1')
-            return mountPoint;
-        // Mounts under the desktop's media folders count as removable too.
-        if (mountPoint.rfind("/media/", 0) == 0 || mountPoint.rfind("/run/media/", 0) == 0)
-            return mountPoint;
+        // A device mounted twice (bind mounts) is one medium.
+        if (std::find(devicesSeen.begin(), devicesSeen.end(), name) != devicesSeen.end())
+            continue;
+        const std::string disk = DiskOf(sysBlock, name);
+        if (disk.empty() || !IsRemovableDisk(sysBlock, disk))
+            continue;
+        devicesSeen.push_back(name);
+        std::string label = fs::path(mountPoint).filename().string();
+        out.push_back({mountPoint, label.empty() ? name : label, ModificationTime(sysBlock / disk)});
     }
-    return {};
+    return out;
+}
+
+std::string PercentDecode(const std::string& s)
+{
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
+            out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+// Cameras (gphoto2) and phones (mtp) mounted by the desktop. A phone shows
+// its storages as folders; the medium is the first one holding DCIM.
+std::vector<CameraMedium> DesktopCameraMounts(const MediaSources& sources)
+{
+    std::string folder = sources.gvfsFolder;
+    if (folder.empty())
+        folder = "/run/user/" + std::to_string(::getuid()) + "/gvfs";
+    std::vector<fs::path> entries;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("gphoto2:", 0) == 0 || name.rfind("mtp:", 0) == 0)
+            entries.push_back(it->path());
+    }
+    std::sort(entries.begin(), entries.end());
+    std::vector<CameraMedium> out;
+    for (const fs::path& entry : entries) {
+        fs::path root = entry;
+        if (!fs::is_directory(entry / "DCIM", ec)) {
+            std::vector<fs::path> storages;
+            for (fs::directory_iterator it(entry, ec), end; !ec && it != end; it.increment(ec))
+                if (it->is_directory(ec) && fs::is_directory(it->path() / "DCIM", ec))
+                    storages.push_back(it->path());
+            std::sort(storages.begin(), storages.end());
+            if (!storages.empty())
+                root = storages.front();
+        }
+        std::string name = entry.filename().string();
+        const auto host = name.find("host=");
+        std::string label = host == std::string::npos ? name : name.substr(host + 5);
+        label = PercentDecode(label.substr(0, label.find(',')));
+        out.push_back({root.string(), label, ModificationTime(entry)});
+    }
+    return out;
 }
 
 }  // namespace
@@ -120,7 +182,27 @@ Drives::Drives(std::map<char, std::string> roots)
     }
 }
 
-Drives Drives::FromEnvironment()
+std::vector<char> Drives::MediumLetters()
+{
+    std::vector<char> out{'A', 'B'};
+    for (char c = 'D'; c < 'Z'; ++c)
+        out.push_back(c);
+    return out;
+}
+
+std::vector<CameraMedium> Drives::FindCameraMedia(const MediaSources& sources)
+{
+    std::vector<CameraMedium> media = RemovableMounts(sources);
+    for (auto& m : DesktopCameraMounts(sources))
+        media.push_back(std::move(m));
+    // Most recent first; on equal times the later one found (mounted later).
+    std::reverse(media.begin(), media.end());
+    std::stable_sort(media.begin(), media.end(),
+                     [](const CameraMedium& a, const CameraMedium& b) { return a.attached > b.attached; });
+    return media;
+}
+
+Drives Drives::FromEnvironment(const MediaSources& sources)
 {
     std::map<char, std::string> map;
     if (const char* spec = std::getenv("SNAPWELL_DRIVES"); spec && *spec) {
@@ -143,21 +225,27 @@ Drives Drives::FromEnvironment()
     if (const char* home = std::getenv("HOME"); home && *home)
         map['C'] = home;
     map['Z'] = "/";
+    std::map<char, std::string> names;
     if (const char* floppy = std::getenv("SNAPWELL_FLOPPY"); floppy && *floppy) {
         map['A'] = floppy;
     } else {
-        const std::string mount = FirstRemovableMount();
-        if (!mount.empty())
-            map['A'] = CameraFolder(mount);
+        const std::vector<char> letters = MediumLetters();
+        const auto media = FindCameraMedia(sources);
+        for (std::size_t i = 0; i < media.size() && i < letters.size(); ++i) {
+            map[letters[i]] = media[i].root;
+            names[letters[i]] = media[i].label;
+        }
     }
     Drives d(map);
+    d.m_mediumNames = std::move(names);
+    d.m_sources = sources;
     d.m_fromEnvironment = true;
     return d;
 }
 
 Drives Drives::Rescan() const
 {
-    return m_fromEnvironment ? FromEnvironment() : *this;
+    return m_fromEnvironment ? FromEnvironment(m_sources) : *this;
 }
 
 std::vector<char> Drives::Letters() const
@@ -187,11 +275,37 @@ bool Drives::IsReady(char letter) const
 std::string Drives::Label(char letter) const
 {
     const char low = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-    std::string root = Root(letter);
+    const std::string root = Root(letter);
     std::string name = root == "/" ? "/" : fs::path(root).filename().string();
-    if (std::toupper(static_cast<unsigned char>(letter)) == 'A' && !root.empty())
-        name = "camera: " + name;
+    const std::string medium = MediumName(letter);
+    if (!medium.empty())
+        name = "camera: " + medium;
     return std::string(1, low) + ": [" + name + "]";
+}
+
+std::vector<char> Drives::MediumDrives() const
+{
+    std::vector<char> out;
+    if (m_mediumNames.empty()) {
+        if (m_roots.count('A'))
+            out.push_back('A');
+        return out;
+    }
+    for (char letter : MediumLetters())
+        if (m_mediumNames.count(letter) && m_roots.count(letter))
+            out.push_back(letter);
+    return out;
+}
+
+std::string Drives::MediumName(char letter) const
+{
+    const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    if (auto it = m_mediumNames.find(up); it != m_mediumNames.end())
+        return it->second;
+    if (up != 'A' || !m_mediumNames.empty())
+        return {};
+    const std::string root = Root(up);
+    return root.empty() ? std::string() : fs::path(root).filename().string();
 }
 
 Result<std::string> Drives::ToHost(const std::string& programPath) const

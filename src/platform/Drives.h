@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -9,10 +10,24 @@
 
 // Program paths in Windows form ("C:\Pics\") <-> host paths ("/home/ann/Pics/").
 // Default map: C: = home folder, Z: = "/", A: = the camera medium
-// ($SNAPWELL_FLOPPY, else the first mounted removable volume, or its first
-// picture folder under DCIM when its root holds no picture).
+// ($SNAPWELL_FLOPPY, else the most recently attached removable volume or
+// desktop camera mount; further ones get B:, D:, E:, ...).
 // $SNAPWELL_DRIVES ("A=/path;C=/home/ann;D=/mnt/data") replaces the whole map.
 namespace snapwell {
+
+// Where camera media are looked for; tests point these at fake folders.
+struct MediaSources {
+    std::string sysRoot = "/sys";              // holds block/<disk>/removable
+    std::optional<std::string> mountTable;     // text of /proc/self/mounts; unset: read it
+    std::string gvfsFolder;                    // "": /run/user/<uid>/gvfs
+};
+
+// A removable volume or a camera/phone mount of the desktop.
+struct CameraMedium {
+    std::string root;        // host folder the drive letter maps to
+    std::string label;       // volume label or device name, for the window
+    std::int64_t attached = 0;  // seconds since the epoch; larger = attached later
+};
 
 class Drives {
 public:
@@ -21,7 +36,12 @@ public:
 
     // The map of this environment (reads $SNAPWELL_DRIVES, $SNAPWELL_FLOPPY,
     // $HOME and the mount table). Re-evaluate to pick up a newly inserted card.
-    static Drives FromEnvironment();
+    static Drives FromEnvironment(const MediaSources& sources = {});
+    // The camera media found, most recently attached first. Fixed disks are
+    // never among them, wherever they are mounted.
+    static std::vector<CameraMedium> FindCameraMedia(const MediaSources& sources = {});
+    // Letters given to camera media in order: A, B, then D..Y (C and Z are taken).
+    static std::vector<char> MediumLetters();
     // A map made by FromEnvironment is made again (a medium inserted since);
     // any other map is returned unchanged.
     Drives Rescan() const;
@@ -32,8 +52,12 @@ public:
     std::string Root(char letter) const;
     // Mapped and the root folder exists.
     bool IsReady(char letter) const;
-    // Text for a drive list: "a: [floppy]", "c: [ann]", "z: [/]".
+    // Text for a drive list: "a: [camera: EOS_DIGITAL]", "c: [ann]", "z: [/]".
     std::string Label(char letter) const;
+    // Letters that map a camera medium, default (most recent) first.
+    std::vector<char> MediumDrives() const;
+    // The medium's name for the window ("EOS_DIGITAL"); "" when the letter is no medium.
+    std::string MediumName(char letter) const;
 
     // "C:\Pics\a.jpg" -> "/home/ann/Pics/a.jpg". Accepts "/" too; "." and ".."
     // parts are kept as text. Error 71 for an unmapped letter or a missing
@@ -48,6 +72,8 @@ public:
 
 private:
     std::map<char, std::string> m_roots;
+    std::map<char, std::string> m_mediumNames;
+    MediaSources m_sources;
     bool m_fromEnvironment = false;
 };
 

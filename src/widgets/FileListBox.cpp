@@ -1,15 +1,48 @@
 #include "widgets/FileListBox.h"
 
+#include <algorithm>
+
+#include <QItemSelection>
 #include <QSignalBlocker>
+#include <QStyledItemDelegate>
 
 #include "common/ErrorNumbers.h"
+#include "common/Paths.h"
+#include "platform/QtText.h"
 #include "widgets/FolderText.h"
 
 namespace snapwell {
 
+namespace {
+
+constexpr int kMarkRole = Qt::UserRole + 7;
+
+// Draws a marked entry's note after its name, in grey italics.
+class MarkDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString note;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!index.data(kMarkRole).toBool())
+            return;
+        option->text += QStringLiteral("   ") + note;
+        option->font.setItalic(true);
+        option->palette.setColor(QPalette::Text, QColor(110, 110, 110));
+    }
+};
+
+}  // namespace
+
 FileListBox::FileListBox(FileSystem& fs, QWidget* parent) : QListWidget(parent), m_fs(fs)
 {
     SetMode(Mode::Single);
+    setItemDelegate(new MarkDelegate(this));
+    // Every row has the same height: no per-row measuring of long lists.
+    setUniformItemSizes(true);
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem*) {
         if (!m_rebuilding)
             emit Click();
@@ -29,14 +62,23 @@ QString FileListBox::Path() const
 
 Error FileListBox::SetPath(const QString& programFolder)
 {
+    return SetPathAndFolders(programFolder, {});
+}
+
+Error FileListBox::SetPathAndFolders(const QString& programFolder, const QStringList& subFolders)
+{
     const QString p = NormaliseFolder(programFolder);
     if (Error e = m_fs.CheckFolder(p.toStdString()))
         return e;
-    const bool changed = p != m_path;
+    const bool changed = p != m_path || subFolders != m_subFolders;
     const QString old = m_path;
+    const QStringList oldSubs = m_subFolders;
     m_path = p;
+    m_subFolders = subFolders;
     if (Error e = Rebuild()) {
         m_path = old;
+        m_subFolders = oldSubs;
+        Rebuild();
         return e;
     }
     if (changed)
@@ -81,20 +123,38 @@ void FileListBox::Refresh()
 
 Error FileListBox::Rebuild()
 {
+    Error result;
+    {
+        const QSignalBlocker block(this);
+        result = ReadEntries();
+    }
+    emit Rebuilt();
+    return result;
+}
+
+Error FileListBox::ReadEntries()
+{
     m_rebuilding = true;
-    const QSignalBlocker block(this);
     clear();
     Error result;
     if (!m_path.isEmpty()) {
         ListFilter f = m_filter;
         f.folders = false;
-        auto entries = m_fs.List(m_path.toStdString(), m_pattern.toStdString(), f);
-        if (entries) {
+        const QStringList folders = m_subFolders.isEmpty() ? QStringList{QString()} : m_subFolders;
+        QStringList names;
+        for (const QString& sub : folders) {
+            const std::string folder = sub.isEmpty() ? S(m_path) : JoinPath(S(m_path), S(sub));
+            auto entries = m_fs.List(folder, m_pattern.toStdString(), f);
+            if (!entries) {
+                result = entries.error();
+                names.clear();
+                break;
+            }
+            const QString prefix = sub.isEmpty() ? QString() : sub + QLatin1Char('\\');
             for (const auto& e : *entries)
-                addItem(QString::fromStdString(e.name));
-        } else {
-            result = entries.error();
+                names << prefix + Q(e.name);
         }
+        addItems(names);
     }
     setCurrentRow(-1);
     clearSelection();
@@ -120,6 +180,50 @@ void FileListBox::SetSelected(int index, bool selected)
         it->setSelected(selected);
 }
 
+void FileListBox::SetAllSelected(bool selected)
+{
+    if (count() == 0)
+        return;
+    const QItemSelection all(model()->index(0, 0), model()->index(count() - 1, 0));
+    selectionModel()->select(all, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+void FileListBox::SetMarks(const std::vector<bool>& marked, const QString& note)
+{
+    static_cast<MarkDelegate*>(itemDelegate())->note = note;
+    for (int i = 0; i < count(); ++i) {
+        const bool on = static_cast<std::size_t>(i) < marked.size() && marked[static_cast<std::size_t>(i)];
+        QListWidgetItem* it = item(i);
+        if (it->data(kMarkRole).toBool() == on)
+            continue;
+        it->setData(kMarkRole, on);
+        it->setData(Qt::AccessibleTextRole, on ? it->text() + QStringLiteral(", ") + note : QVariant());
+        it->setToolTip(on ? note : QString());
+    }
+}
+
+void FileListBox::SelectAllUnmarked()
+{
+    QItemSelection wanted;
+    int first = -1;
+    for (int i = 0; i <= count(); ++i) {
+        const bool take = i < count() && !IsMarked(i);
+        if (take && first < 0)
+            first = i;
+        if (!take && first >= 0) {
+            wanted.select(model()->index(first, 0), model()->index(i - 1, 0));
+            first = -1;
+        }
+    }
+    selectionModel()->select(wanted, QItemSelectionModel::ClearAndSelect);
+}
+
+bool FileListBox::IsMarked(int index) const
+{
+    const QListWidgetItem* it = item(index);
+    return it && it->data(kMarkRole).toBool();
+}
+
 int FileListBox::ListIndex() const
 {
     return currentRow();
@@ -137,19 +241,17 @@ QString FileListBox::FileName() const
 
 QStringList FileListBox::SelectedNames() const
 {
+    QModelIndexList rows = selectionModel()->selectedIndexes();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     QStringList out;
-    for (int i = 0; i < count(); ++i)
-        if (item(i)->isSelected())
-            out << item(i)->text();
+    for (const QModelIndex& i : rows)
+        out << i.data().toString();
     return out;
 }
 
 int FileListBox::SelectedCount() const
 {
-    int n = 0;
-    for (int i = 0; i < count(); ++i)
-        n += item(i)->isSelected() ? 1 : 0;
-    return n;
+    return static_cast<int>(selectionModel()->selectedIndexes().size());
 }
 
 void FileListBox::ClickItem(int index)

@@ -1,6 +1,7 @@
 snapwell_test(NAME import_logic_tests CORE SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ImportNamingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportProgressTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MediumLogicTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PreviewPagerTest.cpp
 )
 find_package(Qt6 REQUIRED COMPONENTS Test)
@@ -9,6 +10,7 @@ snapwell_test(NAME import_window_tests LIBS Qt6::Test SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/From411PreviewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SampleFloppyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FloppyFromMainTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ImportMediumTest.cpp
 )
 # The sample medium tests run the generator (neither exists in the core-only build).
 if(TARGET import_window_tests)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "platform/Drives.h"
@@ -84,4 +86,46 @@ TEST(Environment, WindowsDirectoryFromWinDirOrXdgConfig)
     EXPECT_EQ(WindowsDirectoryHost(), tmp.path() + "/cfg/snapwell");
     EXPECT_TRUE(QDir(tmp.path() + "/cfg/snapwell").exists());
     qputenv("XDG_CONFIG_HOME", old);
+}
+
+TEST(Drives, CameraMountOfTheDesktopAndMountTableDetails)
+{
+    QTemporaryDir tmp;
+    const QString root = tmp.path();
+    MediaSources s;
+    s.sysRoot = (root + "/sys").toStdString();
+    s.gvfsFolder = (root + "/gvfs").toStdString();
+    QDir(root).mkpath("sys/block/sdc/sdc1");
+    QFile removable(root + "/sys/block/sdc/removable");
+    ASSERT_TRUE(removable.open(QIODevice::WriteOnly));
+    removable.write("1\n");
+    removable.close();
+    QDir(root).mkpath("card one");
+    QDir(root).mkpath("gvfs/gphoto2:host=Canon_Inc._EOS_400D,port=usb%3A001%2C005/DCIM/100CANON");
+    // The card mounted twice (a bind mount), its name escaped; the root file system never counts.
+    s.mountTable = "/dev/sdc1 " + root.toStdString() + "/card\\040one vfat rw 0 0\n" +
+                   "/dev/sdc1 " + root.toStdString() + "/again vfat rw 0 0\n" +
+                   "/dev/sdc1 / ext4 rw 0 0\n";
+
+    const auto media = Drives::FindCameraMedia(s);
+    ASSERT_EQ(media.size(), 2u);
+    std::vector<std::string> roots{media[0].root, media[1].root};
+    std::sort(roots.begin(), roots.end());
+    EXPECT_EQ(roots, (std::vector<std::string>{
+                         (root + "/card one").toStdString(),
+                         (root + "/gvfs/gphoto2:host=Canon_Inc._EOS_400D,port=usb%3A001%2C005").toStdString()}));
+    const auto camera = std::find_if(media.begin(), media.end(), [](const CameraMedium& m) {
+        return m.root.find("gphoto2") != std::string::npos;
+    });
+    EXPECT_EQ(camera->label, "Canon_Inc._EOS_400D");
+
+    // $SNAPWELL_FLOPPY wins over every medium found.
+    qputenv("SNAPWELL_FLOPPY", (root + "/card one").toUtf8());
+    const Drives fixed = Drives::FromEnvironment(s);
+    EXPECT_EQ(fixed.MediumDrives(), std::vector<char>{'A'});
+    EXPECT_EQ(fixed.MediumName('A'), "card one");
+    EXPECT_TRUE(fixed.Root('B').empty());
+    qunsetenv("SNAPWELL_FLOPPY");
+    const Drives found = Drives::FromEnvironment(s);
+    EXPECT_EQ(found.MediumDrives(), (std::vector<char>{'A', 'B'}));
 }

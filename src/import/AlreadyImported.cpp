@@ -1,0 +1,304 @@
+#include "import/AlreadyImported.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unordered_set>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace snapwell {
+
+namespace {
+
+constexpr std::uint64_t kP1 = 0x9E3779B185EBCA87ULL;
+constexpr std::uint64_t kP2 = 0xC2B2AE3D27D4EB4FULL;
+constexpr std::uint64_t kP3 = 0x165667B19E3779F9ULL;
+constexpr std::uint64_t kP4 = 0x85EBCA77C2B2AE63ULL;
+constexpr std::uint64_t kP5 = 0x27D4EB2F165667C5ULL;
+const char kHeader[] = "snapwell-content-hashes 1";
+
+std::uint64_t Rotl(std::uint64_t v, int r) { return (v << r) | (v >> (64 - r)); }
+
+std::uint64_t Read64(const unsigned char* p)
+{
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+std::uint64_t Round(std::uint64_t acc, std::uint64_t input) { return Rotl(acc + input * kP2, 31) * kP1; }
+
+std::uint64_t Merge(std::uint64_t acc, std::uint64_t lane) { return (acc ^ Round(0, lane)) * kP1 + kP4; }
+
+// Streaming form of the hash: four lanes over 32-byte stripes, then the tail.
+class Hasher {
+public:
+    void Add(const unsigned char* p, std::size_t n)
+    {
+        m_total += n;
+        if (m_buffered) {
+            const std::size_t take = std::min(n, sizeof m_buffer - m_buffered);
+            std::memcpy(m_buffer + m_buffered, p, take);
+            m_buffered += take;
+            p += take;
+            n -= take;
+            if (m_buffered < sizeof m_buffer)
+                return;
+            Stripe(m_buffer);
+            m_buffered = 0;
+        }
+        for (; n >= 32; p += 32, n -= 32)
+            Stripe(p);
+        std::memcpy(m_buffer, p, n);
+        m_buffered = n;
+    }
+
+    std::uint64_t Finish() const
+    {
+        std::uint64_t h;
+        if (m_total >= 32) {
+            h = Rotl(m_v[0], 1) + Rotl(m_v[1], 7) + Rotl(m_v[2], 12) + Rotl(m_v[3], 18);
+            for (std::uint64_t v : m_v)
+                h = Merge(h, v);
+        } else {
+            h = kP5;
+        }
+        h += m_total;
+        const unsigned char* p = m_buffer;
+        std::size_t n = m_buffered;
+        for (; n >= 8; p += 8, n -= 8)
+            h = Rotl(h ^ Round(0, Read64(p)), 27) * kP1 + kP4;
+        for (; n > 0; ++p, --n)
+            h = Rotl(h ^ (*p * kP5), 11) * kP1;
+        h ^= h >> 33;
+        h *= kP2;
+        h ^= h >> 29;
+        h *= kP3;
+        h ^= h >> 32;
+        return h;
+    }
+
+private:
+    void Stripe(const unsigned char* p)
+    {
+        for (int i = 0; i < 4; ++i)
+            m_v[i] = Round(m_v[i], Read64(p + 8 * i));
+    }
+
+    std::uint64_t m_v[4] = {kP1 + kP2, kP2, 0, 0 - kP1};
+    unsigned char m_buffer[32] = {};
+    std::size_t m_buffered = 0;
+    std::uint64_t m_total = 0;
+};
+
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::uint64_t HashBytes(const void* data, std::size_t size)
+{
+    Hasher h;
+    h.Add(static_cast<const unsigned char*>(data), size);
+    return h.Finish();
+}
+
+std::optional<std::uint64_t> HashFileContents(const std::string& hostPath)
+{
+    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    constexpr std::size_t kChunk = 1 << 20;
+    const auto buffer = std::make_unique<unsigned char[]>(kChunk);
+    Hasher h;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.get(), kChunk);
+        if (n < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        h.Add(buffer.get(), static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return h.Finish();
+}
+
+std::optional<std::uint64_t> HashCache::Find(const FileFacts& file) const
+{
+    const auto it = m_entries.find(file.path);
+    if (it == m_entries.end() || it->second.size != file.size || it->second.mtimeNs != file.mtimeNs)
+        return std::nullopt;
+    return it->second.hash;
+}
+
+void HashCache::Put(const FileFacts& file, std::uint64_t hash)
+{
+    // A path with a line break cannot stand in the text form.
+    if (file.path.find_first_of("\r\n") != std::string::npos)
+        return;
+    m_entries[file.path] = {file.size, file.mtimeNs, hash};
+    m_changed = true;
+}
+
+void HashCache::ForgetMissing(const std::string& hostFolder, const std::vector<FileFacts>& present)
+{
+    std::unordered_set<std::string> keep;
+    for (const auto& f : present)
+        keep.insert(f.path);
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (FolderOf(it->first) == hostFolder && !keep.count(it->first)) {
+            it = m_entries.erase(it);
+            m_changed = true;
+        } else {
+            ++it;
+        }
+    }
+}
+
+HashCache HashCache::Parse(const std::string& text)
+{
+    HashCache cache;
+    std::istringstream in(text);
+    std::string line;
+    if (!std::getline(in, line) || line != kHeader)
+        return cache;
+    while (std::getline(in, line)) {
+        // hash (hex) TAB size TAB mtime TAB path
+        std::size_t pos[3];
+        std::size_t from = 0;
+        bool ok = true;
+        for (auto& p : pos) {
+            p = line.find('\t', from);
+            if (p == std::string::npos) {
+                ok = false;
+                break;
+            }
+            from = p + 1;
+        }
+        if (!ok || pos[2] + 1 >= line.size())
+            continue;
+        try {
+            std::size_t used = 0;
+            Entry e;
+            e.hash = std::stoull(line.substr(0, pos[0]), &used, 16);
+            e.size = std::stoull(line.substr(pos[0] + 1, pos[1] - pos[0] - 1));
+            e.mtimeNs = std::stoll(line.substr(pos[1] + 1, pos[2] - pos[1] - 1));
+            cache.m_entries[line.substr(pos[2] + 1)] = e;
+        } catch (const std::exception&) {
+            continue;
+        }
+    }
+    return cache;
+}
+
+std::string HashCache::Serialize() const
+{
+    std::ostringstream out;
+    out << kHeader << '\n';
+    for (const auto& [path, e] : m_entries)
+        out << std::hex << e.hash << std::dec << '\t' << e.size << '\t' << e.mtimeNs << '\t' << path << '\n';
+    return out.str();
+}
+
+HashCache HashCache::Load(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return Parse(text.str());
+}
+
+bool HashCache::Save(const std::string& file) const
+{
+    std::error_code ec;
+    fs::create_directories(fs::path(file).parent_path(), ec);
+    const std::string temporary = file + ".tmp-" + std::to_string(::getpid());
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << Serialize();
+        out.flush();
+        if (!out) {
+            fs::remove(temporary, ec);
+            return false;
+        }
+    }
+    fs::rename(temporary, file, ec);
+    if (ec) {
+        fs::remove(temporary, ec);
+        return false;
+    }
+    return true;
+}
+
+std::vector<bool> FindAlreadyImported(const std::vector<FileFacts>& medium, const std::vector<FileFacts>& destination,
+                                      HashCache& cache, const HashFunction& hash)
+{
+    std::vector<bool> out(medium.size(), false);
+    std::unordered_map<std::uint64_t, std::vector<const FileFacts*>> bySize;
+    for (const auto& d : destination)
+        bySize[d.size].push_back(&d);
+
+    auto hashOf = [&](const FileFacts& f) -> std::optional<std::uint64_t> {
+        if (auto known = cache.Find(f))
+            return known;
+        auto h = hash(f.path);
+        if (h)
+            cache.Put(f, *h);
+        return h;
+    };
+    // Destination hashes of one size, computed once.
+    std::unordered_map<std::uint64_t, std::unordered_set<std::uint64_t>> hashesOfSize;
+    for (std::size_t i = 0; i < medium.size(); ++i) {
+        const auto same = bySize.find(medium[i].size);
+        if (same == bySize.end())
+            continue;
+        auto [slot, fresh] = hashesOfSize.try_emplace(medium[i].size);
+        if (fresh)
+            for (const FileFacts* d : same->second)
+                if (auto h = hashOf(*d))
+                    slot->second.insert(*h);
+        if (slot->second.empty())
+            continue;
+        if (auto h = hashOf(medium[i]))
+            out[i] = slot->second.count(*h) > 0;
+    }
+    return out;
+}
+
+std::optional<FileFacts> StatFile(const std::string& hostPath)
+{
+    struct stat st {};
+    if (::stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileFacts{hostPath, static_cast<std::uint64_t>(st.st_size),
+                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+std::vector<FileFacts> FilesIn(const std::string& hostFolder)
+{
+    std::vector<FileFacts> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(hostFolder, ec), end; !ec && it != end; it.increment(ec))
+        if (auto f = StatFile(it->path().string()))
+            out.push_back(std::move(*f));
+    return out;
+}
+
+}  // namespace snapwell

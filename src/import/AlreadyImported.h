@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Which pictures of a medium are already in a destination folder under any
+// name: sizes first, a content hash only where sizes match, and the hashes
+// kept in a cache keyed by path, size and modification time.
+namespace snapwell {
+
+struct FileFacts {
+    std::string path;       // host path
+    std::uint64_t size = 0;
+    std::int64_t mtimeNs = 0;  // modification time, nanoseconds since the epoch
+};
+
+// 64-bit hash of a file's bytes; nullopt when it cannot be read.
+std::optional<std::uint64_t> HashFileContents(const std::string& hostPath);
+// The same hash over bytes in memory.
+std::uint64_t HashBytes(const void* data, std::size_t size);
+
+class HashCache {
+public:
+    // A hash known for exactly this path, size and time.
+    std::optional<std::uint64_t> Find(const FileFacts& file) const;
+    void Put(const FileFacts& file, std::uint64_t hash);
+    std::size_t Size() const { return m_entries.size(); }
+    bool Changed() const { return m_changed; }
+    // Forgets the entries of files inside `hostFolder` (not deeper) that are
+    // not among `present`: files deleted or renamed since.
+    void ForgetMissing(const std::string& hostFolder, const std::vector<FileFacts>& present);
+
+    // Text form, one entry a line; lines that do not parse are skipped.
+    static HashCache Parse(const std::string& text);
+    std::string Serialize() const;
+    // The cache file; a missing or damaged file gives an empty cache.
+    static HashCache Load(const std::string& file);
+    // Written to a temporary file and renamed over `file`; false on failure.
+    bool Save(const std::string& file) const;
+
+private:
+    struct Entry {
+        std::uint64_t size = 0;
+        std::int64_t mtimeNs = 0;
+        std::uint64_t hash = 0;
+    };
+    std::unordered_map<std::string, Entry> m_entries;
+    bool m_changed = false;
+};
+
+using HashFunction = std::function<std::optional<std::uint64_t>(const std::string& hostPath)>;
+
+// For each medium file: true when a destination file has the same size and
+// the same content hash. Only files whose size occurs on both sides are
+// hashed; hashes come from and go to `cache`.
+std::vector<bool> FindAlreadyImported(const std::vector<FileFacts>& medium, const std::vector<FileFacts>& destination,
+                                      HashCache& cache, const HashFunction& hash = HashFileContents);
+
+// Facts of one file; nullopt when it is missing or no regular file.
+std::optional<FileFacts> StatFile(const std::string& hostPath);
+// The regular files directly inside a host folder (hidden ones too).
+std::vector<FileFacts> FilesIn(const std::string& hostFolder);
+
+}  // namespace snapwell

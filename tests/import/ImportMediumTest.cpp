@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+#include <utime.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include "import/FormFloppy.h"
+#include "import/From411Preview.h"
+#include "support/TestDoubles.h"
+#include "widgets/DirListBox.h"
+#include "widgets/FileListBox.h"
+
+using namespace snapwell;
+using namespace snapwell::test;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList Names(const FileListBox* list)
+{
+    QStringList out;
+    for (int i = 0; i < list->ListCount(); ++i)
+        out << list->Name(i);
+    return out;
+}
+
+QStringList Items(const QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+void SetMTime(const QString& path, time_t when)
+{
+    struct utimbuf t {};
+    t.actime = t.modtime = when;
+    ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &t), 0) << path.toStdString();
+}
+
+struct Card {
+    Card() { w.UseStandardSettings(); }
+    void Put(const QString& relPath, const QByteArray& bytes) const { w.WriteFile("a/" + relPath, bytes); }
+    FormFloppy* Open() { return w.ctx->windows.Show<FormFloppy>(); }
+    template <class T>
+    T* Control(FormFloppy* f, const char* name) const
+    {
+        T* c = f->findChild<T*>(name);
+        EXPECT_TRUE(c) << name;
+        return c;
+    }
+    QString Pics(const QString& name = {}) const { return w.HostC() + "/Pics" + (name.isEmpty() ? "" : "/" + name); }
+    TestWorld w;
+};
+
+TEST(ImportMedium, EveryDcimFolderListedInTheCamerasOrderAndImportedWithoutOverwriting)
+{
+    Card t;
+    t.Put("DCIM/101CANON/IMG_0001.JPG", "second folder, first picture");
+    t.Put("DCIM/100CANON/IMG_0002.JPG", "first folder, second picture");
+    t.Put("DCIM/100CANON/IMG_0001.JPG", "first folder, first picture");
+    t.Put("DCIM/100CANON/MVI_0003.MPG", "clip");
+    t.Put("MISC/AUTPRINT.MRK", "print order");
+    FormFloppy* f = t.Open();
+    auto* list = t.Control<FileListBox>(f, "File1");
+    auto* folders = t.Control<QComboBox>(f, "cboPictureFolder");
+
+    EXPECT_FALSE(folders->isHidden());
+    EXPECT_EQ(Items(folders), (QStringList{"All Folders", "A:\\DCIM\\100CANON", "A:\\DCIM\\101CANON"}));
+    EXPECT_EQ(list->Path(), "A:\\DCIM");
+    const QStringList all{"100CANON\\IMG_0001.JPG", "100CANON\\IMG_0002.JPG", "100CANON\\MVI_0003.MPG",
+                          "101CANON\\IMG_0001.JPG"};
+    EXPECT_EQ(Names(list), all);
+    EXPECT_EQ(list->SelectedNames(), all);
+    EXPECT_TRUE(t.Control<QLabel>(f, "lblMedium")->text().contains(t.w.HostA()));
+
+    t.w.prompter.QueueInput("Trip");
+    t.Control<QPushButton>(f, "Command2")->click();
+    EXPECT_EQ(ReadAll(t.Pics("Trip_1.JPG")), "first folder, first picture");
+    EXPECT_EQ(ReadAll(t.Pics("Trip_2.JPG")), "first folder, second picture");
+    EXPECT_EQ(ReadAll(t.Pics("Trip_3.MPG")), "clip");
+    EXPECT_EQ(ReadAll(t.Pics("Trip_4.JPG")), "second folder, first picture");
+
+    // One folder alone: plain names, nothing selected after the rebuild.
+    folders->setCurrentIndex(2);
+    emit folders->activated(2);
+    EXPECT_EQ(list->Path(), "A:\\DCIM\\101CANON");
+    EXPECT_EQ(Names(list), QStringList{"IMG_0001.JPG"});
+    // The preview pages through the folders the list shows.
+    folders->setCurrentIndex(0);
+    emit folders->activated(0);
+    t.Control<QPushButton>(f, "Preview")->click();
+    auto* preview = t.w.ctx->windows.Find<From411Preview>();
+    ASSERT_TRUE(preview);
+    QStringList page;
+    for (int k = 0; k < 3; ++k)
+        page << preview->findChild<QLabel*>(QString("labFileName_%1").arg(k))->text();
+    EXPECT_EQ(page, (QStringList{"", "100CANON\\IMG_0001.JPG", "100CANON\\IMG_0002.JPG"}));
+}
+
+TEST(ImportMedium, FolderThatCannotBeListedIsReportedAndTheFolderListGoesBack)
+{
+    Card t;
+    t.Put("DCIM/100CANON/IMG_0001.JPG", "a");
+    t.Put("DCIM/101CANON/IMG_0002.JPG", "b");
+    FormFloppy* f = t.Open();
+    auto* list = t.Control<FileListBox>(f, "File1");
+    auto* folders = t.Control<QComboBox>(f, "cboPictureFolder");
+    ASSERT_TRUE(QDir(t.w.HostA() + "/DCIM/101CANON").removeRecursively());
+
+    folders->setCurrentIndex(2);
+    emit folders->activated(2);
+    EXPECT_EQ(t.w.prompter.LastText(), "An Error Occured. Message 76");
+    EXPECT_EQ(folders->currentText(), "All Folders");
+    EXPECT_EQ(list->Path(), "A:\\DCIM");
+    EXPECT_EQ(Names(list), (QStringList{"100CANON\\IMG_0001.JPG", "101CANON\\IMG_0002.JPG"}));
+}
+
+TEST(ImportMedium, HalfImportedCardMarksWhatTheDestinationHoldsUnderAnyName)
+{
+    Card t;
+    t.Put("DCIM/100CANON/IMG_0001.JPG", "imported last week");
+    t.Put("DCIM/100CANON/IMG_0002.JPG", "new picture, size 22");
+    t.Put("DCIM/100CANON/IMG_0003.JPG", "also imported");
+    t.w.WriteFile("c/Pics/[05_17_01][10_42]_1.JPG", "imported last week");
+    t.w.WriteFile("c/Pics/Trip_3.JPG", "also imported");
+    t.w.WriteFile("c/Pics/Other.JPG", "same size, other byte");  // 22 bytes too
+    QDir(t.w.HostC()).mkpath("Empty");
+
+    FormFloppy* f = t.Open();
+    auto* list = t.Control<FileListBox>(f, "File1");
+    EXPECT_EQ(Names(list), (QStringList{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}));
+    const std::vector<bool> marked{list->IsMarked(0), list->IsMarked(1), list->IsMarked(2)};
+    EXPECT_EQ(marked, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(list->SelectedNames(), QStringList{"IMG_0002.JPG"});
+    EXPECT_EQ(list->item(0)->data(Qt::AccessibleTextRole).toString(), "IMG_0001.JPG, already imported");
+
+    // "+/- All" deselects, then selects again only what is not imported yet.
+    auto* all = t.Control<QPushButton>(f, "Command4");
+    all->click();
+    EXPECT_TRUE(list->SelectedNames().isEmpty());
+    all->click();
+    EXPECT_EQ(list->SelectedNames(), QStringList{"IMG_0002.JPG"});
+    // By hand the user can still take an imported one.
+    list->ClickItem(0);
+    EXPECT_EQ(list->SelectedNames(), (QStringList{"IMG_0001.JPG", "IMG_0002.JPG"}));
+
+    // The hashes were kept for the next look.
+    const QString cache =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/snapwell/content-hashes";
+    EXPECT_TRUE(ReadAll(cache).contains(QFile::encodeName(t.Pics("Trip_3.JPG"))));
+
+    // Another destination: its own marks.
+    t.Control<DirListBox>(f, "Dir1")->SetPath("C:\\Empty");
+    EXPECT_FALSE(list->IsMarked(0) || list->IsMarked(1) || list->IsMarked(2));
+    t.Control<DirListBox>(f, "Dir1")->SetPath("C:\\Pics");
+    EXPECT_TRUE(list->IsMarked(0) && list->IsMarked(2));
+
+    // A picture replaced by another of the same size since the last look
+    // is no longer taken for imported.
+    QFile::remove(t.Pics("Trip_3.JPG"));
+    t.w.WriteFile("c/Pics/Trip_3.JPG", "ALSO IMPORTED");
+    SetMTime(t.Pics("Trip_3.JPG"), 1000000000);
+    list->Refresh();
+    EXPECT_TRUE(list->IsMarked(0));
+    EXPECT_FALSE(list->IsMarked(2));
+}
+
+// A fake machine: /sys, the mount table and the desktop's camera mounts.
+struct FakeMachine {
+    explicit FakeMachine(const QString& root) : root(root)
+    {
+        sources.sysRoot = (root + "/sys").toStdString();
+        sources.gvfsFolder = (root + "/gvfs").toStdString();
+        sources.mountTable = std::string();
+    }
+    void Disk(const QString& disk, const char* removable, const QString& partition, time_t attached,
+              const QByteArray& cardType = {})
+    {
+        const QString dir = root + "/sys/block/" + disk;
+        QDir().mkpath(dir + "/" + partition);
+        Write(dir + "/removable", removable);
+        if (!cardType.isEmpty()) {
+            QDir().mkpath(dir + "/device");
+            Write(dir + "/device/type", cardType);
+        }
+        SetMTime(dir, attached);
+    }
+    void Mount(const QString& device, const QString& mountPoint)
+    {
+        QDir().mkpath(mountPoint);
+        QString escaped = mountPoint;
+        escaped.replace(" ", "\\040");
+        *sources.mountTable += (device + " " + escaped + " vfat rw 0 0\n").toStdString();
+    }
+    static void Write(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QString root;
+    MediaSources sources;
+};
+
+TEST(ImportMedium, SeveralMediaOfferedMostRecentFirstWithTheirNames)
+{
+    Card t;
+    FakeMachine m(t.w.Root() + "/machine");
+    const QString media = t.w.Root() + "/machine/media";
+    m.Disk("sda", "0", "sda1", 100);
+    m.Mount("/dev/sda1", media + "/Backup");  // a fixed disk under /media
+    m.Disk("sdb", "1", "sdb1", 1000);
+    m.Mount("/dev/sdb1", media + "/EOS DIGITAL");
+    m.Disk("mmcblk0", "0", "mmcblk0p1", 3000, "SD");
+    m.Mount("/dev/mmcblk0p1", media + "/NIKON");
+    m.Disk("mmcblk1", "0", "mmcblk1p2", 4000, "MMC");  // built-in flash
+    m.Mount("/dev/mmcblk1p2", media + "/data");
+    const QString phone = t.w.Root() + "/machine/gvfs/mtp:host=Google_Pixel_7_2A";
+    QDir().mkpath(phone + "/Internal shared storage/DCIM/Camera");
+    QDir().mkpath(t.w.Root() + "/machine/gvfs/smb-share:server=nas,share=photos");
+    SetMTime(phone, 2000);
+    FakeMachine::Write(media + "/NIKON/DSC_0001.JPG", "nikon");
+    FakeMachine::Write(media + "/EOS DIGITAL/IMG_0001.JPG", "canon");
+    FakeMachine::Write(phone + "/Internal shared storage/DCIM/Camera/PXL_1.jpg", "pixel");
+
+    QDir().mkpath(QDir::homePath() + "/Pics");
+    qunsetenv("SNAPWELL_FLOPPY");
+    t.w.ctx->fs.setDrives(Drives::FromEnvironment(m.sources));
+    const Drives& d = t.w.ctx->fs.drives();
+    EXPECT_EQ(d.MediumDrives(), (std::vector<char>{'A', 'B', 'D'}));
+    EXPECT_EQ(d.Root('A'), (media + "/NIKON").toStdString());
+    EXPECT_EQ(d.Root('B'), (phone + "/Internal shared storage").toStdString());
+    EXPECT_EQ(d.Root('D'), (media + "/EOS DIGITAL").toStdString());
+    EXPECT_EQ(d.MediumName('B'), "Google_Pixel_7_2A");
+    EXPECT_EQ(d.Label('D'), "d: [camera: EOS DIGITAL]");
+    EXPECT_TRUE(d.Root('E').empty());
+
+    FormFloppy* f = t.Open();
+    auto* list = t.Control<FileListBox>(f, "File1");
+    auto* chooser = t.Control<QComboBox>(f, "cboMedium");
+    EXPECT_FALSE(chooser->isHidden());
+    EXPECT_EQ(Items(chooser), (QStringList{"a: NIKON", "b: Google_Pixel_7_2A", "d: EOS DIGITAL"}));
+    EXPECT_EQ(Names(list), QStringList{"DSC_0001.JPG"});
+    EXPECT_TRUE(t.Control<QLabel>(f, "lblMedium")->text().contains("NIKON"));
+
+    // The phone: its camera folder, and the name in the window.
+    emit chooser->activated(1);
+    EXPECT_EQ(t.w.ctx->FloppyDrive, "B:");
+    EXPECT_EQ(list->Path(), "B:\\DCIM\\Camera");
+    EXPECT_EQ(list->SelectedNames(), QStringList{"PXL_1.jpg"});
+    EXPECT_TRUE(t.Control<QLabel>(f, "lblMedium")->text().contains("Google_Pixel_7_2A"));
+
+    // A medium pulled out meanwhile: reported, and the window stays on the phone.
+    ASSERT_TRUE(QDir(media + "/EOS DIGITAL").removeRecursively());
+    emit chooser->activated(2);
+    EXPECT_EQ(t.w.prompter.LastText(), "An Error Occured. Message 71");
+    EXPECT_EQ(t.w.ctx->FloppyDrive, "B:");
+    EXPECT_EQ(chooser->currentIndex(), 1);
+    EXPECT_EQ(Names(list), QStringList{"PXL_1.jpg"});
+}
+
+}  // namespace
