@@ -295,9 +295,14 @@ std::vector<FileFacts> FilesIn(const std::string& hostFolder)
 {
     std::vector<FileFacts> out;
     std::error_code ec;
-    for (fs::directory_iterator it(hostFolder, ec), end; !ec && it != end; it.increment(ec))
+    for (fs::directory_iterator it(hostFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        // Hidden files are no pictures of the folder (the import's own
+        // temporary copies among them).
+        if (it->path().filename().string().front() == '.')
+            continue;
         if (auto f = StatFile(it->path().string()))
             out.push_back(std::move(*f));
+    }
     return out;
 }
 

@@ -62,7 +62,7 @@ std::vector<bool> FindAlreadyImported(const std::vector<FileFacts>& medium, cons
 
 // Facts of one file; nullopt when it is missing or no regular file.
 std::optional<FileFacts> StatFile(const std::string& hostPath);
-// The regular files directly inside a host folder (hidden ones too).
+// The regular files directly inside a host folder, hidden ones left out.
 std::vector<FileFacts> FilesIn(const std::string& hostFolder);
 
 }  // namespace snapwell

@@ -398,6 +398,8 @@ Error FormFloppy::ShowPictureFolder(int index)
 
 void FormFloppy::UpdateImportedMarks()
 {
+    if (Dir1->Path().isEmpty())
+        return;  // still loading: no destination yet
     std::vector<FileFacts> medium;
     std::vector<int> rows;
     const std::string folder = AddBackslash(S(File1->Path()));

@@ -132,11 +132,13 @@ TEST(ImportMedium, HalfImportedCardMarksWhatTheDestinationHoldsUnderAnyName)
 {
     Card t;
     t.Put("DCIM/100CANON/IMG_0001.JPG", "imported last week");
-    t.Put("DCIM/100CANON/IMG_0002.JPG", "new picture, size 22");
+    t.Put("DCIM/100CANON/IMG_0002.JPG", "new picture, size 20");
     t.Put("DCIM/100CANON/IMG_0003.JPG", "also imported");
     t.w.WriteFile("c/Pics/[05_17_01][10_42]_1.JPG", "imported last week");
     t.w.WriteFile("c/Pics/Trip_3.JPG", "also imported");
-    t.w.WriteFile("c/Pics/Other.JPG", "same size, other byte");  // 22 bytes too
+    t.w.WriteFile("c/Pics/Other.JPG", "same size, other one");  // 20 bytes too
+    // A copy still in progress is no picture of the folder yet.
+    t.w.WriteFile("c/Pics/.snapwell-copy-2", "new picture, size 20");
     QDir(t.w.HostC()).mkpath("Empty");
 
     FormFloppy* f = t.Open();

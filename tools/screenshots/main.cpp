@@ -144,6 +144,7 @@ int main(int argc, char** argv)
               "\"mail.example.test\"\r\n\"ftp.example.test\"\r\n\"ann\"\r\n\"demo\"\r\n\"http://example.test/~ann/\"\r\n");
     ini.close();
     qputenv("WINDIR", windows.toUtf8());
+    qputenv("XDG_CACHE_HOME", (root.path() + "/cache").toUtf8());
 
     UnattendedPrompter prompter;
     prompter.logToStderr = true;
