@@ -402,9 +402,9 @@ void FormFloppy::UpdateImportedMarks()
         return;  // still loading: no destination yet
     std::vector<FileFacts> medium;
     std::vector<int> rows;
-    const std::string folder = AddBackslash(S(File1->Path()));
+    const std::string folder = S(File1->Path());
     for (int i = 0; i < File1->ListCount(); ++i) {
-        const auto host = m_ctx.fs.drives().ToHost(folder + S(File1->Name(i)));
+        const auto host = m_ctx.fs.drives().ToHost(JoinPath(folder, S(File1->Name(i))));
         if (!host)
             continue;
         if (auto facts = StatFile(*host)) {
