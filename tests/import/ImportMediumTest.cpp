@@ -4,6 +4,8 @@
 #include <utime.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -88,6 +90,11 @@ TEST(ImportMedium, EveryDcimFolderListedInTheCamerasOrderAndImportedWithoutOverw
 
     t.w.prompter.QueueInput("Trip");
     t.Control<QPushButton>(f, "Command2")->click();
+    QElapsedTimer clock;
+    clock.start();
+    while (f->IsImportRunning() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(f->IsImportRunning());
     EXPECT_EQ(ReadAll(t.Pics("Trip_1.JPG")), "first folder, first picture");
     EXPECT_EQ(ReadAll(t.Pics("Trip_2.JPG")), "first folder, second picture");
     EXPECT_EQ(ReadAll(t.Pics("Trip_3.MPG")), "clip");
