@@ -728,6 +728,8 @@ TEST(FormFloppy, ATrashThatCannotTakeTheReplacedPictureFailsThatCopyOnly)
         QDir().mkpath(trash + "/info");
         QDir().mkpath(trash + "/files");
         FormFloppy* f = t.Open();
+        // MVC-002F.JPG is marked already imported and left out; take it too.
+        t.Control<FileListBox>(f, "File1")->SetAllSelected(true);
         t.w.prompter.QueueInput("Trip");
         {
             LockedFolder lock((trash + "/" + locked).toStdString());
