@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -729,6 +730,60 @@ void FileSystem::MakeFolderPath(const std::string& path) const
         if (host)
             ::mkdir(StripSlash(*host).c_str(), 0777);
     }
+}
+
+namespace {
+
+std::string RealPath(const std::string& host)
+{
+    char* resolved = ::realpath(host.c_str(), nullptr);
+    if (!resolved)
+        return {};
+    std::string out(resolved);
+    std::free(resolved);
+    return out;
+}
+
+}  // namespace
+
+Result<std::string> FileSystem::RealHostFolder(const std::string& path) const
+{
+    auto host = m_drives.ToHost(path);
+    if (!host)
+        return host.error();
+    const std::string real = RealPath(StripSlash(*host));
+    if (real.empty())
+        return Errno(*host);
+    return real;
+}
+
+std::vector<std::string> FileSystem::ProtectedHostFolders() const
+{
+    std::vector<std::string> out;
+    for (char letter : m_drives.Letters())
+        if (std::string real = RealPath(m_drives.Root(letter)); !real.empty())
+            out.push_back(real);
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h)
+        home = h;
+    else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+        home = pw->pw_dir;
+    if (std::string real = RealPath(home); !real.empty())
+        out.push_back(real);
+    return out;
+}
+
+bool FileSystem::TrashCanTake(const std::string& path) const
+{
+    auto host = m_drives.ToHost(path);
+    if (!host)
+        return false;
+    // A file that vanished is judged by its folder: the delete reports it.
+    const std::string file = StripSlash(*host);
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0 && ::stat(DirOf(file).c_str(), &st) != 0)
+        return false;
+    return FindTrash(file, st.st_dev).has_value();
 }
 
 }  // namespace snapwell

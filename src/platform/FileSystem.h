@@ -89,8 +89,19 @@ public:
     // trash, or the trash at the top of the file's volume). Gives up after
     // a bounded number of names; the file stays where it was on failure.
     Error MoveToTrash(const std::string& path) const;
+    // Whether the trash can take this file: the home trash on the same file
+    // system, or a trash at the top of the file's own volume. Where it
+    // cannot, a delete is for good and the user is told so first.
+    bool TrashCanTake(const std::string& path) const;
     // Same size and bytes.
     bool SameContents(const std::string& a, const std::string& b) const;
+
+    // The resolved host folder of a program path (links followed, no "."
+    // or ".." parts), or an error when it cannot be resolved.
+    Result<std::string> RealHostFolder(const std::string& path) const;
+    // Resolved host folders nothing may empty: every mapped drive root that
+    // exists and the home folder.
+    std::vector<std::string> ProtectedHostFolders() const;
 
     // Last-write time of a file (read-only files too); 0 when missing.
     FileTime ReadLastWriteTime(const std::string& path) const;

@@ -1,8 +1,13 @@
 #include "platform/Printer.h"
 
-#include <atomic>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <mutex>
+#include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -21,28 +26,68 @@ namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
 
-std::atomic<int> g_jobNumber{0};
+std::mutex g_claimLock;
 
-// "pdf:PATH" from $SNAPWELL_PRINTER, or empty for the real printer.
+// The highest n of the existing files named like `pattern` ("job-%1.pdf"
+// with a number for %1) in the pattern's folder, 0 when there is none.
+int HighestNumberInUse(const QString& pattern)
+{
+    const QFileInfo info(pattern);
+    const QString name = info.fileName();
+    const qsizetype at = name.indexOf(QStringLiteral("%1"));
+    if (at < 0)
+        return 0;
+    const QString before = name.left(at);
+    const QString after = name.mid(at + 2);
+    int highest = 0;
+    for (const QString& existing : info.dir().entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (existing.size() <= before.size() + after.size() || !existing.startsWith(before) || !existing.endsWith(after))
+            continue;
+        bool ok = false;
+        const int n = existing.mid(before.size(), existing.size() - before.size() - after.size()).toInt(&ok);
+        if (ok && n > highest && n < 1000000000)  // room to count on
+            highest = n;
+    }
+    return highest;
+}
+
+// "pdf:PATH" from $SNAPWELL_PRINTER, or empty for the real printer. A path
+// with %1 numbers the jobs on from the highest file already there and
+// claims the name, so a job never overwrites an earlier one, also not one
+// of an earlier session.
 QString PdfTarget()
 {
     const QString setting = qEnvironmentVariable("SNAPWELL_PRINTER");
     if (!setting.startsWith(QStringLiteral("pdf:")))
         return {};
-    QString path = setting.mid(4);
-    if (path.contains(QStringLiteral("%1")))
-        path = path.arg(g_jobNumber.load());
-    return path;
+    const QString pattern = setting.mid(4);
+    if (!pattern.contains(QStringLiteral("%1")))
+        return pattern;
+    const std::lock_guard lock(g_claimLock);
+    int n = HighestNumberInUse(pattern);
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const QString path = QString(pattern).replace(QStringLiteral("%1"), QString::number(++n));
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST)
+            return path;  // the printer reports that it cannot write there
+    }
+    return {};
 }
 
 }  // namespace
 
 Result<std::unique_ptr<PrintJob>> PrintJob::Begin(PageOrientation orientation, const QString& documentName)
 {
-    ++g_jobNumber;
     std::unique_ptr<PrintJob> job(new PrintJob);
+    const bool toPdf = qEnvironmentVariable("SNAPWELL_PRINTER").startsWith(QStringLiteral("pdf:"));
     const QString pdf = PdfTarget();
-    if (!pdf.isEmpty()) {
+    if (toPdf && pdf.isEmpty())
+        return Error{err::kFileExists, "no free PDF file name"};
+    if (toPdf) {
         job->m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         job->m_printer->setOutputFormat(QPrinter::PdfFormat);
         job->m_printer->setOutputFileName(pdf);

@@ -6,8 +6,9 @@
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
 #include "platform/FileSystem.h"
-#include "widgets/FolderText.h"
 #include "platform/QtText.h"
+#include "widgets/FileListBox.h"
+#include "widgets/FolderText.h"
 
 namespace snapwell {
 
@@ -17,17 +18,27 @@ constexpr int kPathRole = Qt::UserRole + 1;
 
 }  // namespace
 
+struct DirListBox::Folder {
+    QString name;
+    QString path;
+};
+
 DirListBox::DirListBox(FileSystem& fs, QWidget* parent) : QListWidget(parent), m_fs(fs)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         if (item)
-            SetPath(item->data(kPathRole).toString());
+            UserChose(item->data(kPathRole).toString());
     });
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
         if (item && item->data(kPathRole).toString() != m_path)
-            SetPath(item->data(kPathRole).toString());
+            UserChose(item->data(kPathRole).toString());
     });
+}
+
+void DirListBox::PairWith(FileListBox* files)
+{
+    m_files = files;
 }
 
 QString DirListBox::Path() const
@@ -35,14 +46,33 @@ QString DirListBox::Path() const
     return m_path;
 }
 
+void DirListBox::UserChose(const QString& path)
+{
+    if (Error e = SetPath(path)) {
+        // The highlight went with the click; it comes back to the folder shown.
+        if (auto subFolders = ReadSubFolders(m_path))
+            Show(subFolders.value());
+        emit Failed(e);
+    }
+}
+
 Error DirListBox::SetPath(const QString& programFolder)
 {
     const QString p = NormaliseFolder(programFolder);
-    if (Error e = m_fs.CheckFolder(p.toStdString()))
+    if (Error e = m_fs.CheckFolder(S(p)))
         return e;
+    auto subFolders = ReadSubFolders(p);
+    if (!subFolders)
+        return subFolders.error();
+    if (m_files) {
+        if (Error e = m_files->SetPath(p)) {
+            m_files->Refresh();  // still the folder this list shows
+            return e;
+        }
+    }
     const bool changed = p != m_path;
     m_path = p;
-    Rebuild();
+    Show(subFolders.value());
     if (changed)
         emit Change();
     return {};
@@ -50,20 +80,38 @@ Error DirListBox::SetPath(const QString& programFolder)
 
 void DirListBox::Refresh()
 {
-    if (!m_path.isEmpty() && !m_fs.IsFolder(m_path.toStdString())) {
-        // The folder went away: climb to the nearest one that exists.
+    if (!m_path.isEmpty() && !m_fs.IsFolder(S(m_path))) {
+        // The folder went away: climb to the nearest one that can be shown.
         QString p = m_path;
-        while (p.size() > 3 && !m_fs.IsFolder(p.toStdString()))
-            p = NormaliseFolder(QString::fromStdString(ParentFolder(p.toStdString())));
-        m_path = p;
-        Rebuild();
-        emit Change();
+        while (p.size() > 3) {
+            p = NormaliseFolder(Q(ParentFolder(S(p))));
+            if (m_fs.IsFolder(S(p)) && !SetPath(p))
+                return;
+        }
         return;
     }
-    Rebuild();
+    if (auto subFolders = ReadSubFolders(m_path))
+        Show(subFolders.value());
 }
 
-void DirListBox::Rebuild()
+Result<std::vector<DirListBox::Folder>> DirListBox::ReadSubFolders(const QString& path) const
+{
+    std::vector<Folder> out;
+    if (path.isEmpty())
+        return out;
+    ListFilter f;
+    f.normal = f.readOnly = f.system = false;
+    f.folders = true;
+    auto entries = m_fs.List(S(path), "*", f);
+    if (!entries)
+        return entries.error();
+    for (const auto& e : *entries)
+        if (e.isFolder)
+            out.push_back({Q(e.name), Q(JoinPath(S(path), e.name))});
+    return out;
+}
+
+void DirListBox::Show(const std::vector<Folder>& subFolders)
 {
     clear();
     if (m_path.isEmpty())
@@ -72,7 +120,7 @@ void DirListBox::Rebuild()
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     // Ancestors from the root down to the current folder.
     QStringList chain;
-    for (QString p = m_path;; p = NormaliseFolder(QString::fromStdString(ParentFolder(p.toStdString())))) {
+    for (QString p = m_path;; p = NormaliseFolder(Q(ParentFolder(S(p))))) {
         chain.prepend(p);
         if (p.size() <= 3)
             break;
@@ -86,19 +134,10 @@ void DirListBox::Rebuild()
         ++depth;
     }
     setCurrentRow(count() - 1);
-    ListFilter f;
-    f.normal = f.readOnly = f.system = false;
-    f.folders = true;
-    auto entries = m_fs.List(m_path.toStdString(), "*", f);
-    if (!entries)
-        return;
-    for (const auto& e : *entries) {
-        if (!e.isFolder)
-            continue;
-        const QString full = Q(JoinPath(S(m_path), e.name));
-        auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + QString::fromStdString(e.name), this);
-        item->setData(kPathRole, full);
-        item->setToolTip(full);
+    for (const Folder& f : subFolders) {
+        auto* item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + f.name, this);
+        item->setData(kPathRole, f.path);
+        item->setToolTip(f.path);
     }
 }
 

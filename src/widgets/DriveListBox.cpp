@@ -53,6 +53,19 @@ Error DriveListBox::SetDrive(const QString& driveOrPath)
     return {};
 }
 
+void DriveListBox::ShowDriveOf(const QString& programPath)
+{
+    if (programPath.isEmpty())
+        return;
+    const int index = findData(programPath.at(0).toUpper());
+    if (index < 0)
+        return;
+    m_setting = true;
+    setCurrentIndex(index);
+    m_setting = false;
+    m_current = index;
+}
+
 void DriveListBox::Refresh()
 {
     const QString keep = Drive();

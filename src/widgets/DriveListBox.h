@@ -22,6 +22,9 @@ public:
     Error SetDrive(const QString& driveOrPath);
     // Re-read the drive map (a card inserted later).
     void Refresh();
+    // Back to the drive of a folder the window still shows (its folder list
+    // could not follow a drive change); emits nothing.
+    void ShowDriveOf(const QString& programPath);
 
 signals:
     // The user or SetDrive changed the drive.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QSignalSpy>
 
+#include "support/NoNewFiles.h"
 #include "support/TestDoubles.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
@@ -69,6 +70,57 @@ TEST(DirListBox, ShowsAncestorsAndSubfoldersAndEntersOnDoubleClick)
     EXPECT_EQ(changes.count(), 2);
     emit dirs.itemDoubleClicked(dirs.item(0));
     EXPECT_EQ(dirs.Path(), "C:\\");
+}
+
+// A paired file list always shows the folder list's folder: a folder that
+// cannot be read (or vanished) is refused, both lists stay, the user hears.
+TEST(DirListBox, PairedFileListNeverShowsAnotherFolder)
+{
+    TestWorld w;
+    w.WriteFile("c/Pics/a.jpg");
+    w.WriteFile("c/Pics/Locked/secret.jpg");
+    w.WriteFile("c/Pics/Gone/old.jpg");
+    FileListBox files(w.ctx->fs);
+    DirListBox dirs(w.ctx->fs);
+    dirs.PairWith(&files);
+    ASSERT_FALSE(dirs.SetPath("C:\\Pics"));
+    EXPECT_EQ(files.Path(), "C:\\Pics");
+    ASSERT_EQ(files.ListCount(), 1);
+    QSignalSpy changes(&dirs, &DirListBox::Change);
+    QSignalSpy failures(&dirs, &DirListBox::Failed);
+    const auto item = [&](const QString& name) {
+        for (int i = 0; i < dirs.count(); ++i)
+            if (dirs.item(i)->text().trimmed() == name)
+                return dirs.item(i);
+        ADD_FAILURE() << "no entry " << name.toStdString();
+        return dirs.item(0);
+    };
+
+    QListWidgetItem* locked = item("Locked");
+    {
+        NoNewFiles unreadable;
+        emit dirs.itemDoubleClicked(locked);
+        EXPECT_EQ(dirs.SetPath("C:\\Pics\\Locked").number, 75);
+    }
+    QListWidgetItem* gone = item("Gone");
+    QDir(w.HostC() + "/Pics/Gone").removeRecursively();
+    emit dirs.itemDoubleClicked(gone);
+
+    ASSERT_EQ(failures.count(), 2);
+    EXPECT_EQ(failures[0][0].value<Error>().number, 75);
+    EXPECT_EQ(failures[1][0].value<Error>().number, 76);
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(dirs.Path(), "C:\\Pics");
+    EXPECT_EQ(dirs.currentItem()->text().trimmed(), "Pics");
+    EXPECT_EQ(files.Path(), "C:\\Pics");
+    ASSERT_EQ(files.ListCount(), 1);
+    EXPECT_EQ(files.Name(0), "a.jpg");
+
+    // A folder that can be read: both move.
+    emit dirs.itemDoubleClicked(item("Locked"));
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(files.Path(), "C:\\Pics\\Locked");
+    EXPECT_EQ(files.Name(0), "secret.jpg");
 }
 
 TEST(DriveListBox, SetDriveAndNotReady)
