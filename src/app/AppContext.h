@@ -4,7 +4,6 @@
 #include <string>
 
 #include <QString>
-#include <QVariant>
 
 #include "Version.h"
 #include "app/AppSettings.h"
@@ -48,7 +47,6 @@ public:
     std::string mailPasswordNotice;
     QString FloppyDrive = QStringLiteral("A:");
     bool LargeFontsMode = false;
-    QVariant HandOffValue;
     QString SlideShowFolder;
     WebAddresses web = WebAddresses::FromEnvironment();
     std::unique_ptr<FtpClient> ftp = MakeCurlFtpClient();  // tests may put a double here

@@ -250,7 +250,7 @@ void FormAbout::Command3_Click()
 
 void FormAbout::closeEvent(QCloseEvent* event)
 {
-    if (!property("snapwellUnloaded").toBool())
+    if (!ctx.windows.IsUnloaded(this))
         ctx.windows.UnloadFromHandler<FormAbout>();
     event->accept();
 }

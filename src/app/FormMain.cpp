@@ -338,7 +338,7 @@ bool FormMain::OpenFloppyWindow()
     // The import window unloads itself while loading when the user cancels
     // its disk-not-ready question.
     QWidget* w = ctx.windows.Show<FormFloppy>();
-    return w && !w->property("snapwellUnloaded").toBool();
+    return w && !ctx.windows.IsUnloaded(w);
 }
 
 void FormMain::OpenOrganizer()

@@ -394,7 +394,7 @@ bool FormOptions::eventFilter(QObject* watched, QEvent* event)
 void FormOptions::closeEvent(QCloseEvent* event)
 {
     // Only our own unloading closes the window; the window manager's close is refused.
-    if (property("snapwellUnloaded").toBool())
+    if (ctx.windows.IsUnloaded(this))
         event->accept();
     else
         event->ignore();

@@ -1,14 +1,19 @@
 #pragma once
 
-#include <functional>
+#include <algorithm>
 #include <map>
 #include <typeindex>
+#include <utility>
+#include <vector>
 
 #include <QPointer>
 #include <QWidget>
 
 // At most one instance of each window, with the two opening modes:
 // create-if-needed-and-show (Show<T>) and discard-and-create (Fresh<T>).
+// What the opener hands over is a typed request passed to the window's
+// constructor (Show<PrintOptions>(PrintRequest{...})); an open window that
+// is only brought forward keeps the request it was created with.
 namespace snapwell {
 
 class AppContext;
@@ -26,24 +31,25 @@ public:
     }
 
     // Load (create if needed, running its Form_Load in the constructor) without showing.
-    template <class T>
-    T* Load()
+    template <class T, class... Request>
+    T* Load(Request&&... request)
     {
         if (T* w = Find<T>())
             return w;
-        T* w = new T(m_ctx);
+        T* w = new T(m_ctx, std::forward<Request>(request)...);
         // A window may unload itself while loading (the import window's
-        // disk-not-ready Cancel); it then calls deleteLater() in its constructor.
+        // disk-not-ready Cancel); it then calls MarkUnloaded and deleteLater()
+        // in its constructor.
         m_windows[std::type_index(typeid(T))] = w;
         return w;
     }
 
     // Create if needed and show (an open window is brought forward).
-    template <class T>
-    T* Show()
+    template <class T, class... Request>
+    T* Show(Request&&... request)
     {
-        T* w = Load<T>();
-        if (w && !w->property("snapwellUnloaded").toBool()) {
+        T* w = Load<T>(std::forward<Request>(request)...);
+        if (w && !IsUnloaded(w)) {
             w->show();
             w->raise();
             w->activateWindow();
@@ -57,7 +63,7 @@ public:
     {
         if (T* w = Find<T>()) {
             m_windows.erase(std::type_index(typeid(T)));
-            w->setProperty("snapwellUnloaded", true);
+            MarkUnloaded(w);
             w->close();
             delete w;
         }
@@ -71,18 +77,32 @@ public:
     {
         if (T* w = Find<T>()) {
             m_windows.erase(std::type_index(typeid(T)));
-            w->setProperty("snapwellUnloaded", true);
+            MarkUnloaded(w);
             w->close();
             w->deleteLater();
         }
     }
 
     // Discard any open instance and show a new one.
-    template <class T>
-    T* Fresh()
+    template <class T, class... Request>
+    T* Fresh(Request&&... request)
     {
         Unload<T>();
-        return Show<T>();
+        return Show<T>(std::forward<Request>(request)...);
+    }
+
+    // A window on its way out: unloading it, or it gave up while loading.
+    // Its close handler and its opener ask IsUnloaded.
+    void MarkUnloaded(QWidget* w)
+    {
+        std::erase_if(m_unloaded, [](const QPointer<QWidget>& p) { return p.isNull(); });
+        if (!IsUnloaded(w))
+            m_unloaded.emplace_back(w);
+    }
+    bool IsUnloaded(const QWidget* w) const
+    {
+        return w && std::any_of(m_unloaded.begin(), m_unloaded.end(),
+                                [w](const QPointer<QWidget>& p) { return p.data() == w; });
     }
 
     // Unload every window (program end in tests).
@@ -97,6 +117,7 @@ public:
 private:
     AppContext& m_ctx;
     std::map<std::type_index, QPointer<QWidget>> m_windows;
+    std::vector<QPointer<QWidget>> m_unloaded;  // emptied as the windows are destroyed
 };
 
 }  // namespace snapwell

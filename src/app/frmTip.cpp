@@ -152,7 +152,7 @@ void frmTip::lbl_GotoWeb_Update_Click()
 void frmTip::closeEvent(QCloseEvent* event)
 {
     // The close box unloads the window like OK.
-    if (!property("snapwellUnloaded").toBool())
+    if (!ctx.windows.IsUnloaded(this))
         ctx.windows.UnloadFromHandler<frmTip>();
     event->accept();
 }

@@ -264,11 +264,14 @@ void FormFloppy::BuildControls()
     resize(640, 440);
 
     connect(cmbFile1Type, &QComboBox::activated, this, &FormFloppy::cmbFile1Type_Click);
+    Dir2->PairWith(File1);
     connect(cboMedium, &QComboBox::activated, this, &FormFloppy::cboMedium_Click);
     connect(cboPictureFolder, &QComboBox::activated, this, &FormFloppy::cboPictureFolder_Click);
     connect(Dir1, &DirListBox::Change, this, &FormFloppy::UpdateImportedMarks);
     connect(File1, &FileListBox::Rebuilt, this, &FormFloppy::UpdateImportedMarks);
     connect(Dir2, &DirListBox::Change, this, &FormFloppy::Dir2_Change);
+    connect(Dir2, &DirListBox::Failed, this, [this](const Error& e) { ReportError(e.number); });
+    connect(Dir1, &DirListBox::Failed, this, [this](const Error& e) { ReportError(e.number); });
     connect(Drive2, &DriveListBox::Change, this, &FormFloppy::Drive2_Change);
     connect(Drive1, &DriveListBox::Change, this, &FormFloppy::Drive1_Change);
     connect(Drive1, &DriveListBox::NotReady, this, [this](const Error& e) { ReportError(e.number); });
@@ -302,7 +305,7 @@ bool FormFloppy::LoadStep(const std::function<Error()>& step)
                                                 Icon::Critical);
         if (a != Answer::Retry) {
             // Unloaded before it was ever shown; the opener says nothing.
-            setProperty("snapwellUnloaded", true);
+            m_ctx.windows.MarkUnloaded(this);
             deleteLater();
             return false;
         }
@@ -486,8 +489,10 @@ void FormFloppy::Drive2_Change()
 
 void FormFloppy::Drive1_Change()
 {
-    if (Error e = Dir1->SetPath(Drive1->Drive()))
+    if (Error e = Dir1->SetPath(Drive1->Drive())) {
         ReportError(e.number);
+        Drive1->ShowDriveOf(Dir1->Path());
+    }
 }
 
 void FormFloppy::Command4_Click()
@@ -505,6 +510,10 @@ void FormFloppy::Command1_Click()
                                                     QStringLiteral("Enter Directory Name to Add"));
     if (answer.text.isEmpty())
         return;
+    if (const NameProblem problem = CheckTypedName(S(answer.text)); problem != NameProblem::None) {
+        m_ctx.prompter.Message(Q(NameProblemText(problem)));
+        return;
+    }
     const std::string created = JoinPath(S(folder), S(answer.text));
     Error e = m_ctx.fs.CreateFolder(created);
     if (!e)
@@ -538,6 +547,11 @@ void FormFloppy::CopyFromFloppy()
         QStringLiteral("floppy copy PICK A UNIQUE PREFIX"), QStringLiteral("DateTime"));
     if (answer.text.isEmpty())
         return;
+    // The prefix starts every new name: it must not lead out of the folder.
+    if (const NameProblem problem = CheckTypedName(S(answer.text)); problem != NameProblem::None) {
+        m_ctx.prompter.Message(Q(NameProblemText(problem)));
+        return;
+    }
 
     std::vector<ImportEntry> entries;
     for (int i = 0; i < File1->ListCount(); ++i)
@@ -788,9 +802,7 @@ void FormFloppy::Preview_Click()
     WaitCursor wait;
     File1->SetPattern(QStringLiteral("*.jpg"));
     if (File1->ListCount() > 0) {
-        m_ctx.HandOffValue =
-            JoinPath(File1->Path(), File1->Name(0));
-        m_ctx.windows.Show<From411Preview>();
+        m_ctx.windows.Show<From411Preview>(PreviewRequest{JoinPath(File1->Path(), File1->Name(0))});
     }
     File1->SetPattern(kDefaultPattern);
 }

@@ -29,7 +29,8 @@ constexpr int kBoxHeight = 180;
 
 }  // namespace
 
-From411Preview::From411Preview(AppContext& ctx) : QWidget(nullptr), m_ctx(ctx)
+From411Preview::From411Preview(AppContext& ctx, PreviewRequest request)
+    : QWidget(nullptr), m_ctx(ctx), m_request(std::move(request))
 {
     setObjectName(QStringLiteral("From411Preview"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -148,8 +149,7 @@ void From411Preview::Form_Load()
         m_base = floppy->File1List()->Path();
         m_subFolders = floppy->File1List()->SubFolders();
     }
-    const QString start = m_ctx.HandOffValue.toString();
-    ShowPage(OpenPreviewPage(Listing(), Folder(), start.toStdString()));
+    ShowPage(OpenPreviewPage(Listing(), Folder(), m_request.startPicture.toStdString()));
 }
 
 PreviewPage From411Preview::CurrentPage() const

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <QString>
 #include <QStringList>
 #include <QWidget>
 
@@ -18,10 +19,15 @@ namespace snapwell {
 class AppContext;
 class ImageBox;
 
+// The import window's hand-over: the picture the preview opens on.
+struct PreviewRequest {
+    QString startPicture;  // program path of a picture on the medium
+};
+
 class From411Preview : public QWidget {
     Q_OBJECT
 public:
-    explicit From411Preview(AppContext& ctx);
+    From411Preview(AppContext& ctx, PreviewRequest request = {});
 
     // 1 when an entry of the import window's list with exactly this name is selected.
     int IsNameSelected(const QString& name) const;
@@ -47,6 +53,7 @@ private:
     std::string Folder() const;  // m_base as the pager joins it with a name
 
     AppContext& m_ctx;
+    const PreviewRequest m_request;
     QLabel* Label2 = nullptr;
     std::array<ImageBox*, 3> img411BMP{};
     std::array<QLabel*, 3> labFileName{};

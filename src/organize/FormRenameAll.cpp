@@ -13,6 +13,7 @@
 #include "app/AppContext.h"
 #include "common/DateTime.h"
 #include "common/Paths.h"
+#include "platform/QtText.h"
 #include "organize/FormView.h"
 #include "platform/WaitCursor.h"
 
@@ -172,6 +173,13 @@ void FormRenameAll::cmdRenameAll_Click()
     FormView* organizer = m_ctx.windows.Find<FormView>();
     const QString shown = organizer ? organizer->Dir1Path() : lblText_2->text();
     const std::string folder = AddBackslash(shown.toStdString());
+    if (chkPrefix->isChecked() && !txtPrefix->text().isEmpty()) {
+        if (const NameProblem problem = CheckTypedName(S(txtPrefix->text())); problem != NameProblem::None) {
+            wait.Release();
+            m_ctx.prompter.Message(Q(NameProblemText(problem)));
+            return;
+        }
+    }
     // Every matching name is taken before the first rename, so a renamed
     // file is never met again.
     const auto names = m_ctx.fs.List(folder, cmbFileType->currentText().toStdString(),

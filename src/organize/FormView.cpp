@@ -18,9 +18,11 @@
 #include "app/frmTip.h"
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
+#include "organize/FolderRules.h"
 #include "organize/FormRenameAll.h"
 #include "organize/RenameRules.h"
 #include "slideshow/PictureShow.h"
+#include "platform/QtText.h"
 #include "print/PrintOptions.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
@@ -39,6 +41,10 @@ QString ErrorText(const Error& e)
 {
     return QStringLiteral("An Error Occured. Please try again. Message ") + QString::number(e.number);
 }
+
+// Added to a delete question when the trash cannot take the files.
+const char* const kForGoodFile = "\r\n\r\nThe trash cannot take this file: it will be deleted for good.";
+const char* const kForGoodFolder = "\r\n\r\nThe trash cannot take these files: they will be deleted for good.";
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& tip = {})
 {
@@ -190,7 +196,9 @@ void FormView::BuildControls()
     connect(Drive1, &DriveListBox::Change, this, &FormView::Drive1_Change);
     connect(Drive1, &DriveListBox::NotReady, this,
             [this](const Error& e) { m_ctx.prompter.Message(ErrorText(e)); });
+    Dir1->PairWith(File1);
     connect(Dir1, &DirListBox::Change, this, &FormView::Dir1_Change);
+    connect(Dir1, &DirListBox::Failed, this, [this](const Error& e) { m_ctx.prompter.Message(ErrorText(e)); });
     connect(cmbFile1Type, &QComboBox::activated, this, &FormView::cmbFile1Type_Click);
     connect(File1, &FileListBox::Click, this, &FormView::File1_Click);
     connect(cmdClipboardCopy, &QPushButton::clicked, this, &FormView::cmdClipboardCopy_Click);
@@ -327,8 +335,11 @@ void FormView::Drive1_Change()
     const auto it = m_folderOfDrive.find(letter);
     if (it != m_folderOfDrive.end() && m_ctx.fs.IsFolder(it->second.toStdString()))
         folder = it->second;
-    if (Error e = Dir1->SetPath(folder))
+    if (Error e = Dir1->SetPath(folder)) {
         m_ctx.prompter.Message(ErrorText(e));
+        Drive1->ShowDriveOf(Dir1->Path());
+        return;
+    }
     PicPreview->Clear();
     m_previewPath.clear();
 }
@@ -338,7 +349,6 @@ void FormView::Dir1_Change()
     const QString path = Dir1->Path();
     if (!path.isEmpty()) {
         m_folderOfDrive[path.at(0).toUpper()] = path;
-        File1->SetPath(path);
         if (Drive1->Drive().isEmpty() || Drive1->Drive().at(0).toUpper() != path.at(0).toUpper())
             Drive1->SetDrive(path);
     }
@@ -390,10 +400,8 @@ void FormView::comCopyClip_Click()
     bool failed = false;
     try {
         const QString name = SelectedFile();
-        if (!name.isEmpty() && IsPrintablePictureName(name.toStdString())) {
-            m_ctx.HandOffValue = CurrentFolder();
+        if (!name.isEmpty() && IsPrintablePictureName(name.toStdString()))
             OpenPrintWindow(false);
-        }
     } catch (...) {
         failed = true;
     }
@@ -403,8 +411,8 @@ void FormView::comCopyClip_Click()
 
 void FormView::OpenPrintWindow(bool indexJob)
 {
-    // Always a fresh window: it reads the folder and the selection as it loads.
-    PrintOptions* window = m_ctx.windows.Fresh<PrintOptions>();
+    // Always a fresh window, given the folder and the selection as they are now.
+    PrintOptions* window = m_ctx.windows.Fresh<PrintOptions>(PrintRequest{CurrentFolder(), SelectedFile()});
     if (!indexJob || !window)
         return;
     window->repaint();
@@ -417,12 +425,14 @@ void FormView::comDelete_Click()
     if (name.isEmpty())
         return;
     const QString full = FullPathOfSelection();
-    const Answer a = m_ctx.prompter.Message(QStringLiteral("Are you sure you want to delete ") + full + QStringLiteral(" ?"),
+    const bool toTrash = m_ctx.fs.TrashCanTake(S(full));
+    const Answer a = m_ctx.prompter.Message(QStringLiteral("Are you sure you want to delete ") + full + QStringLiteral(" ?") +
+                                                (toTrash ? QString() : QString::fromLatin1(kForGoodFile)),
                                             QStringLiteral("organize DELETE FILE"), Buttons::YesNo, Icon::Critical,
                                             Answer::No);
     if (a != Answer::Yes)
         return;
-    const Error e = m_ctx.fs.DeleteFile(full.toStdString());
+    const Error e = toTrash ? m_ctx.fs.MoveToTrash(S(full)) : m_ctx.fs.DeleteFile(S(full));
     File1->Refresh();
     if (e)
         m_ctx.prompter.Message(ErrorText(e));
@@ -440,6 +450,8 @@ void FormView::comRename_Click()
         m_ctx.prompter.Message(QStringLiteral("File Not Renamed."));
         return;
     }
+    if (!AcceptTypedName(answer.text))
+        return;
     const std::string folder = AddBackslash(CurrentFolder().toStdString());
     const std::string newName = RenamedFileName(oldName.toStdString(), answer.text.toStdString());
     const Error e = m_ctx.fs.RenameNoReplace(folder + oldName.toStdString(), folder + newName);
@@ -483,7 +495,6 @@ void FormView::mnuPrintIndex_Click()
         m_ctx.prompter.Message(QStringLiteral("Select a Directory with Pictures in it before printing an index."));
         return;
     }
-    m_ctx.HandOffValue = CurrentFolder();
     OpenPrintWindow(true);
 }
 
@@ -500,7 +511,7 @@ void FormView::mnuDirCreate_Click()
         return;
     const InputAnswer answer = m_ctx.prompter.Input(QStringLiteral("Enter the New Directory Name:"),
                                                     QStringLiteral("Directory Create"), QStringLiteral("MyPics"));
-    if (answer.text.isEmpty())
+    if (answer.text.isEmpty() || !AcceptTypedName(answer.text))
         return;
     const std::string folder = parent + answer.text.toStdString();
     if (m_ctx.fs.CreateFolder(folder))
@@ -512,16 +523,23 @@ void FormView::mnuDirCreate_Click()
 void FormView::mnuDirDelete_Click()
 {
     const std::string folder = AddBackslash(CurrentFolder().toStdString());
+    const bool toTrash = m_ctx.fs.TrashCanTake(folder);
     const Answer a = m_ctx.prompter.Message(
         QStringLiteral("Are you sure you want to Remove the Directory and all Files within It: \r\n  ") +
-            QString::fromStdString(folder),
+            QString::fromStdString(folder) + (toTrash ? QString() : QString::fromLatin1(kForGoodFolder)),
         QStringLiteral("Remove Directory?"), Buttons::YesNo, Icon::Critical, Answer::Yes);
     if (a != Answer::Yes)
         return;
     const auto report = [this](const Error& e) { m_ctx.prompter.Message(ErrorText(e)); };
-    // A drive root can never be removed: refuse before any file is deleted.
-    if (folder.size() <= 3) {
-        report(Error{err::kPathFileAccess, "a drive root cannot be removed"});
+    // A drive root, the home folder or a parent of one is never emptied,
+    // whichever letter reached it: refuse before any file goes.
+    const Result<std::string> real = m_ctx.fs.RealHostFolder(folder);
+    if (!real) {
+        report(real.error());
+        return;
+    }
+    if (!FolderMayBeRemoved(real.value(), m_ctx.fs.ProtectedHostFolders())) {
+        report(Error{err::kPathFileAccess, real.value() + " holds a drive or the home folder"});
         return;
     }
     const auto names = m_ctx.fs.List(folder, "*.*",
@@ -531,7 +549,8 @@ void FormView::mnuDirDelete_Click()
         return;
     }
     for (const DirEntry& entry : *names) {
-        if (Error e = m_ctx.fs.DeleteFile(folder + entry.name)) {
+        const std::string file = folder + entry.name;
+        if (Error e = toTrash ? m_ctx.fs.MoveToTrash(file) : m_ctx.fs.DeleteFile(file)) {
             File1->Refresh();
             report(e);
             return;
@@ -544,6 +563,15 @@ void FormView::mnuDirDelete_Click()
     }
     Dir1->SetPath(QString::fromStdString(ParentAfterFolderRemoved(folder)));
     Dir1->Refresh();
+}
+
+bool FormView::AcceptTypedName(const QString& name)
+{
+    const NameProblem problem = CheckTypedName(S(name));
+    if (problem == NameProblem::None)
+        return true;
+    m_ctx.prompter.Message(Q(NameProblemText(problem)));
+    return false;
 }
 
 void FormView::Command3_Click()

@@ -37,8 +37,8 @@ public:
     // Reads the file list's folder again (after the batch rename).
     void RefreshFileList();
 
-    // The print window for the selected picture, or for an index of the
-    // folder's pictures (HandOffValue holds the folder).
+    // The print window for the current folder and the selected picture,
+    // printing the folder's index at once when indexJob.
     void OpenPrintWindow(bool indexJob);
 
     // Handlers, one per control event.
@@ -71,6 +71,8 @@ private:
     QString FullPathOfSelection() const;  // program path
     QString HostPath(const QString& programPath) const;
     void ShowTip(const QString& title, const QString& text);
+    // Shows why a typed name cannot be used; true when it can.
+    bool AcceptTypedName(const QString& name);
 
     AppContext& m_ctx;
     std::map<QChar, QString> m_folderOfDrive;  // each drive's last folder

@@ -1,5 +1,7 @@
 #include "print/PrintOptions.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -17,7 +19,6 @@
 #include "app/frmTip.h"
 #include "common/DateTime.h"
 #include "common/Paths.h"
-#include "organize/FormView.h"
 #include "platform/Printer.h"
 #include "platform/WaitCursor.h"
 #include "print/PrintJobs.h"
@@ -40,7 +41,8 @@ const char* const kTipText =
 
 }  // namespace
 
-PrintOptions::PrintOptions(AppContext& ctx) : QWidget(nullptr), m_ctx(ctx)
+PrintOptions::PrintOptions(AppContext& ctx, PrintRequest request)
+    : QWidget(nullptr), m_ctx(ctx), m_request(std::move(request))
 {
     setObjectName(QStringLiteral("PrintOptions"));
     setWindowTitle(QStringLiteral("SNAPWELL Print Options"));
@@ -188,10 +190,9 @@ void PrintOptions::BuildControls()
 void PrintOptions::Form_Load()
 {
     FileList->SetPattern(QStringLiteral("*.jpg;*.bmp;*.gif"));
-    FileList->SetPath(m_ctx.HandOffValue.toString());
+    FileList->SetPath(m_request.folder);
     show();
-    if (const FormView* organizer = m_ctx.windows.Find<FormView>())
-        lbl_FileNamePrint[0]->setText(organizer->SelectedFile());
+    lbl_FileNamePrint[0]->setText(m_request.selected);
     m_slotCount = 1;
     ProgressBar1->setVisible(false);
 }
@@ -266,6 +267,12 @@ void PrintOptions::ShowProgress(int value)
 
 void PrintOptions::cmd_Print_Click()
 {
+    // Every slot empty: no blank page goes to the printer.
+    if (std::all_of(lbl_FileNamePrint.begin(), lbl_FileNamePrint.end(),
+                    [](const QLabel* slot) { return slot->text().isEmpty(); })) {
+        m_ctx.prompter.Message(QStringLiteral("No Picture was Chosen. Click a Picture in the List to Print It."));
+        return;
+    }
     WaitCursor wait;
     ProgressBar1->setRange(0, 5);
     ProgressBar1->setVisible(true);

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include <QString>
 #include <QWidget>
 
 #include "common/Error.h"
@@ -25,13 +26,19 @@ class FileListBox;
 class HelpIcon;
 class PrintJob;
 
+// What the organizer hands to the print window: the folder whose pictures
+// are offered and the picture that takes slot 0 (empty for none).
+struct PrintRequest {
+    QString folder;    // program path, as the organizer's file list gives it
+    QString selected;  // name only, in folder
+};
+
 // The print window: pictures one, two or four to a page, and index sheets
-// of the folder's pictures. Opened afresh by the organizer with its folder
-// in HandOffValue.
+// of the folder's pictures. Opened afresh by the organizer with a PrintRequest.
 class PrintOptions : public QWidget {
     Q_OBJECT
 public:
-    explicit PrintOptions(AppContext& ctx);
+    PrintOptions(AppContext& ctx, PrintRequest request = {});
     ~PrintOptions() override;
 
     // Handlers, one per control event.
@@ -55,6 +62,7 @@ private:
     void ShowProgress(int value);
 
     AppContext& m_ctx;
+    const PrintRequest m_request;
     int m_slotCount = 1;
     int m_nextSlot = 0;
     // A document left begun by a job that failed; the next job ends it.

@@ -285,7 +285,11 @@ void FormXfer::BuildControls()
     connect(Drive1, &DriveListBox::NotReady, this, [this](const Error& e) {
         m_ctx.prompter.Message(QStringLiteral("An Error Occured. Message ") + QString::number(e.number));
     });
+    Dir1->PairWith(File1);
     connect(Dir1, &DirListBox::Change, this, &FormXfer::Dir1_Change);
+    connect(Dir1, &DirListBox::Failed, this, [this](const Error& e) {
+        m_ctx.prompter.Message(QStringLiteral("An Error Occured. Message ") + QString::number(e.number));
+    });
     connect(File1, &FileListBox::Click, this, &FormXfer::File1_Click);
     connect(Command4, &QPushButton::clicked, this, &FormXfer::Command4_Click);
     connect(NextStep_2, &QPushButton::clicked, this, &FormXfer::NextStep_2_Click);
@@ -332,8 +336,10 @@ void FormXfer::Form_Load()
 
 void FormXfer::Drive1_Change()
 {
-    if (Error e = Dir1->SetPath(Drive1->Drive()))
+    if (Error e = Dir1->SetPath(Drive1->Drive())) {
         m_ctx.prompter.Message(QStringLiteral("An Error Occured. Message ") + QString::number(e.number));
+        Drive1->ShowDriveOf(Dir1->Path());
+    }
 }
 
 void FormXfer::Dir1_Change()
@@ -387,6 +393,11 @@ void FormXfer::NextStep_2_Click()
     const auto name = xfer::Step2PageName(InputWebPageName->text().toLower().toStdString());
     if (!name) {
         m_ctx.prompter.Message(QString::fromLatin1(xfer::kNoPageName));
+        return;
+    }
+    // The page is written as name + ".htm" beside the pictures.
+    if (const NameProblem problem = CheckTypedName(*name); problem != NameProblem::None) {
+        m_ctx.prompter.Message(Q(NameProblemText(problem)));
         return;
     }
     InputWebPageName->setText(Q(*name));
@@ -517,7 +528,6 @@ void FormXfer::Command2_Click()
     v.Message = S(Text1Value());
     v.SendCopyToMe = chkSendCopytoMe->isChecked();
     v.RecipientCommands = RecipientCommands(v.MailTo, v.SendCopyToMe, v.UserEmail);
-    m_ctx.HandOffValue = Q(v.RecipientCommands);
 
     delete m_mailJob;
     m_mailJob = new SmtpJob(std::move(request), this);

@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "common/Paths.h"
 #include "import/FormFloppy.h"
 #include "import/ImportJob.h"
 #include "platform/WaitCursor.h"
@@ -212,6 +213,28 @@ TEST(FormFloppy, CancelledOrEmptyPrefixCopiesNothingAndSaysNothing)
     }
 }
 
+TEST(FormFloppy, PrefixOrFolderNameThatLeavesTheFolderIsRefused)
+{
+    Floppy t;
+    t.Put("MVC-001F.JPG", "one");
+    FormFloppy* f = t.Open();
+    for (const char* name : {"../up", "a\\b", "..", "x\ty"}) {
+        SCOPED_TRACE(name);
+        const QString why = QString::fromStdString(NameProblemText(CheckTypedName(name)));
+        t.w.prompter.Clear();
+        t.w.prompter.QueueInput(name);
+        t.Click(f, "Command2");
+        t.w.prompter.QueueInput(name);
+        t.Click(f, "Command1");
+        ASSERT_EQ(t.w.prompter.calls().size(), 4u);
+        EXPECT_EQ(t.w.prompter.calls()[1].text, why);
+        EXPECT_EQ(t.w.prompter.calls()[3].text, why);
+    }
+    EXPECT_TRUE(AllNames(t.Pics()).isEmpty());
+    EXPECT_TRUE(QDir(t.w.HostC()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QFile::exists(t.w.HostA() + "/MVC-001F.JPG"));
+}
+
 TEST(FormFloppy, ClearAfterCopyAsksAndDeletesOnlyWhatArrived)
 {
     for (const Answer answer : {Answer::No, Answer::Yes}) {
@@ -351,7 +374,7 @@ TEST(FormFloppy, DiskNotReadyAsksUntilCancelAndThenUnloads)
         EXPECT_EQ(c.icon, Icon::Critical);
     }
     ASSERT_TRUE(f);
-    EXPECT_TRUE(f->property("snapwellUnloaded").toBool());
+    EXPECT_TRUE(t.w.ctx->windows.IsUnloaded(f));
     EXPECT_FALSE(f->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(f);
@@ -366,7 +389,7 @@ TEST(FormFloppy, PicturesDriveNotReadyAsksLikeTheMedium)
     QPointer<FormFloppy> f = t.w.ctx->windows.Show<FormFloppy>();
     EXPECT_EQ(t.w.prompter.texts(), QStringList{"Please make Sure the Disk is Inserted Correctly."});
     ASSERT_TRUE(f);
-    EXPECT_TRUE(f->property("snapwellUnloaded").toBool());
+    EXPECT_TRUE(t.w.ctx->windows.IsUnloaded(f));
     EXPECT_FALSE(f->isVisible());
 }
 

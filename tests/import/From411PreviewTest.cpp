@@ -197,8 +197,7 @@ TEST(From411Preview, NoJpegOnTheMediumOpensNothing)
 TEST(From411Preview, StartPictureOutsideTheMediumGivesAnEmptyPage)
 {
     Preview t({"MVC-001F.JPG", "MVC-002F.JPG"});
-    t.w.ctx->HandOffValue = QString("C:\\Pics\\MVC-001F.JPG");
-    From411Preview* p = t.w.ctx->windows.Show<From411Preview>();
+    From411Preview* p = t.w.ctx->windows.Show<From411Preview>(PreviewRequest{"C:\\Pics\\MVC-001F.JPG"});
     EXPECT_EQ(t.Names(p), (QStringList{"", "", ""}));
     EXPECT_FALSE(t.Visible(p, "Prev3") || t.Visible(p, "Next3"));
     t.ClickBox(p, 1);

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "common/Paths.h"
 #include "organize/FormRenameAll.h"
 #include "organize/FormView.h"
 #include "platform/WaitCursor.h"
@@ -193,4 +194,37 @@ TEST_F(RenameAllTest, EmptyFolderAndTheOrganizersCurrentFolder)
     Find<QComboBox>("cmbFileType")->setCurrentText("*.PSD");
     Run();
     EXPECT_EQ(world.prompter.LastText(), "Done! 0 Files were renamed.");
+}
+
+TEST_F(RenameAllTest, ExtensionsCountCharactersAndAPrefixMayNotLeaveTheFolder)
+{
+    world.WriteFile(QString::fromUtf8("c/Pics/Foto.\u00e9\u00e9"), "1");
+    world.WriteFile(QString::fromUtf8("c/Pics/Bild.jp\u00e9"), "2");
+
+    // A prefix that would move the files elsewhere: refused, nothing renamed.
+    Tick("chkPrefix");
+    for (const char* prefix : {"../up", "a\\b", "..", "x\ty"}) {
+        SCOPED_TRACE(prefix);
+        world.prompter.Clear();
+        Find<QLineEdit>("txtPrefix")->setText(QString::fromUtf8(prefix));
+        Run();
+        EXPECT_EQ(world.prompter.texts(),
+                  QStringList{QString::fromStdString(NameProblemText(CheckTypedName(prefix)))});
+        EXPECT_FALSE(WaitCursor::AnyActive());
+        EXPECT_EQ(Files(), (QStringList{QString::fromUtf8("Bild.jp\u00e9"), QString::fromUtf8("Foto.\u00e9\u00e9")}));
+    }
+    EXPECT_EQ(QDir(world.HostC()).entryList(QDir::Files), QStringList{});
+
+    Tick("chkPrefix");
+    world.prompter.Clear();
+    Run();
+    EXPECT_EQ(world.prompter.LastText(), "Done! 2 Files were renamed.");
+    // Each keeps its own extension, whole characters.
+    QStringList extensions;
+    for (const QString& f : Files())
+        extensions << f.mid(f.indexOf('.'));
+    extensions.sort();
+    EXPECT_EQ(extensions, (QStringList{QString::fromUtf8(".jp\u00e9"), QString::fromUtf8(".\u00e9\u00e9")}));
+    for (const QString& f : Files())
+        EXPECT_TRUE(f.startsWith("pic")) << f.toStdString();
 }

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -5,16 +7,21 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
 #include "app/frmTip.h"
+#include "common/Paths.h"
 #include "organize/FormRenameAll.h"
 #include "organize/FormView.h"
 #include "organize/OrganizeFixtures.h"
+#include "print/PrintOptions.h"
 #include "slideshow/PictureShow.h"
+#include "support/NoNewFiles.h"
 #include "support/TestDoubles.h"
 #include "widgets/DirListBox.h"
+#include "widgets/DriveListBox.h"
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
@@ -78,6 +85,18 @@ protected:
         emit combo->activated(i);
     }
     void Trigger(FormView* w, const char* action) { Find<QAction>(w, action)->trigger(); }
+    // The user's trash (freedesktop layout) and what it holds.
+    static QString Trash() { return qEnvironmentVariable("XDG_DATA_HOME") + "/Trash"; }
+    static QStringList Trashed()
+    {
+        return QDir(Trash() + "/files").entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    static int FilesIn(const QString& hostFolder)
+    {
+        return static_cast<int>(QDir(hostFolder).entryList(QDir::Files | QDir::Hidden | QDir::System).size());
+    }
+    // The program path of a host folder through Z:, the whole disk.
+    static QString ThroughZ(QString host) { return "Z:" + host.replace('/', '\\'); }
     bool Visible(FormView* w, const char* button) { return Find<QPushButton>(w, button)->isVisibleTo(w); }
 
     test::TestWorld world;
@@ -206,10 +225,14 @@ TEST_F(OrganizerTest, DeleteAsksWithNoAsDefaultAndDeletesOnlyOnYes)
     EXPECT_EQ(ask.defaultButton, Answer::No);
     EXPECT_TRUE(QFile::exists(Pics("beach.jpg")));
 
+    const QStringList trashedBefore = Trashed();
     world.prompter.QueueAnswer(Answer::Yes);
     Find<QAction>(w, "mnuDelete")->trigger();
     EXPECT_FALSE(QFile::exists(Pics("beach.jpg")));
     EXPECT_EQ(Names(w), QStringList{"PIC1.JPG"});
+    // In the trash, where a wrong Yes can be undone.
+    EXPECT_EQ(Trashed().size(), trashedBefore.size() + 1);
+    EXPECT_TRUE(QFile::exists(Trash() + "/files/beach.jpg"));
     // The preview and the buttons stay as they were.
     EXPECT_TRUE(Visible(w, "comDelete"));
 
@@ -235,7 +258,7 @@ TEST_F(OrganizerTest, ShortcutsWithNothingSelectedDoNothing)
         QTest::keyClick(list, key, Qt::ControlModifier);
     EXPECT_TRUE(world.prompter.calls().empty());
     EXPECT_TRUE(world.shell.calls().empty());
-    EXPECT_FALSE(world.ctx->HandOffValue.isValid());
+    EXPECT_EQ(world.ctx->windows.Find<PrintOptions>(), nullptr);
     EXPECT_TRUE(QFile::exists(Pics("PIC1.JPG")));
 
     // With a file selected the same keys reach the operations.
@@ -295,24 +318,41 @@ TEST_F(OrganizerTest, CopyPutsTheWholePictureOnTheClipboard)
     EXPECT_TRUE(world.prompter.calls().empty());
 }
 
-TEST_F(OrganizerTest, PrintHandsOverOnlyThePictureForms)
+TEST_F(OrganizerTest, PrintHandsTheSelectedPictureToSlotZero)
 {
     FormView* w = Open();
     WritePicture(Pics("upper.JPEG"), 20, 20);
     WritePicture(Pics("mixed.Jpg"), 20, 20);
     ChooseFilter(w, "*.*");
+    const auto slot0 = [&]() -> QString {
+        PrintOptions* p = world.ctx->windows.Find<PrintOptions>();
+        if (!p)
+            return "(no window)";
+        return p->findChild<FileListBox*>("FileList")->Path() + "|" +
+               p->findChild<QLabel*>("lbl_FileNamePrint_0")->text();
+    };
+    const std::function<void()> button = [&] { Find<QPushButton>(w, "comCopyClip")->click(); };
+    const std::function<void()> menu = [&] { Find<QAction>(w, "mnuPrint")->trigger(); };
+    const std::function<void()> key = [&] {
+        // The print window opened last has the focus; the user comes back first.
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
+    };
     const struct {
         const char* name;
-        bool handed;
-    } cases[] = {{"mixed.Jpg", false}, {"upper.JPEG", true}, {"notes.txt", false}, {"PIC1.JPG", true}};
+        const std::function<void()>& how;
+        const char* expected;
+    } cases[] = {
+        {"mixed.Jpg", button, "(no window)"},  {"upper.JPEG", button, "C:\\Pics|upper.JPEG"},
+        {"notes.txt", menu, "(no window)"},    {"PIC1.JPG", button, "C:\\Pics|PIC1.JPG"},
+        {"upper.JPEG", menu, "C:\\Pics|upper.JPEG"}, {"PIC1.JPG", key, "C:\\Pics|PIC1.JPG"},
+    };
     for (const auto& c : cases) {
-        world.ctx->HandOffValue = QVariant();
+        world.ctx->windows.Unload<PrintOptions>();
         Click(w, c.name);
-        Find<QPushButton>(w, "comCopyClip")->click();
-        EXPECT_EQ(world.ctx->HandOffValue.isValid(), c.handed) << c.name;
-        if (c.handed) {
-            EXPECT_EQ(world.ctx->HandOffValue.toString(), "C:\\Pics") << c.name;
-        }
+        c.how();
+        EXPECT_EQ(slot0(), QString::fromLatin1(c.expected)) << c.name;
     }
     EXPECT_TRUE(world.prompter.calls().empty());
 }
@@ -337,7 +377,8 @@ TEST_F(OrganizerTest, SlideShowAndIndexNeedPicturesInTheFolder)
     qputenv("SNAPWELL_PRINTER", ("pdf:" + world.Root() + "/index.pdf").toUtf8());
     Find<QAction>(w, "mnuPrintIndex")->trigger();
     qunsetenv("SNAPWELL_PRINTER");
-    EXPECT_EQ(world.ctx->HandOffValue.toString(), "C:\\Pics\\Trip");
+    ASSERT_NE(world.ctx->windows.Find<PrintOptions>(), nullptr);
+    EXPECT_EQ(world.ctx->windows.Find<PrintOptions>()->findChild<FileListBox*>("FileList")->Path(), "C:\\Pics\\Trip");
     EXPECT_EQ(world.prompter.texts(), QStringList{"Done Printing 1 Pictures!"});
     EXPECT_TRUE(QFile::exists(world.Root() + "/index.pdf"));
 
@@ -417,14 +458,176 @@ TEST_F(OrganizerTest, DeleteFolderRemovesFilesThenTheFolderAndMovesToTheParent)
     EXPECT_TRUE(QFile::exists(Pics("Nested/Inner/keep.jpg")));
     EXPECT_EQ(w->CurrentFolder(), "C:\\Pics\\Nested");
 
-    // A drive root is refused before anything is deleted.
-    world.WriteFile("c/rootfile.txt", "stays");
-    ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\\"));
+}
+
+TEST_F(OrganizerTest, DeleteFolderPutsTheFilesInTheTrashOrSaysTheyGoForGood)
+{
+    FormView* w = Open();
+    world.WriteFile("c/Pics/Trip/.hidden", "hidden file");
+    ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\\Pics\\Trip"));
+    const QStringList before = Trashed();
+    world.prompter.QueueAnswer(Answer::Yes);
+    Trigger(w, "mnuDirDelete");
+    EXPECT_EQ(world.prompter.calls()[0].text,
+              "Are you sure you want to Remove the Directory and all Files within It: \r\n  C:\\Pics\\Trip\\");
+    EXPECT_FALSE(QFileInfo(Pics("Trip")).exists());
+    QStringList added = Trashed();
+    for (const QString& n : before)
+        added.removeOne(n);
+    added.sort();
+    EXPECT_EQ(added, (QStringList{".hidden", "T1.JPG"}));
+
+    // A trash that cannot take files (its place taken by a file): the
+    // question says so, and Yes deletes for good.
+    const QString aside = Trash() + ".aside";
+    ASSERT_TRUE(!QFileInfo::exists(Trash()) || QDir().rename(Trash(), aside));
+    world.WriteFile("c/Pics/Gone/g1.jpg");
+    world.WriteFile("c/Pics/Gone/g2.jpg");
+    QFile blocker(Trash());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\\Pics\\Gone"));
+    Click(w, "g1.jpg");
     world.prompter.Clear();
     world.prompter.QueueAnswer(Answer::Yes);
-    Find<QAction>(w, "mnuDirDelete")->trigger();
-    EXPECT_EQ(world.prompter.LastText(), "An Error Occured. Please try again. Message 75");
-    EXPECT_TRUE(QFile::exists(world.HostC() + "/rootfile.txt"));
+    world.prompter.QueueAnswer(Answer::Yes);
+    Find<QPushButton>(w, "comDelete")->click();
+    Trigger(w, "mnuDirDelete");
+    ASSERT_EQ(world.prompter.calls().size(), 2u);
+    EXPECT_EQ(world.prompter.calls()[0].text, "Are you sure you want to delete C:\\Pics\\Gone\\g1.jpg ?\r\n\r\n"
+                                              "The trash cannot take this file: it will be deleted for good.");
+    EXPECT_EQ(world.prompter.calls()[1].text,
+              "Are you sure you want to Remove the Directory and all Files within It: \r\n  C:\\Pics\\Gone\\\r\n\r\n"
+              "The trash cannot take these files: they will be deleted for good.");
+    EXPECT_FALSE(QFileInfo(Pics("Gone")).exists());
+    QFile::remove(Trash());
+    if (QFileInfo::exists(aside))
+        QDir().rename(aside, Trash());
+}
+
+TEST_F(OrganizerTest, DeleteFolderNeverEmptiesARootOrTheHomeWhateverLetterReachesIt)
+{
+    FormView* w = Open();
+    // Each holds a file and a hidden file that must stay.
+    const QString home = qEnvironmentVariable("HOME");
+    const QString card = world.HostA();
+    for (const QString& host : {home, card, world.HostC(), world.Root()}) {
+        QFile(host + "/keep.txt").open(QIODevice::WriteOnly);
+        QFile(host + "/.keep").open(QIODevice::WriteOnly);
+    }
+    // A link in the pictures folder that leads to the card's root.
+    ASSERT_TRUE(QFile::link(card, Pics("CardLink")));
+    const struct {
+        QString folder;
+        QString host;
+    } cases[] = {
+        {"C:\\", world.HostC()},                // a drive root by its own letter
+        {ThroughZ(world.HostC()), world.HostC()},  // the same root through Z:
+        {ThroughZ(home), home},                   // the home folder
+        {ThroughZ(card), card},                   // the card's root through Z:
+        {"C:\\Pics\\CardLink", card},            // ... and through a link
+        {ThroughZ(world.Root()), world.Root()},   // a parent of two roots
+        {"A:\\", card},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        const int files = FilesIn(c.host);
+        ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath(c.folder));
+        world.prompter.Clear();
+        world.prompter.QueueAnswer(Answer::Yes);
+        Trigger(w, "mnuDirDelete");
+        EXPECT_EQ(world.prompter.LastText(), "An Error Occured. Please try again. Message 75");
+        EXPECT_EQ(FilesIn(c.host), files);
+        EXPECT_TRUE(QFile::exists(c.host + "/.keep"));
+    }
+    for (const QString& host : {home, card, world.HostC(), world.Root()}) {
+        QFile::remove(host + "/keep.txt");
+        QFile::remove(host + "/.keep");
+    }
+}
+
+TEST_F(OrganizerTest, FolderListAndFileListAlwaysShowTheSameFolder)
+{
+    FormView* w = Open();
+    world.WriteFile("c/Pics/Locked/secret.jpg");
+    auto* dirs = Find<DirListBox>(w, "Dir1");
+    dirs->Refresh();
+    QListWidgetItem* locked = nullptr;
+    for (int i = 0; i < dirs->count(); ++i)
+        if (dirs->item(i)->text().trimmed() == "Locked")
+            locked = dirs->item(i);
+    ASSERT_NE(locked, nullptr);
+    {
+        // A folder that cannot be read, and a drive whose root cannot be read.
+        test::NoNewFiles unreadable;
+        emit dirs->itemDoubleClicked(locked);
+        auto* drives = Find<DriveListBox>(w, "Drive1");
+        drives->setCurrentIndex(drives->findData(QChar('Z')));
+        emit drives->activated(drives->currentIndex());
+    }
+    EXPECT_EQ(world.prompter.texts(), (QStringList{"An Error Occured. Please try again. Message 75",
+                                                   "An Error Occured. Please try again. Message 75"}));
+    EXPECT_EQ(Find<DriveListBox>(w, "Drive1")->Drive(), "c:");
+    EXPECT_EQ(dirs->Path(), "C:\\Pics");
+    EXPECT_EQ(w->CurrentFolder(), "C:\\Pics");
+    EXPECT_EQ(Names(w), (QStringList{"beach.jpg", "PIC1.JPG"}));
+
+    // So "Delete Directory" asks about, and acts on, the folder shown.
+    world.prompter.Clear();
+    world.prompter.QueueAnswer(Answer::No);
+    Trigger(w, "mnuDirDelete");
+    EXPECT_EQ(world.prompter.LastText(),
+              "Are you sure you want to Remove the Directory and all Files within It: \r\n  C:\\Pics\\");
+    EXPECT_TRUE(QFile::exists(Pics("Locked/secret.jpg")));
+}
+
+TEST_F(OrganizerTest, TypedNamesThatLeaveTheFolderAreRefused)
+{
+    FormView* w = Open();
+    const char* const refused[] = {"x/y", "..\\up", "..", ".", "tab\there"};
+    for (const char* answer : refused) {
+        SCOPED_TRACE(answer);
+        world.prompter.Clear();
+        Click(w, "PIC1.JPG");
+        world.prompter.QueueInput(answer);
+        Find<QPushButton>(w, "comRename")->click();
+        world.prompter.QueueInput(answer);
+        Trigger(w, "mnuDirCreate");
+        const QString why = QString::fromStdString(NameProblemText(CheckTypedName(answer)));
+        EXPECT_FALSE(why.isEmpty());
+        EXPECT_EQ(world.prompter.texts(), (QStringList{"Type in a NEW File Name: (Do NOT Include the Files Extension)",
+                                                       why, "Enter the New Directory Name:", why}));
+    }
+    // Nothing moved, nothing was made.
+    EXPECT_TRUE(QFile::exists(Pics("PIC1.JPG")));
+    EXPECT_EQ(QDir(Pics("")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"Trip"});
+    EXPECT_EQ(FilesIn(world.HostC()), 0);
+}
+
+TEST_F(OrganizerTest, RenameCountsCharactersNotBytes)
+{
+    world.WriteFile(QString::fromUtf8("c/Pics/ab\u20accd"), "euro");
+    world.WriteFile(QString::fromUtf8("c/Pics/Bild.jp\u00e9"), "accent");
+    FormView* w = Open();
+    ChooseFilter(w, "*.*");
+    const struct {
+        const char* old;
+        const char* answer;
+        const char* renamed;
+    } cases[] = {{"ab\u20accd", "x", "xb\u20accd"}, {"Bild.jp\u00e9", "Foto", "Foto.jp\u00e9"}};
+    for (const auto& c : cases) {
+        Click(w, QString::fromUtf8(c.old));
+        world.prompter.QueueInput(QString::fromUtf8(c.answer));
+        Find<QPushButton>(w, "comRename")->click();
+        EXPECT_TRUE(QFile::exists(Pics(QString::fromUtf8(c.renamed)))) << c.renamed;
+        EXPECT_TRUE(Names(w).contains(QString::fromUtf8(c.renamed))) << c.renamed;
+        // The new name can be deleted again through the window.
+        Click(w, QString::fromUtf8(c.renamed));
+        world.prompter.QueueAnswer(Answer::Yes);
+        Find<QPushButton>(w, "comDelete")->click();
+        EXPECT_FALSE(QFile::exists(Pics(QString::fromUtf8(c.renamed)))) << c.renamed;
+    }
+    EXPECT_EQ(world.prompter.texts().filter("Error").size(), 0);
 }
 
 TEST_F(OrganizerTest, RenameAllOpensOnceOnTheFolderAndCloseDiscards)

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -50,8 +51,7 @@ protected:
 
     PrintOptions* Open()
     {
-        world.ctx->HandOffValue = QStringLiteral("C:\\Pics");
-        window = world.ctx->windows.Fresh<PrintOptions>();
+        window = world.ctx->windows.Fresh<PrintOptions>(PrintRequest{QStringLiteral("C:\\Pics"), {}});
         return window;
     }
     template <class T>
@@ -169,6 +169,39 @@ TEST_F(PrintWindowTest, SlotsFillInTurnAndStylesClearThem)
 
     Control<QScrollBar>("scrollCopies")->setValue(7);
     EXPECT_EQ(Control<QComboBox>("cbo_copies")->currentText(), QStringLiteral("7"));
+}
+
+// No page goes out without a picture; a PDF job never replaces an earlier
+// file, also one written by an earlier session.
+TEST_F(PrintWindowTest, EmptySlotsSendNothingAndPdfJobsNeverOverwrite)
+{
+    Picture(QStringLiteral("a.jpg"));
+    Open();
+    Control<QPushButton>("cmd_Print")->click();
+    EXPECT_EQ(world.prompter.texts(),
+              QStringList{QStringLiteral("No Picture was Chosen. Click a Picture in the List to Print It.")});
+    EXPECT_TRUE(Pdfs().isEmpty());
+    EXPECT_FALSE(Control<QProgressBar>("ProgressBar1")->isVisible());
+    EXPECT_FALSE(WaitCursor::AnyActive());
+
+    // Files an earlier session left, with a gap and a name that is no job.
+    for (const char* name : {"job-3.pdf", "job-41.pdf", "job-x.pdf"}) {
+        QFile f(out + "/" + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier job");
+    }
+    ClickFile(QStringLiteral("a.jpg"));
+    world.prompter.Clear();
+    Control<QComboBox>("cbo_copies")->setEditText(QStringLiteral("2"));
+    Control<QPushButton>("cmd_Print")->click();
+    EXPECT_EQ(world.prompter.texts(), QStringList{QStringLiteral("Printing Complete!")});
+    EXPECT_EQ(Pdfs(), (QStringList{"job-3.pdf", "job-41.pdf", "job-42.pdf", "job-43.pdf", "job-x.pdf"}));
+    for (const char* earlier : {"job-3.pdf", "job-41.pdf", "job-x.pdf"}) {
+        QFile f(out + "/" + QString::fromLatin1(earlier));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("earlier job")) << earlier;
+    }
+    EXPECT_EQ(ReadPdfFacts(out + "/job-43.pdf").pages, 1);
 }
 
 // Each copy is a job of its own; the window keeps its choices after a job.

@@ -27,6 +27,7 @@
 
 #include "platform/WaitCursor.h"
 #include "app/frmTip.h"
+#include "common/Paths.h"
 #include "support/TestDoubles.h"
 #include "web/FormFTP.h"
 #include "web/FormXfer.h"
@@ -165,6 +166,13 @@ TEST_F(FormXferTest, WalksTheFourStepsShowingOneGroupAfterTheOther)
     x.Click("NextStep_2");
     EXPECT_EQ(world.prompter.LastText(), "You must have a valid Webpage Name.");
     EXPECT_TRUE(x.Shown("NextStep_2"));
+    // A name that would put the page in another folder is refused.
+    for (const char* name : {"../up", "a\\b", ".."}) {
+        x.Get<QLineEdit>("InputWebPageName")->setText(name);
+        x.Click("NextStep_2");
+        EXPECT_EQ(world.prompter.LastText(), QString::fromStdString(NameProblemText(CheckTypedName(name)))) << name;
+        EXPECT_TRUE(x.Shown("NextStep_2")) << name;
+    }
     x.Get<QLineEdit>("InputWebPageName")->setText("My Trip-98");
     x.Click("NextStep_2");
     EXPECT_EQ(x.Get<QLineEdit>("InputWebPageName")->text(), "my_trip-98");
@@ -455,8 +463,6 @@ TEST_F(FormXferTest, AnnouncesThroughARealMailServer)
                                          "A Copy was Also sent to you at: ann@example.test");
     EXPECT_FALSE(WaitCursor::AnyActive());
     EXPECT_EQ(x.form->Stage(), 0);
-    EXPECT_EQ(world.ctx->HandOffValue.toString(),
-              "RCPT TO: bob@example.test\r\nRCPT TO: cy@example.test\r\nRCPT TO: ann@example.test\r\n");
 
     const auto messages = sink.Messages();
     ASSERT_EQ(messages.size(), 1);
