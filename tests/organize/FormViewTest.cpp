@@ -465,17 +465,13 @@ TEST_F(OrganizerTest, DeleteFolderPutsTheFilesInTheTrashOrSaysTheyGoForGood)
     FormView* w = Open();
     world.WriteFile("c/Pics/Trip/.hidden", "hidden file");
     ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\\Pics\\Trip"));
-    const QStringList before = Trashed();
+    QDir(Trash()).removeRecursively();  // this test binary's own trash, emptied
     world.prompter.QueueAnswer(Answer::Yes);
     Trigger(w, "mnuDirDelete");
     EXPECT_EQ(world.prompter.calls()[0].text,
               "Are you sure you want to Remove the Directory and all Files within It: \r\n  C:\\Pics\\Trip\\");
     EXPECT_FALSE(QFileInfo(Pics("Trip")).exists());
-    QStringList added = Trashed();
-    for (const QString& n : before)
-        added.removeOne(n);
-    added.sort();
-    EXPECT_EQ(added, (QStringList{".hidden", "T1.JPG"}));
+    EXPECT_EQ(Trashed(), (QStringList{".hidden", "T1.JPG"}));
 
     // A trash that cannot take files (its place taken by a file): the
     // question says so, and Yes deletes for good.
