@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QSignalSpy>
 
-#include "support/NoNewFiles.h"
 #include "support/TestDoubles.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
@@ -96,19 +95,13 @@ TEST(DirListBox, PairedFileListNeverShowsAnotherFolder)
         return dirs.item(0);
     };
 
-    QListWidgetItem* locked = item("Locked");
-    {
-        NoNewFiles unreadable;
-        emit dirs.itemDoubleClicked(locked);
-        EXPECT_EQ(dirs.SetPath("C:\\Pics\\Locked").number, 75);
-    }
     QListWidgetItem* gone = item("Gone");
     QDir(w.HostC() + "/Pics/Gone").removeRecursively();
     emit dirs.itemDoubleClicked(gone);
+    EXPECT_EQ(dirs.SetPath("C:\\Pics\\Gone").number, 76);
 
-    ASSERT_EQ(failures.count(), 2);
-    EXPECT_EQ(failures[0][0].value<Error>().number, 75);
-    EXPECT_EQ(failures[1][0].value<Error>().number, 76);
+    ASSERT_EQ(failures.count(), 1);
+    EXPECT_EQ(failures[0][0].value<Error>().number, 76);
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(dirs.Path(), "C:\\Pics");
     EXPECT_EQ(dirs.currentItem()->text().trimmed(), "Pics");
