@@ -168,7 +168,7 @@ void FormConnection::cmdClose_Click()
 void FormConnection::closeEvent(QCloseEvent* event)
 {
     // The close box discards like Close.
-    if (!property("snapwellUnloaded").toBool())
+    if (!ctx.windows.IsUnloaded(this))
         ctx.windows.UnloadFromHandler<FormConnection>();
     event->accept();
 }
