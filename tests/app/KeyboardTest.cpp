@@ -291,7 +291,7 @@ TEST_F(Windows, OptionsWindowByKeyboard)
     ASSERT_TRUE(TabTo("UserName"));
     EXPECT_EQ(TabRound(),
               (QStringList{"UserName", "UserEmail", "SMTPServer", "FTPAddress", "FTPUserName", "FTPPassword", "WWWSite",
-                           "lblSelected", "cmdSelectDirectory", "HelpTips_PicLocation", "Help", "HelpTips_View",
+                           "cmdConnection", "lblSelected", "cmdSelectDirectory", "HelpTips_PicLocation", "Help", "HelpTips_View",
                            "Command1", "Command2"}));
     ASSERT_TRUE(TabTo("Help"));
     Key(Qt::Key_Space);
