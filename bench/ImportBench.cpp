@@ -9,6 +9,14 @@
 // Preview: from the click on "next" to the painted page, for a page of
 // three twelve-megapixel JPEGs and for a page of the medium's 640x480 ones.
 //
+// Large card: a medium of 2,000 pictures in two DCIM folders (hard links
+// of one twelve-megapixel JPEG), with the accessibility bridge active as on
+// a desktop with a screen reader: opening the import window (listing,
+// already-imported check against a destination of 2,000 other pictures
+// with a warm hash cache, selection), "+/- All" twice, and opening and
+// closing the preview. Anchor: listing and reading the size and time of
+// the same 2,000 files with QDir, the work no window can skip.
+//
 // SNAPWELL_BENCH_CORPUS=/folder keeps the generated pictures there (made
 // when missing) instead of a temporary folder.
 #include <benchmark/benchmark.h>
@@ -19,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
@@ -224,8 +233,116 @@ void BM_DecodeOne12MPAtBoxSize(benchmark::State& state)
         benchmark::DoNotOptimize(ImageBox::DecodeToFit(path, QSize(240, 180), true));
 }
 
+// 2,000 names in DCIM/100CANON and DCIM/101CANON, all one 12-MP picture.
+QString LargeCard()
+{
+    const QString dir = CorpusRoot() + "/large";
+    const QString big = BigMedium() + "/DSC00001.JPG";
+    for (const char* sub : {"100CANON", "101CANON"}) {
+        const QString folder = dir + "/DCIM/" + sub;
+        QDir().mkpath(folder);
+        for (int i = 1; i <= 1000; ++i) {
+            const QString name = QString("%1/IMG_%2.JPG").arg(folder).arg(i, 4, 10, QLatin1Char('0'));
+            if (!QFile::exists(name))
+                fs::create_hard_link(big.toStdString(), name.toStdString());
+        }
+    }
+    return dir;
+}
+
+// A destination of 2,000 earlier pictures of other sizes, one of them the
+// card's picture under another name.
+void FillDestination(const QString& pics)
+{
+    QDir().mkpath(pics);
+    if (QDir(pics).entryList(QDir::Files).size() >= 2000)
+        return;
+    for (int i = 1; i < 2000; ++i) {
+        QFile f(QString("%1/Old_%2.JPG").arg(pics).arg(i));
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(1000 + i, char(i)));
+    }
+    QFile::copy(BigMedium() + "/DSC00002.JPG", pics + "/Imported.JPG");
+}
+
+struct LargeCardWorld {
+    LargeCardWorld() : w(LargeCard())
+    {
+        FillDestination(CorpusRoot() + "/c/Pics");
+        QAccessible::setActive(true);
+    }
+    ~LargeCardWorld() { QAccessible::setActive(false); }
+    World w;
+};
+
+void BM_LargeCardListingAnchor(benchmark::State& state)
+{
+    const QString dcim = LargeCard() + "/DCIM";
+    for (auto _ : state) {
+        qint64 total = 0;
+        for (const char* sub : {"100CANON", "101CANON"})
+            for (const QFileInfo& fi : QDir(dcim + "/" + sub).entryInfoList({"*.jpg", "*.mpg"}, QDir::Files, QDir::Name))
+                total += fi.size() + fi.lastModified().toSecsSinceEpoch();
+        benchmark::DoNotOptimize(total);
+    }
+}
+
+void BM_LargeCardOpenWindow(benchmark::State& state)
+{
+    LargeCardWorld world;
+    world.w.ctx.windows.Show<FormFloppy>()->close();  // warms the hash cache
+    QApplication::processEvents();
+    for (auto _ : state) {
+        auto* floppy = world.w.ctx.windows.Show<FormFloppy>();
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (floppy->File1List()->SelectedCount() != 2000)
+            state.SkipWithError("not every picture selected");
+        floppy->close();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_LargeCardSelectAllTwice(benchmark::State& state)
+{
+    LargeCardWorld world;
+    auto* floppy = world.w.ctx.windows.Show<FormFloppy>();
+    auto* all = floppy->findChild<QPushButton*>("Command4");
+    QApplication::processEvents();
+    for (auto _ : state) {
+        all->click();
+        QApplication::processEvents();
+        all->click();
+        QApplication::processEvents();
+    }
+}
+
+void BM_LargeCardOpenPreview(benchmark::State& state)
+{
+    LargeCardWorld world;
+    auto* floppy = world.w.ctx.windows.Show<FormFloppy>();
+    auto* preview = floppy->findChild<QPushButton*>("Preview");
+    QApplication::processEvents();
+    for (auto _ : state) {
+        preview->click();
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (auto* p = world.w.ctx.windows.Find<From411Preview>())
+            p->close();
+        else
+            state.SkipWithError("no preview");
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_LargeCardListingAnchor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_LargeCardOpenWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LargeCardSelectAllTwice)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_LargeCardOpenPreview)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_ImportSampleMedium)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_CpSyncSampleMedium)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_Import250Big)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -236,7 +353,8 @@ BENCHMARK(BM_DecodeOne12MPAtBoxSize)->Unit(benchmark::kMillisecond)->UseRealTime
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
