@@ -17,21 +17,15 @@
 #include "app/FormOptions.h"
 #include "platform/Secrets.h"
 #include "support/TestDoubles.h"
+#include "support/WidgetFind.h"
 
 namespace snapwell {
 namespace {
 
+using test::Child;
 using test::TestWorld;
 
 const QString kSaved = "Your Options Have Been Saved.";
-
-template <class T>
-T* Child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
 
 void Flush()
 {
