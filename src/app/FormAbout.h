@@ -35,17 +35,17 @@ protected:
 
 private:
     AppContext& ctx;
-    QLabel* Label6_0 = nullptr;
-    QLabel* Label6_1 = nullptr;
-    QLabel* Label6_2 = nullptr;
-    QLabel* VerInfo = nullptr;
-    QGroupBox* Frame3 = nullptr;
-    QLabel* Label5 = nullptr;
-    HotSpot* lbl_DonateInstruct = nullptr;
-    HotSpot* Image1 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
+    QLabel* Label6_0 = nullptr; // "SNAPWELL Digital Camera Software"
+    QLabel* Label6_1 = nullptr; // "Written by " and the author
+    QLabel* Label6_2 = nullptr; // "Created for Relatives, Used by the World!"
+    QLabel* VerInfo = nullptr; // program version
+    QGroupBox* Frame3 = nullptr; // "FREEWARE"
+    QLabel* Label5 = nullptr; // the request for a donation
+    HotSpot* lbl_DonateInstruct = nullptr; // "Click Here for Donation Instructions"
+    HotSpot* Image1 = nullptr; // picture; a click opens the web site
+    QPushButton* Command1 = nullptr; // "E-Mail the Author"
+    QPushButton* Command2 = nullptr; // "Tell-A-Friend"
+    QPushButton* Command3 = nullptr; // "Close"
 };
 
 }  // namespace snapwell

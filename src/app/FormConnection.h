@@ -35,16 +35,16 @@ private:
     void FormLoad();
 
     AppContext& ctx;
-    QGroupBox* fraMail = nullptr;
-    QLineEdit* txtMailUser = nullptr;
-    QLineEdit* txtMailPassword = nullptr;
-    QComboBox* cboMailSecurity = nullptr;
-    QGroupBox* fraFtp = nullptr;
-    QComboBox* cboFtpSecurity = nullptr;
-    QComboBox* cboFtpData = nullptr;
-    QLineEdit* txtFtpProxyHost = nullptr;
-    QPushButton* cmdSave = nullptr;
-    QPushButton* cmdClose = nullptr;
+    QGroupBox* fraMail = nullptr; // "Sending Mail"
+    QLineEdit* txtMailUser = nullptr; // login for the mail server, empty for none
+    QLineEdit* txtMailPassword = nullptr; // password for the mail server
+    QComboBox* cboMailSecurity = nullptr; // mail security: "Automatic", "STARTTLS", "TLS", "None"
+    QGroupBox* fraFtp = nullptr; // "FTP Site"
+    QComboBox* cboFtpSecurity = nullptr; // FTP security (AUTH TLS when offered, required, or never)
+    QComboBox* cboFtpData = nullptr; // FTP data connection: "Passive First" or "Active Only"
+    QLineEdit* txtFtpProxyHost = nullptr; // proxy used when "Use a Proxy Server" is checked
+    QPushButton* cmdSave = nullptr; // "Save"
+    QPushButton* cmdClose = nullptr; // "Close"
 };
 
 }  // namespace snapwell

@@ -75,20 +75,20 @@ private:
     AppContext& ctx;
     MainLayout m_layout = MainLayout::Normal();
     QString m_ownerLine;  // FrontPageInfo's caption, before eliding
-    QWidget* m_canvas = nullptr;
+    QWidget* m_canvas = nullptr; // the drawn main page holding every control below
 
-    HotSpot* lbl_buttonFloppy = nullptr;
-    HotSpot* lbl_buttonOrganize = nullptr;
-    HotSpot* lbl_buttonInternet = nullptr;
-    HotSpot* lbl_buttonAbout = nullptr;
-    QFrame* line_OverFloppy = nullptr;
-    QFrame* line_OverOrganize = nullptr;
-    QFrame* line_OverInternet = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* FrontPageInfo = nullptr;
-    HelpIcon* HelpTips_View = nullptr;
-    QPushButton* comCheckUpdate = nullptr;
-    QPushButton* QuitProgram = nullptr;
+    HotSpot* lbl_buttonFloppy = nullptr; // "Copy from Floppy (Ctrl+F)": opens the import window
+    HotSpot* lbl_buttonOrganize = nullptr; // "View Edit Organize (Ctrl+V)": opens the organizer
+    HotSpot* lbl_buttonInternet = nullptr; // "Transfer Via the Internet (Ctrl+T)": opens the transfer window
+    HotSpot* lbl_buttonAbout = nullptr; // "About this Program"
+    QFrame* line_OverFloppy = nullptr; // underline shown while the pointer is over the import button
+    QFrame* line_OverOrganize = nullptr; // underline shown while the pointer is over the organizer button
+    QFrame* line_OverInternet = nullptr; // underline shown while the pointer is over the transfer button
+    QLabel* Label1 = nullptr; // welcome text
+    QLabel* FrontPageInfo = nullptr; // what the button under the pointer does
+    HelpIcon* HelpTips_View = nullptr; // opens a tip
+    QPushButton* comCheckUpdate = nullptr; // "Check for Program Update"
+    QPushButton* QuitProgram = nullptr; // "e x i t"
 };
 
 }  // namespace snapwell

@@ -50,25 +50,25 @@ private:
     bool CloseAction();
 
     AppContext& ctx;
-    QGroupBox* Frame1 = nullptr;
-    QGroupBox* Frame2 = nullptr;
-    QGroupBox* Frame3 = nullptr;
-    QLineEdit* UserName = nullptr;
-    QLineEdit* UserEmail = nullptr;
-    QLineEdit* SMTPServer = nullptr;
-    QLineEdit* FTPAddress = nullptr;
-    QLineEdit* FTPUserName = nullptr;
-    QLineEdit* FTPPassword = nullptr;
-    QLineEdit* WWWSite = nullptr;
-    QLineEdit* lblSelected = nullptr;
-    QPushButton* cmdSelectDirectory = nullptr;
-    QPushButton* cmdConnection = nullptr;
-    HelpIcon* HelpTips_PicLocation = nullptr;
-    HelpIcon* HelpTips_View = nullptr;
-    HotSpot* Help = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* CrashSnapwell = nullptr;
+    QGroupBox* Frame1 = nullptr; // "User Information"
+    QGroupBox* Frame2 = nullptr; // "Internet Setup"
+    QGroupBox* Frame3 = nullptr; // "SNAPWELL Pictures Location"
+    QLineEdit* UserName = nullptr; // your name
+    QLineEdit* UserEmail = nullptr; // your e-mail address
+    QLineEdit* SMTPServer = nullptr; // mail (SMTP) server
+    QLineEdit* FTPAddress = nullptr; // FTP server address
+    QLineEdit* FTPUserName = nullptr; // "FTP Login UserName"
+    QLineEdit* FTPPassword = nullptr; // FTP password, stored encrypted
+    QLineEdit* WWWSite = nullptr; // web address the FTP folder is seen at
+    QLineEdit* lblSelected = nullptr; // pictures folder
+    QPushButton* cmdSelectDirectory = nullptr; // "Browse"
+    QPushButton* cmdConnection = nullptr; // "Connection Settings..."
+    HelpIcon* HelpTips_PicLocation = nullptr; // tip on the pictures folder
+    HelpIcon* HelpTips_View = nullptr; // tip on this window
+    HotSpot* Help = nullptr; // "Help": opens the help page
+    QPushButton* Command2 = nullptr; // "Save"
+    QPushButton* Command1 = nullptr; // "Close"
+    QPushButton* CrashSnapwell = nullptr; // "Exit SNAPWELL Without Saving"
 };
 
 }  // namespace snapwell

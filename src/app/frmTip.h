@@ -32,13 +32,13 @@ protected:
 
 private:
     AppContext& ctx;
-    QLabel* Label1_0 = nullptr;
-    QLabel* Label1_1 = nullptr;
-    QLabel* lblTipText = nullptr;
-    HotSpot* lbl_GotoWeb_FAQ = nullptr;
-    HotSpot* lbl_GotoWeb_Update = nullptr;
-    QLabel* Picture1 = nullptr;
-    QPushButton* cmdOK = nullptr;
+    QLabel* Label1_0 = nullptr; // "A Tip to Help You Out..."
+    QLabel* Label1_1 = nullptr; // "There is More Help and FAQ's at the Website!"
+    QLabel* lblTipText = nullptr; // the tip
+    HotSpot* lbl_GotoWeb_FAQ = nullptr; // "Click to Read Frequently Asked Questions"
+    HotSpot* lbl_GotoWeb_Update = nullptr; // "Check for an Updated Version of SNAPWELL"
+    QLabel* Picture1 = nullptr; // tip picture
+    QPushButton* cmdOK = nullptr; // "OK"
 };
 
 }  // namespace snapwell

@@ -104,29 +104,29 @@ private:
     int m_folderShown = -1;                      // index in the folder list of what File1 shows
     std::unique_ptr<HashCache> m_hashes;
 
-    QMenuBar* m_menuBar = nullptr;
-    QMenu* mnuFloppyDiskUtilTitle = nullptr;
-    QAction* mnuCopyAll = nullptr;
-    QAction* mnuClearDisk = nullptr;
+    QMenuBar* m_menuBar = nullptr; // holds the medium utilities menu
+    QMenu* mnuFloppyDiskUtilTitle = nullptr; // "Floppy Disk Utilities"
+    QAction* mnuCopyAll = nullptr; // "Copy All Files"
+    QAction* mnuClearDisk = nullptr; // "Clear Disk"
 
-    QLabel* Label2 = nullptr;
-    QLabel* lblMedium = nullptr;
-    QComboBox* cboMedium = nullptr;
-    QComboBox* cboPictureFolder = nullptr;
-    FileListBox* File1 = nullptr;
-    QComboBox* cmbFile1Type = nullptr;
-    DirListBox* Dir2 = nullptr;
-    DriveListBox* Drive2 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QPushButton* Preview = nullptr;
-    QCheckBox* chkDelafterCopy = nullptr;
-    QLabel* Label1 = nullptr;
-    DriveListBox* Drive1 = nullptr;
-    DirListBox* Dir1 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    HelpIcon* HelpTips_View = nullptr;
+    QLabel* Label2 = nullptr; // "Select the Files to Copy"
+    QLabel* lblMedium = nullptr; // the medium read: drive, label and folder
+    QComboBox* cboMedium = nullptr; // each camera medium found, most recent first
+    QComboBox* cboPictureFolder = nullptr; // "All Folders" or one DCIM folder
+    FileListBox* File1 = nullptr; // pictures on the medium; the selected ones are copied
+    QComboBox* cmbFile1Type = nullptr; // which files the list shows
+    DirListBox* Dir2 = nullptr; // folder of the medium
+    DriveListBox* Drive2 = nullptr; // drive of the medium
+    QPushButton* Command4 = nullptr; // "+/- All"
+    QPushButton* Preview = nullptr; // "Preview & Select"
+    QCheckBox* chkDelafterCopy = nullptr; // "Clear Disk After Copy?"
+    QLabel* Label1 = nullptr; // "Select the Destination"
+    DriveListBox* Drive1 = nullptr; // destination drive
+    DirListBox* Dir1 = nullptr; // destination folder
+    QPushButton* Command1 = nullptr; // "Create New Folder"
+    QPushButton* Command2 = nullptr; // "COPY!"
+    QPushButton* Command3 = nullptr; // "Close"
+    HelpIcon* HelpTips_View = nullptr; // tip on this window
 
     QProgressDialog* m_progress = nullptr;  // one progress window for the whole import
     std::unique_ptr<JobThread> m_job;

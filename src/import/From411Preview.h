@@ -54,13 +54,13 @@ private:
 
     AppContext& m_ctx;
     const PreviewRequest m_request;
-    QLabel* Label2 = nullptr;
+    QLabel* Label2 = nullptr; // how to select pictures here
     std::array<ImageBox*, 3> img411BMP{};
     std::array<QLabel*, 3> labFileName{};
     std::array<QFrame*, 3> shpSelectedPic{};
-    QPushButton* Prev3 = nullptr;
-    QPushButton* Close = nullptr;
-    QPushButton* Next3 = nullptr;
+    QPushButton* Prev3 = nullptr; // previous page of thumbnails
+    QPushButton* Close = nullptr; // "Done"
+    QPushButton* Next3 = nullptr; // next page of thumbnails
 };
 
 }  // namespace snapwell

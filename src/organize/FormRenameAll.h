@@ -38,19 +38,19 @@ private:
     AppContext& m_ctx;
     RenameAllSample m_sample;
 
-    QLabel* lblText_0 = nullptr;
-    QLabel* lblText_1 = nullptr;
-    QLabel* lblText_2 = nullptr;
-    QLabel* lblText_3 = nullptr;
-    QComboBox* cmbFileType = nullptr;
-    QGroupBox* frmOptions = nullptr;
-    QCheckBox* chkPrefix = nullptr;
-    QLineEdit* txtPrefix = nullptr;
-    QCheckBox* chkIncFileDate = nullptr;
-    QCheckBox* chkIncZeros = nullptr;
-    QCheckBox* chkAppendOldFN = nullptr;
-    QPushButton* cmdRenameAll = nullptr;
-    QPushButton* cmdClose = nullptr;
+    QLabel* lblText_0 = nullptr; // "Directory:"
+    QLabel* lblText_1 = nullptr; // "New File Format:"
+    QLabel* lblText_2 = nullptr; // the folder renamed
+    QLabel* lblText_3 = nullptr; // example of the new name
+    QComboBox* cmbFileType = nullptr; // which files are renamed
+    QGroupBox* frmOptions = nullptr; // "File Format Options"
+    QCheckBox* chkPrefix = nullptr; // "Add Prefix?"
+    QLineEdit* txtPrefix = nullptr; // the prefix
+    QCheckBox* chkIncFileDate = nullptr; // "Add File Date?"
+    QCheckBox* chkIncZeros = nullptr; // "Include Zeros as Placeholders"
+    QCheckBox* chkAppendOldFN = nullptr; // "Add Old Filename to the End?"
+    QPushButton* cmdRenameAll = nullptr; // "Rename"
+    QPushButton* cmdClose = nullptr; // "Close"
 };
 
 }  // namespace snapwell

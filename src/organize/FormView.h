@@ -78,42 +78,42 @@ private:
     std::map<QChar, QString> m_folderOfDrive;  // each drive's last folder
     QString m_previewPath;                     // host path of the picture in the preview
 
-    DriveListBox* Drive1 = nullptr;
-    DirListBox* Dir1 = nullptr;
-    FileListBox* File1 = nullptr;
-    QComboBox* cmbFile1Type = nullptr;
-    ImageBox* PicPreview = nullptr;
-    QFrame* Shape1 = nullptr;
-    QLabel* LabelPreview = nullptr;
-    QLabel* Label1 = nullptr;
-    QPushButton* comRename = nullptr;
-    QPushButton* comDelete = nullptr;
-    QPushButton* comEditPic = nullptr;
-    QPushButton* cmdClipboardCopy = nullptr;
-    QPushButton* comCopyClip = nullptr;
-    QPushButton* PlayVideo = nullptr;
-    QPushButton* SlideShow = nullptr;
-    QPushButton* comExplore = nullptr;
-    QPushButton* Command3 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    HelpIcon* HelpTips_View = nullptr;
-    QLabel* Label3 = nullptr;
-    HelpIcon* HelpTips_EditPlay = nullptr;
-    QLabel* Label2 = nullptr;
+    DriveListBox* Drive1 = nullptr; // drive
+    DirListBox* Dir1 = nullptr; // folder
+    FileListBox* File1 = nullptr; // pictures of the folder
+    QComboBox* cmbFile1Type = nullptr; // which files the list shows
+    ImageBox* PicPreview = nullptr; // the selected picture, upright
+    QFrame* Shape1 = nullptr; // border of the preview
+    QLabel* LabelPreview = nullptr; // "PREVIEW"
+    QLabel* Label1 = nullptr; // "Select a Picture Then Use the Buttons to Organize and Tweak the Photo"
+    QPushButton* comRename = nullptr; // "Rename"
+    QPushButton* comDelete = nullptr; // "Delete"
+    QPushButton* comEditPic = nullptr; // "Edit"
+    QPushButton* cmdClipboardCopy = nullptr; // "Copy"
+    QPushButton* comCopyClip = nullptr; // "Print"
+    QPushButton* PlayVideo = nullptr; // "Play Video"
+    QPushButton* SlideShow = nullptr; // "Slide Show"
+    QPushButton* comExplore = nullptr; // "Organize Using the File Manager"
+    QPushButton* Command3 = nullptr; // "Close"
+    QGroupBox* Frame1 = nullptr; // "Help Me!"
+    HelpIcon* HelpTips_View = nullptr; // tip on organizing
+    QLabel* Label3 = nullptr; // "Tips and Tricks when Organizing Pictures"
+    HelpIcon* HelpTips_EditPlay = nullptr; // tip on the Edit and Play Video buttons
+    QLabel* Label2 = nullptr; // "Why does the Edit or Play Video Button not Work?"
 
-    QMenu* mnuFile = nullptr;
-    QMenu* mnuDirUtils = nullptr;
-    QAction* mnuRename = nullptr;
-    QAction* mnuRenameAll = nullptr;
-    QAction* mnuDelete = nullptr;
-    QAction* mnuEditPic = nullptr;
-    QAction* mnuCopyClipboard = nullptr;
-    QAction* mnuSlideshow = nullptr;
-    QAction* mnuPrint = nullptr;
-    QAction* mnuPrintIndex = nullptr;
-    QAction* mnuClose = nullptr;
-    QAction* mnuDirDelete = nullptr;
-    QAction* mnuDirCreate = nullptr;
+    QMenu* mnuFile = nullptr; // "File Utilities"
+    QMenu* mnuDirUtils = nullptr; // "Directory Utilities"
+    QAction* mnuRename = nullptr; // "Rename"
+    QAction* mnuRenameAll = nullptr; // "Rename All Files..."
+    QAction* mnuDelete = nullptr; // "Delete"
+    QAction* mnuEditPic = nullptr; // "Edit Picture"
+    QAction* mnuCopyClipboard = nullptr; // "Copy to Clipboard"
+    QAction* mnuSlideshow = nullptr; // "Slide Show..."
+    QAction* mnuPrint = nullptr; // "Print Picture"
+    QAction* mnuPrintIndex = nullptr; // "Print an Index of Pictures"
+    QAction* mnuClose = nullptr; // "Close"
+    QAction* mnuDirDelete = nullptr; // "Delete Directory"
+    QAction* mnuDirCreate = nullptr; // "New Directory"
 };
 
 }  // namespace snapwell

@@ -68,26 +68,26 @@ private:
     // A document left begun by a job that failed; the next job ends it.
     std::unique_ptr<PrintJob> m_job;
 
-    QGroupBox* frm_toprint = nullptr;
-    FileListBox* FileList = nullptr;
-    QLabel* lbl_filestobeprintedtext = nullptr;
+    QGroupBox* frm_toprint = nullptr; // "Files to Print"
+    FileListBox* FileList = nullptr; // pictures of the folder; a click fills the next page slot
+    QLabel* lbl_filestobeprintedtext = nullptr; // "These Files Will be Printed (Top-Bottom):"
     std::array<QLabel*, kSlotCountMax> lbl_FileNamePrint{};
-    QGroupBox* frm_style = nullptr;
+    QGroupBox* frm_style = nullptr; // "Page Style"
     std::array<QRadioButton*, 3> opt_PgStyle{};
-    QGroupBox* frm_optional = nullptr;
-    QCheckBox* chk_Landscape = nullptr;
-    QCheckBox* chk_FileInfo = nullptr;
-    QCheckBox* chk_Title = nullptr;
-    QLineEdit* txt_PageTitle = nullptr;
-    QLabel* Label1 = nullptr;
-    QComboBox* cbo_copies = nullptr;
-    QScrollBar* scrollCopies = nullptr;
-    QPushButton* cmd_Print = nullptr;
-    QPushButton* cmd_PrintIndex = nullptr;
-    QPushButton* cmd_Close = nullptr;
-    HelpIcon* HelpTips_PicLocation = nullptr;
-    QLabel* TempPictureBox = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    QGroupBox* frm_optional = nullptr; // "Optional Extras"
+    QCheckBox* chk_Landscape = nullptr; // "Print in Landscape Mode?"
+    QCheckBox* chk_FileInfo = nullptr; // "Add File Info Below Picture?"
+    QCheckBox* chk_Title = nullptr; // "Add Title to Printed Page?"
+    QLineEdit* txt_PageTitle = nullptr; // "Type Title in Here"
+    QLabel* Label1 = nullptr; // "Number of Copies"
+    QComboBox* cbo_copies = nullptr; // number of copies
+    QScrollBar* scrollCopies = nullptr; // steps the number of copies
+    QPushButton* cmd_Print = nullptr; // "PRINT"
+    QPushButton* cmd_PrintIndex = nullptr; // "Print Index"
+    QPushButton* cmd_Close = nullptr; // "Close"
+    HelpIcon* HelpTips_PicLocation = nullptr; // tip on printing
+    QLabel* TempPictureBox = nullptr; // scratch box the pages are laid out with
+    QProgressBar* ProgressBar1 = nullptr; // progress of the print job
 };
 
 }  // namespace snapwell

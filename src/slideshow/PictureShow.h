@@ -76,16 +76,16 @@ private:
     qint64 m_pauseEndMs = 0;
     QTimer m_tick;
 
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command4 = nullptr;
-    QPushButton* Command1 = nullptr;
-    QLineEdit* TimeDelay = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* ShowFileName = nullptr;
-    QLabel* lblTheEnd = nullptr;
-    QFrame* PicBox = nullptr;
-    ImageBox* Picshow = nullptr;
+    QPushButton* Command2 = nullptr; // "GO!"
+    QPushButton* Command4 = nullptr; // pause and resume
+    QPushButton* Command1 = nullptr; // "Close"
+    QLineEdit* TimeDelay = nullptr; // seconds between pictures
+    QLabel* Label1 = nullptr; // "Delay:"
+    QLabel* Label2 = nullptr; // "seconds"
+    QLabel* ShowFileName = nullptr; // name of the picture shown
+    QLabel* lblTheEnd = nullptr; // "The End"
+    QFrame* PicBox = nullptr; // frame of the picture
+    ImageBox* Picshow = nullptr; // the picture, upright and fitted
 };
 
 }  // namespace snapwell

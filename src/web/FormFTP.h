@@ -67,20 +67,20 @@ private:
     QPushButton* comDoFTP = nullptr;    // "Upload All Files"
     QPushButton* comCancel = nullptr;   // "Cancel": ends a running upload
     QPushButton* comClose = nullptr;    // "Close"
-    QCheckBox* chkUseProxy = nullptr;
-    QLabel* labXferring_0 = nullptr;
-    QLabel* labXferring_1 = nullptr;
-    QLabel* labXferring_2 = nullptr;
-    QLabel* labSuccess = nullptr;
-    QLabel* labError = nullptr;
-    QLabel* labFileXfering = nullptr;
+    QCheckBox* chkUseProxy = nullptr; // "Use a Proxy Server to Connect"
+    QLabel* labXferring_0 = nullptr; // "Success:"
+    QLabel* labXferring_1 = nullptr; // "Errors:"
+    QLabel* labXferring_2 = nullptr; // "Transferring File:"
+    QLabel* labSuccess = nullptr; // files uploaded
+    QLabel* labError = nullptr; // files that failed
+    QLabel* labFileXfering = nullptr; // "Click Upload All Files to Start"
     QProgressBar* ProgressBar1 = nullptr;  // files done of Total + 1
     QProgressBar* ProgressFile = nullptr;  // bytes of the file going up
-    HelpIcon* HelpTips_View = nullptr;
-    QMenu* mnuFile = nullptr;
-    QAction* mnuClose = nullptr;
-    QMenu* mnu_FtpMaintenance = nullptr;
-    QAction* mnu_FtpGoMaintenance = nullptr;
+    HelpIcon* HelpTips_View = nullptr; // tip on uploading
+    QMenu* mnuFile = nullptr; // "File"
+    QAction* mnuClose = nullptr; // "Close"
+    QMenu* mnu_FtpMaintenance = nullptr; // FTP site menu
+    QAction* mnu_FtpGoMaintenance = nullptr; // opens the FTP site window
 };
 
 }  // namespace snapwell

@@ -63,21 +63,21 @@ private:
     std::unique_ptr<WaitCursor> m_wait;
     bool m_connected = false;
 
-    QLabel* labTitle_0 = nullptr;
-    QListWidget* FTPFileContents = nullptr;
-    QPushButton* comRefreshList = nullptr;
-    QPushButton* comAddSub = nullptr;
-    QPushButton* comAddSubGroup = nullptr;
-    QLabel* Label1 = nullptr;
-    QComboBox* cbo_GroupAcc = nullptr;
-    QScrollBar* scrollGroupAcc = nullptr;
-    QPushButton* comDelSel = nullptr;
-    QPushButton* comDelAll = nullptr;
-    QCheckBox* chkConfirmDel = nullptr;
-    QCheckBox* chkUseProxy = nullptr;
-    QPushButton* comClose = nullptr;
-    QLabel* lblStatus = nullptr;
-    HelpIcon* HelpTips_View = nullptr;
+    QLabel* labTitle_0 = nullptr; // "Files on your FTP Server:"
+    QListWidget* FTPFileContents = nullptr; // files on the FTP server
+    QPushButton* comRefreshList = nullptr; // "Refresh List"
+    QPushButton* comAddSub = nullptr; // "+/- All"
+    QPushButton* comAddSubGroup = nullptr; // "+ Group"
+    QLabel* Label1 = nullptr; // "Group Accuracy"
+    QComboBox* cbo_GroupAcc = nullptr; // how many leading characters make a group
+    QScrollBar* scrollGroupAcc = nullptr; // steps the group accuracy
+    QPushButton* comDelSel = nullptr; // "Delete Selected"
+    QPushButton* comDelAll = nullptr; // "Delete All"
+    QCheckBox* chkConfirmDel = nullptr; // "Confirm Delete"
+    QCheckBox* chkUseProxy = nullptr; // "Use Proxy Server"
+    QPushButton* comClose = nullptr; // "Close"
+    QLabel* lblStatus = nullptr; // "Status of Connection..."
+    HelpIcon* HelpTips_View = nullptr; // tip on the FTP site
 };
 
 }  // namespace snapwell

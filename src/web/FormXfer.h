@@ -76,46 +76,46 @@ private:
 
     AppContext& m_ctx;
 
-    QMenu* mnuFile = nullptr;
-    QAction* mnuFileClose = nullptr;
-    QMenu* mnu_FtpMaintenance = nullptr;
-    QAction* mnu_FtpGoMaintenance = nullptr;
-    QPushButton* Command3 = nullptr;
-    DriveListBox* Drive1 = nullptr;
-    DirListBox* Dir1 = nullptr;
-    FileListBox* File1 = nullptr;
+    QMenu* mnuFile = nullptr; // "File"
+    QAction* mnuFileClose = nullptr; // "Close"
+    QMenu* mnu_FtpMaintenance = nullptr; // FTP site menu
+    QAction* mnu_FtpGoMaintenance = nullptr; // opens the FTP site window
+    QPushButton* Command3 = nullptr; // "Close"
+    DriveListBox* Drive1 = nullptr; // drive
+    DirListBox* Dir1 = nullptr; // folder
+    FileListBox* File1 = nullptr; // pictures to upload (selected)
 
-    QLabel* Label1 = nullptr;
-    ImageBox* PicPreview = nullptr;
-    QFrame* shpPreviewBorder = nullptr;
-    QLabel* LabelPreview = nullptr;
-    QPushButton* Command4 = nullptr;
+    QLabel* Label1 = nullptr; // "Select File(s) To Transfer"
+    ImageBox* PicPreview = nullptr; // the picture under the cursor
+    QFrame* shpPreviewBorder = nullptr; // border of the preview
+    QLabel* LabelPreview = nullptr; // "PREVIEW"
+    QPushButton* Command4 = nullptr; // "Next Step >>"
 
-    QLabel* label3a = nullptr;
-    QLabel* label3b = nullptr;
-    QLabel* WebPageTitle = nullptr;
-    QLineEdit* InputWebPageTitle = nullptr;
-    QLabel* WebPageName = nullptr;
-    QLineEdit* InputWebPageName = nullptr;
-    QLabel* WebPageNameHelp = nullptr;
-    QLabel* WebPageMessage = nullptr;
-    QLineEdit* InputWebPageMessage = nullptr;
+    QLabel* label3a = nullptr; // "Options for Your Custom Webpage"
+    QLabel* label3b = nullptr; // explains the web page options
+    QLabel* WebPageTitle = nullptr; // "Web Page Title"
+    QLineEdit* InputWebPageTitle = nullptr; // title of the gallery page
+    QLabel* WebPageName = nullptr; // "Web Page Name"
+    QLineEdit* InputWebPageName = nullptr; // file name of the gallery page
+    QLabel* WebPageNameHelp = nullptr; // what the page name may hold
+    QLabel* WebPageMessage = nullptr; // "Message for the Top of the WebPage"
+    QLineEdit* InputWebPageMessage = nullptr; // text at the top of the page
     HelpIcon* HelpTips_View1[4] = {};
-    QPushButton* NextStep_2 = nullptr;
+    QPushButton* NextStep_2 = nullptr; // "Next Step >>"
 
-    QGroupBox* WPageStyle = nullptr;
-    QLabel* labWebPageStyle = nullptr;
-    QComboBox* Combo1 = nullptr;
-    QCheckBox* chkAddLinks = nullptr;
-    QPushButton* Command1 = nullptr;
+    QGroupBox* WPageStyle = nullptr; // "Web Page Style "
+    QLabel* labWebPageStyle = nullptr; // "Picture Size:"
+    QComboBox* Combo1 = nullptr; // picture size on the page
+    QCheckBox* chkAddLinks = nullptr; // "Add a Link to the Fullsize Picture"
+    QPushButton* Command1 = nullptr; // "Send! (And Create Web Page!)"
 
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
+    QLabel* Label2 = nullptr; // "Send E-Mail Telling Others To Go Get the Pics!"
+    QLabel* Label3 = nullptr; // explains the announcement
     QLabel* labMail[3] = {};
-    QLineEdit* txtMailTo = nullptr;
-    QLineEdit* txtSubject = nullptr;
-    QPlainTextEdit* Text1 = nullptr;
-    QCheckBox* chkSendCopytoMe = nullptr;
+    QLineEdit* txtMailTo = nullptr; // recipients of the announcement
+    QLineEdit* txtSubject = nullptr; // subject of the announcement
+    QPlainTextEdit* Text1 = nullptr; // text of the announcement
+    QCheckBox* chkSendCopytoMe = nullptr; // "Send a Copy to Myself"
     QPushButton* Command2 = nullptr;  // "Send Message Now."
 
     QPointer<SmtpJob> m_mailJob;  // owned by the window; closing it ends the dialogue
