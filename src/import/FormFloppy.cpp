@@ -1,8 +1,6 @@
 #include "import/FormFloppy.h"
 
-#include <algorithm>
 #include <functional>
-#include <set>
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,17 +15,17 @@
 #include <QProgressDialog>
 #include <QSignalBlocker>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
 #include "app/frmTip.h"
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
-#include "import/AlreadyImported.h"
 #include "import/From411Preview.h"
+#include "import/ImportFlow.h"
 #include "import/ImportJob.h"
 #include "import/ImportProgress.h"
+#include "import/ImportedMarks.h"
 #include "import/MediumFolders.h"
 #include "platform/Job.h"
 #include "platform/QtText.h"
@@ -43,14 +41,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kDefaultPattern = QStringLiteral("*.jpg;*.mpg");
 const QString kAlreadyImported = QStringLiteral("already imported");
-const QString kAllFolders = QStringLiteral("All Folders");
-
-QString HashCacheFile()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-           QStringLiteral("/snapwell/content-hashes");
-}
-
 // The picture of the preview button: three small framed pictures.
 QIcon PreviewIcon()
 {
@@ -78,38 +68,31 @@ QString ChooseFolderText()
     return QStringLiteral("Choose the folder to copy into on the right, or make one with \"Create New Folder\".");
 }
 
-QString Reason(const Error& e)
+FileOutcome OutcomeOf(ImportFileResult::Outcome outcome)
 {
-    return QStringLiteral("%1 (error %2).").arg(Q(err::Describe(e.number))).arg(e.number);
+    switch (outcome) {
+    case ImportFileResult::Outcome::Copied: return FileOutcome::Copied;
+    case ImportFileResult::Outcome::Failed: return FileOutcome::Failed;
+    case ImportFileResult::Outcome::Cancelled: return FileOutcome::Cancelled;
+    case ImportFileResult::Outcome::NotReached: break;
+    }
+    return FileOutcome::NotReached;
 }
 
-// Names in a message: all of them up to a screenful, then how many more.
-QString NameList(const std::vector<std::string>& names)
+Icon IconOf(MessageLook look)
 {
-    constexpr std::size_t kShown = 20;
-    QString text;
-    for (std::size_t i = 0; i < names.size() && i < kShown; ++i)
-        text += kCrLf + QStringLiteral("  ") + Q(names[i]);
-    if (names.size() > kShown)
-        text += kCrLf + QStringLiteral("  ... and %1 more").arg(names.size() - kShown);
-    return text;
-}
-
-// The medium's root files as the copy-all and clear-disk functions see them.
-Result<std::vector<DirEntry>> RootFiles(const AppContext& ctx)
-{
-    ListFilter filter;
-    filter.normal = true;
-    filter.hidden = true;
-    filter.readOnly = true;
-    filter.system = false;
-    filter.folders = false;
-    return ctx.fs.List(AddBackslash(S(ctx.FloppyDrive)), "*.*", filter);
+    switch (look) {
+    case MessageLook::Exclamation: return Icon::Exclamation;
+    case MessageLook::Critical: return Icon::Critical;
+    case MessageLook::Plain: break;
+    }
+    return Icon::None;
 }
 
 }  // namespace
 
-FormFloppy::FormFloppy(AppContext& ctx) : QWidget(nullptr), m_ctx(ctx)
+FormFloppy::FormFloppy(AppContext& ctx)
+    : QWidget(nullptr), m_ctx(ctx), m_marks(std::make_unique<ImportedMarks>())
 {
     setObjectName(QStringLiteral("FormFloppy"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -338,7 +321,7 @@ void FormFloppy::Form_Load()
             // A pictures folder that is gone: say so, and leave the user on the
             // nearest folder that exists to pick or make another.
             m_ctx.prompter.Message(
-                QStringLiteral("The pictures folder %1 cannot be opened: %2").arg(Q(pictures), Reason(e)) + kCrLf +
+                QStringLiteral("The pictures folder %1 cannot be opened: %2").arg(Q(pictures), Q(ErrorReason(e.number))) + kCrLf +
                     kCrLf +
                     ChooseFolderText(),
                 QStringLiteral("Pictures Folder Missing"), Buttons::Ok, Icon::Exclamation);
@@ -364,10 +347,8 @@ Error FormFloppy::LoadMedium()
     }
     m_pictureFolders = FindPictureFolders(m_ctx.fs, S(Dir2->Path()), S(kDefaultPattern));
     cboPictureFolder->clear();
-    if (m_pictureFolders.size() > 1)
-        cboPictureFolder->addItem(kAllFolders);
-    for (const auto& folder : m_pictureFolders)
-        cboPictureFolder->addItem(Q(folder));
+    for (const auto& item : PictureFolderItems(m_pictureFolders))
+        cboPictureFolder->addItem(Q(item));
     cboPictureFolder->setVisible(m_pictureFolders.size() > 1);
     const char letter = m_ctx.FloppyDrive.at(0).toUpper().toLatin1();
     const std::string root = m_ctx.fs.drives().Root(letter);
@@ -381,16 +362,18 @@ Error FormFloppy::LoadMedium()
 
 Error FormFloppy::ShowPictureFolder(int index)
 {
+    const std::vector<std::string> folders = ChosenFolders(m_pictureFolders, index);
     Error e;
-    if (m_pictureFolders.size() > 1 && index == 0) {
-        const FolderSpan span = SpanFolders(m_pictureFolders);
+    if (folders.empty()) {
+        e = Error{err::kPathNotFound, "no folder"};
+    } else if (folders.size() == 1) {
+        e = File1->SetPath(Q(folders.front()));
+    } else {
+        const FolderSpan span = SpanFolders(folders);
         QStringList below;
         for (const auto& b : span.below)
             below << Q(b);
         e = File1->SetPathAndFolders(Q(span.common), below);
-    } else {
-        const std::size_t i = static_cast<std::size_t>(m_pictureFolders.size() > 1 ? index - 1 : 0);
-        e = i < m_pictureFolders.size() ? File1->SetPath(Q(m_pictureFolders[i])) : Error{err::kPathNotFound, "no folder"};
     }
     if (!e)
         m_folderShown = index;
@@ -399,39 +382,30 @@ Error FormFloppy::ShowPictureFolder(int index)
     return e;
 }
 
+std::vector<std::string> FormFloppy::SourceFolders() const
+{
+    return ChosenFolders(m_pictureFolders, m_folderShown);
+}
+
+std::vector<std::string> FormFloppy::RowPaths() const
+{
+    std::vector<std::string> paths;
+    const std::string folder = S(File1->Path());
+    for (int i = 0; i < File1->ListCount(); ++i)
+        paths.push_back(JoinPath(folder, S(File1->Name(i))));
+    return paths;
+}
+
 void FormFloppy::UpdateImportedMarks()
 {
     if (Dir1->Path().isEmpty())
         return;  // still loading: no destination yet
-    std::vector<FileFacts> medium;
-    std::vector<int> rows;
-    const std::string folder = S(File1->Path());
-    for (int i = 0; i < File1->ListCount(); ++i) {
-        const auto host = m_ctx.fs.drives().ToHost(JoinPath(folder, S(File1->Name(i))));
-        if (!host)
-            continue;
-        if (auto facts = StatFile(*host)) {
-            medium.push_back(std::move(*facts));
-            rows.push_back(i);
-        }
-    }
-    std::vector<bool> marks(static_cast<std::size_t>(File1->ListCount()), false);
-    const auto destination = m_ctx.fs.drives().ToHost(S(Dir1->Path()));
-    if (destination && !medium.empty()) {
-        std::string hostFolder = *destination;
-        while (hostFolder.size() > 1 && hostFolder.back() == '/')
-            hostFolder.pop_back();
-        if (!m_hashes)
-            m_hashes = std::make_unique<HashCache>(HashCache::Load(S(HashCacheFile())));
-        const std::vector<FileFacts> present = FilesIn(hostFolder);
-        const std::vector<bool> found = FindAlreadyImported(medium, present, *m_hashes);
-        m_hashes->ForgetMissing(hostFolder, present);
-        for (std::size_t k = 0; k < rows.size(); ++k)
-            marks[static_cast<std::size_t>(rows[k])] = found[k];
-        if (m_hashes->Changed())
-            m_hashes->Save(S(HashCacheFile()));
-    }
-    File1->SetMarks(marks, kAlreadyImported);
+    File1->SetMarks(m_marks->Find(m_ctx.fs.drives(), RowPaths(), S(Dir1->Path())), kAlreadyImported);
+}
+
+Answer FormFloppy::Show(const ImportMessage& message, Buttons buttons)
+{
+    return m_ctx.prompter.Message(Q(message.text), Q(message.title), buttons, IconOf(message.look));
 }
 
 void FormFloppy::SelectAllNotImported()
@@ -534,7 +508,7 @@ void FormFloppy::CopyFromFloppy()
     const std::string destination = S(Dir1->Path());
     if (Error e = m_ctx.fs.CheckFolder(destination)) {
         m_ctx.prompter.Message(
-            QStringLiteral("The pictures cannot be copied to %1: %2").arg(Q(destination), Reason(e)) + kCrLf + kCrLf +
+            QStringLiteral("The pictures cannot be copied to %1: %2").arg(Q(destination), Q(ErrorReason(e.number))) + kCrLf + kCrLf +
                 ChooseFolderText(),
             QStringLiteral("Destination Missing"), Buttons::Ok, Icon::Exclamation);
         return;
@@ -559,13 +533,7 @@ void FormFloppy::CopyFromFloppy()
     auto steps = PlanImportCopies(entries, S(File1->Path()), destination, S(answer.text),
                                   [this](const std::string& source) { return m_ctx.fs.ReadLastWriteTime(source); });
     if (steps.empty()) {
-        if (chkDelafterCopy->isChecked())
-            m_ctx.prompter.Message(
-                QStringLiteral("No files are selected, so nothing was copied and the disk was not cleared."),
-                QStringLiteral("Done!"), Buttons::Ok, Icon::Exclamation);
-        else
-            m_ctx.prompter.Message(QStringLiteral("All files Have Been Copied."), QStringLiteral("Done!"), Buttons::Ok,
-                                   Icon::Exclamation);
+        Show(NothingSelectedMessage(chkDelafterCopy->isChecked()));
         return;
     }
     StartImport(std::move(steps), destination, CopyKind::Selected, chkDelafterCopy->isChecked());
@@ -646,144 +614,77 @@ void FormFloppy::ImportProgress_Cancel()
 
 void FormFloppy::ImportJob_Finished(const ImportReport& report)
 {
-    using Outcome = ImportFileResult::Outcome;
     m_job.reset();  // Run() has returned; this joins the thread
     delete m_progress;
     m_progress = nullptr;
     m_wait.reset();
     SetCopyControlsEnabled(true);
 
-    std::vector<std::string> copied, failedLines, notCopied;
-    for (const auto& f : report.files) {
-        switch (f.outcome) {
-        case Outcome::Copied:
-            copied.push_back(f.step.destination);
-            break;
-        case Outcome::Failed:
-            failedLines.push_back(
-                S(QStringLiteral("Cannot copy %1 to %2. ").arg(Q(f.step.source), Q(f.step.destination)) +
-                  (f.trashRefused
-                       ? QStringLiteral("The file already there could not be moved to the trash, so it was kept.")
-                       : Reason(f.error))));
-            break;
-        case Outcome::Cancelled:
-        case Outcome::NotReached:
-            notCopied.push_back(f.step.source);
-            break;
-        }
-    }
-    const QString notCleared = m_clearAfter ? kCrLf + kCrLf + QStringLiteral("The disk was not cleared.") : QString();
+    CopyRun run;
+    run.cancelled = report.cancelled;
+    run.mediumGone = report.mediumGone;
+    for (const auto& f : report.files)
+        run.files.push_back({f.step, OutcomeOf(f.outcome), f.error.number, f.trashRefused});
+    // What arrived is marked before anything is said, so the list is right
+    // while the message is up.
+    std::vector<bool> marks;
+    for (int i = 0; i < File1->ListCount(); ++i)
+        marks.push_back(File1->IsMarked(i));
+    File1->SetMarks(MarksAfterCopy(RowPaths(), std::move(marks), ArrivedSources(m_ctx.fs, run), m_destination,
+                                   S(Dir1->Path())),
+                    kAlreadyImported);
 
-    if (report.cancelled) {
-        QString text = QStringLiteral("The copy was cancelled.");
-        text += copied.empty()
-                    ? kCrLf + QStringLiteral("No file was copied.")
-                    : kCrLf + QStringLiteral("These files were copied and stay in place:") + NameList(copied);
-        if (!failedLines.empty())
-            text += kCrLf + NameList(failedLines);
-        m_ctx.prompter.Message(text + notCleared, QStringLiteral("Copy Cancelled"), Buttons::Ok, Icon::Exclamation);
-    } else if (report.mediumGone || !failedLines.empty()) {
-        QString text;
-        if (report.mediumGone)
-            text = QStringLiteral("The medium went away during the copy. The copy stopped.") + kCrLf;
-        text += QStringLiteral("These files could not be copied:") + NameList(failedLines);
-        if (!notCopied.empty())
-            text += kCrLf + QStringLiteral("These files were not copied:") + NameList(notCopied);
-        text += kCrLf + QStringLiteral("%1 of %2 files were copied.").arg(copied.size()).arg(report.files.size());
-        m_ctx.prompter.Message(text + notCleared, QStringLiteral("Error Copying File"), Buttons::Ok, Icon::Critical);
-    } else if (m_copyKind == CopyKind::All) {
-        m_ctx.prompter.Message(QStringLiteral("All Files Have Been Copied to ") + Q(m_destination));
-    } else if (m_clearAfter) {
-        ClearAfterCopy(report);
-    } else {
-        m_ctx.prompter.Message(QStringLiteral("All files Have Been Copied."), QStringLiteral("Done!"), Buttons::Ok,
-                               Icon::Exclamation);
-    }
+    const CopyEnd end = AfterCopy(run, m_copyKind, m_clearAfter, m_destination);
+    if (end.askClear)
+        ClearAfterCopy(run);
+    else
+        Show(end.message);
     m_importRunning = false;
     emit ImportFinished();
 }
 
-void FormFloppy::ClearAfterCopy(const ImportReport& report)
+void FormFloppy::ClearAfterCopy(const CopyRun& run)
 {
-    const QString finished = QStringLiteral("Finished Copying and Deleting Files.");
-    const Answer sure = m_ctx.prompter.Message(QStringLiteral("Are you sure you want to Delete all Floppy files?"),
-                                               QStringLiteral("Delete All Files on Floppy?"), Buttons::YesNo,
-                                               Icon::Critical);
-    if (sure != Answer::Yes) {
-        m_ctx.prompter.Message(finished, QStringLiteral("Done!"), Buttons::Ok, Icon::Exclamation);
+    if (Show(ClearQuestion(), Buttons::YesNo) != Answer::Yes) {
+        for (const ImportMessage& m : ClearAfterCopyMessages(false, 0, {}))
+            Show(m);
         return;
     }
-    // Only files whose copy arrived and compared equal during the copy, and
-    // whose copy is still there at its size, leave the medium.
-    std::set<std::string> arrived;
-    for (const auto& f : report.files)
-        if (f.outcome == ImportFileResult::Outcome::Copied &&
-            m_ctx.fs.FileSize(f.step.destination) == m_ctx.fs.FileSize(f.step.source) &&
-            m_ctx.fs.Exists(f.step.destination))
-            arrived.insert(f.step.source);
     WaitCursor wait;
     Error failure;
-    std::vector<std::string> kept;
-    const std::string root = AddBackslash(S(m_ctx.FloppyDrive));
-    if (const auto files = RootFiles(m_ctx); !files) {
+    ClearPlan plan;
+    if (const auto files = ListMediumFiles(m_ctx.fs, SourceFolders()); !files)
         failure = files.error();
-    } else {
-        for (const DirEntry& f : *files) {
-            const std::string path = root + f.name;
-            if (!arrived.count(path)) {
-                kept.push_back(path);
-                continue;
-            }
-            failure = m_ctx.fs.SetNormalAttributes(path);
-            if (!failure)
-                failure = m_ctx.fs.DeleteFile(path);
-            if (failure)
-                break;
-        }
-    }
+    else
+        plan = PlanClearAfterCopy(*files, ArrivedSources(m_ctx.fs, run));
+    if (!failure)
+        failure = DeleteMediumFiles(m_ctx.fs, plan.remove);
     wait.Release();
-    if (failure)
-        m_ctx.prompter.Message(
-            QStringLiteral("An Error Occured in the Clear Disk Function. Message %1").arg(failure.number));
-    else if (kept.empty())
-        m_ctx.prompter.Message(QStringLiteral("All Files Have Been Deleted."));
+    const auto messages = ClearAfterCopyMessages(true, failure.number, plan.keep);
+    // The list is rebuilt before the last message, so it no longer shows what went.
+    for (std::size_t i = 0; i + 1 < messages.size(); ++i)
+        Show(messages[i]);
     File1->Refresh();
-    QString text = finished;
-    if (!kept.empty())
-        text += kCrLf + kCrLf +
-                QStringLiteral("These files stay on the disk, because no identical copy of them was made:") +
-                NameList(kept) + kCrLf + QStringLiteral("Use \"Clear Disk\" in the menu to delete them anyway.");
-    m_ctx.prompter.Message(text, QStringLiteral("Done!"), Buttons::Ok, Icon::Exclamation);
+    Show(messages.back());
 }
 
 void FormFloppy::ClearDisk()
 {
-    const Answer sure =
-        m_ctx.prompter.Message(QStringLiteral("Are you sure you want to Delete all Floppy files?"),
-                               QStringLiteral("Delete All Files on Floppy?"), Buttons::YesNo, Icon::Critical);
-    if (sure != Answer::Yes)
+    if (Show(ClearQuestion(), Buttons::YesNo) != Answer::Yes)
         return;
     WaitCursor wait;
     Error failure;
-    if (const auto files = RootFiles(m_ctx); !files) {
+    if (const auto files = ListMediumFiles(m_ctx.fs, SourceFolders()); !files) {
         failure = files.error();
     } else {
-        const std::string root = AddBackslash(S(m_ctx.FloppyDrive));
-        for (const DirEntry& f : *files) {
-            failure = m_ctx.fs.SetNormalAttributes(root + f.name);
-            if (!failure)
-                failure = m_ctx.fs.DeleteFile(root + f.name);
-            if (failure)
-                break;
-        }
+        std::vector<std::string> paths;
+        for (const MediumFile& f : *files)
+            paths.push_back(JoinPath(f.folder, f.name));
+        failure = DeleteMediumFiles(m_ctx.fs, paths);
     }
     wait.Release();
-    // The list is rebuilt also after a failure, so it never shows deleted files.
-    if (failure)
-        m_ctx.prompter.Message(
-            QStringLiteral("An Error Occured in the Clear Disk Function. Message %1").arg(failure.number));
-    else
-        m_ctx.prompter.Message(QStringLiteral("All Files Have Been Deleted."));
+    Show(ClearDiskMessage(failure.number));
+    // Rebuilt also after a failure, so the list never shows deleted files.
     File1->Refresh();
 }
 
@@ -831,18 +732,15 @@ void FormFloppy::CopyAllFiles()
                                QStringLiteral("Copy All Are You Sure?"), Buttons::YesNo, Icon::Critical);
     if (sure != Answer::Yes)
         return;
-    const auto files = RootFiles(m_ctx);
+    const auto files = ListMediumFiles(m_ctx.fs, SourceFolders());
     if (!files) {
         m_ctx.prompter.Message(
             QStringLiteral("An Error Occured in the Copy All Function. Message %1").arg(files.error().number));
         return;
     }
-    const std::string root = AddBackslash(S(m_ctx.FloppyDrive));
-    std::vector<CopyStep> steps;
-    for (const DirEntry& f : *files)
-        steps.push_back({root + f.name, JoinPath(destination, f.name)});
+    std::vector<CopyStep> steps = PlanCopyAll(*files, destination);
     if (steps.empty()) {
-        m_ctx.prompter.Message(QStringLiteral("All Files Have Been Copied to ") + Q(destination));
+        Show(CopyAllDoneMessage(destination));
         return;
     }
     StartImport(std::move(steps), destination, CopyKind::All, false);

@@ -10,7 +10,8 @@
 #include <QWidget>
 
 #include "common/Error.h"
-#include "import/ImportNaming.h"
+#include "import/ImportFlow.h"
+#include "platform/Prompter.h"
 #include "platform/WaitCursor.h"
 
 class QAction;
@@ -30,8 +31,8 @@ class AppContext;
 class DirListBox;
 class DriveListBox;
 class FileListBox;
-class HashCache;
 class HelpIcon;
+class ImportedMarks;
 class ImportJob;
 class JobThread;
 struct ImportReport;
@@ -81,13 +82,17 @@ private:
     Error LoadMedium();
     // Shows folder `index` of the folder list (0 = every folder when there are several).
     Error ShowPictureFolder(int index);
+    // The folders the list shows: the source of the copy, copy-all and clear.
+    std::vector<std::string> SourceFolders() const;
+    // Program path of each entry of File1.
+    std::vector<std::string> RowPaths() const;
     // Marks the entries whose bytes are already in the destination folder.
     void UpdateImportedMarks();
+    Answer Show(const ImportMessage& message, Buttons buttons = Buttons::Ok);
     // "+ All": every entry that is not already imported.
     void SelectAllNotImported();
 
     // The copy, run as a job; the window asks before and reports after.
-    enum class CopyKind { Selected, All };
     void CopyFromFloppy();
     void CopyAllFiles();
     void StartImport(std::vector<CopyStep> steps, const std::string& destination, CopyKind kind, bool clearAfter);
@@ -96,13 +101,13 @@ private:
     void ImportProgress_Cancel();
     void SetCopyControlsEnabled(bool enabled);
     // Deletes the copied files of the medium whose copies arrived; the rest stay and are named.
-    void ClearAfterCopy(const ImportReport& report);
+    void ClearAfterCopy(const CopyRun& run);
     void ClearDisk();
 
     AppContext& m_ctx;
     std::vector<std::string> m_pictureFolders;  // program folders of the medium, camera order
     int m_folderShown = -1;                      // index in the folder list of what File1 shows
-    std::unique_ptr<HashCache> m_hashes;
+    std::unique_ptr<ImportedMarks> m_marks;
 
     QMenuBar* m_menuBar = nullptr; // holds the medium utilities menu
     QMenu* mnuFloppyDiskUtilTitle = nullptr; // "Floppy Disk Utilities"

@@ -39,6 +39,18 @@ std::string BuildImportName(const std::string& name, std::size_t position, const
     return answer + "_" + number + ext;
 }
 
+std::string UniqueOwnName(const std::string& entryName, std::size_t position, const std::set<std::string>& used)
+{
+    const auto slash = entryName.rfind('\\');
+    std::string name = slash == std::string::npos ? entryName : entryName.substr(slash + 1);
+    if (used.count(name)) {
+        const auto dot = name.rfind('.');
+        const std::string number = "_" + std::to_string(position + 1);
+        name = dot == std::string::npos || dot == 0 ? name + number : name.substr(0, dot) + number + name.substr(dot);
+    }
+    return name;
+}
+
 std::vector<CopyStep> PlanImportCopies(const std::vector<ImportEntry>& entries, const std::string& listFolder,
                                        const std::string& destinationFolder, const std::string& answer,
                                        const std::function<FileTime(const std::string&)>& readTime)
@@ -52,18 +64,8 @@ std::vector<CopyStep> PlanImportCopies(const std::vector<ImportEntry>& entries, 
         CopyStep step;
         step.source = JoinPath(listFolder, e.name);
         const FileTime t = NeedsFileTime(e.name, answer) && readTime ? readTime(step.source) : 0;
-        std::string name = BuildImportName(e.name, p, answer, t);
-        if (!IsRenamedOnImport(e.name)) {
-            // A list over several folders names entries "100CANON\IMG.jpeg":
-            // the copy keeps the file's own name, and a name that an earlier
-            // entry of this run already took gets the entry's number.
-            name = name.substr(name.rfind('\\') == std::string::npos ? 0 : name.rfind('\\') + 1);
-            if (used.count(name)) {
-                const auto dot = name.rfind('.');
-                const std::string number = "_" + std::to_string(p + 1);
-                name = dot == std::string::npos || dot == 0 ? name + number : name.substr(0, dot) + number + name.substr(dot);
-            }
-        }
+        const std::string name =
+            IsRenamedOnImport(e.name) ? BuildImportName(e.name, p, answer, t) : UniqueOwnName(e.name, p, used);
         used.insert(name);
         step.destination = JoinPath(destinationFolder, name);
         steps.push_back(std::move(step));

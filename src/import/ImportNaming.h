@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ bool NeedsFileTime(const std::string& name, const std::string& answer);
 // all entries). `lastWrite` is used only when NeedsFileTime is true.
 std::string BuildImportName(const std::string& name, std::size_t position, const std::string& answer,
                             FileTime lastWrite = 0);
+
+// The file's own name for a copy (the list entry "100CANON\IMG.jpeg" of a
+// list over several folders gives "IMG.jpeg"); a name an earlier copy of
+// the run already took (`used`) gets "_" + (position + 1) before its
+// extension, so two folders' files of one name never meet.
+std::string UniqueOwnName(const std::string& entryName, std::size_t position, const std::set<std::string>& used);
 
 struct ImportEntry {
     std::string name;

@@ -38,4 +38,45 @@ std::vector<std::string> FindPictureFolders(const FileSystem& fs, const std::str
     return out;
 }
 
+Result<std::vector<MediumFile>> ListMediumFiles(const FileSystem& fs, const std::vector<std::string>& folders)
+{
+    ListFilter filter;
+    filter.normal = true;
+    filter.hidden = true;
+    filter.readOnly = true;
+    filter.system = false;
+    filter.folders = false;
+    std::vector<MediumFile> files;
+    for (const std::string& folder : folders) {
+        auto entries = fs.List(folder, "*.*", filter);
+        if (!entries)
+            return entries.error();
+        for (const DirEntry& e : *entries)
+            files.push_back({folder, e.name});
+    }
+    return files;
+}
+
+Error DeleteMediumFiles(const FileSystem& fs, const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths) {
+        Error e = fs.SetNormalAttributes(path);
+        if (!e)
+            e = fs.DeleteFile(path);
+        if (e)
+            return e;
+    }
+    return {};
+}
+
+std::set<std::string> ArrivedSources(const FileSystem& fs, const CopyRun& run)
+{
+    std::set<std::string> arrived;
+    for (const auto& f : run.files)
+        if (f.outcome == FileOutcome::Copied && fs.Exists(f.step.destination) &&
+            fs.FileSize(f.step.destination) == fs.FileSize(f.step.source))
+            arrived.insert(f.step.source);
+    return arrived;
+}
+
 }  // namespace snapwell

@@ -1,0 +1,173 @@
+#include "import/ImportFlow.h"
+
+#include "common/ErrorNumbers.h"
+#include "common/Paths.h"
+
+namespace snapwell {
+
+namespace {
+
+const std::string kCrLf = "\r\n";
+
+}  // namespace
+
+std::vector<std::string> PictureFolderItems(const std::vector<std::string>& pictureFolders)
+{
+    std::vector<std::string> items;
+    if (pictureFolders.size() > 1)
+        items.push_back(kAllFoldersItem);
+    items.insert(items.end(), pictureFolders.begin(), pictureFolders.end());
+    return items;
+}
+
+std::vector<std::string> ChosenFolders(const std::vector<std::string>& pictureFolders, int index)
+{
+    const bool several = pictureFolders.size() > 1;
+    if (several && index == 0)
+        return pictureFolders;
+    const int i = several ? index - 1 : index;
+    if (i < 0 || static_cast<std::size_t>(i) >= pictureFolders.size())
+        return {};
+    return {pictureFolders[static_cast<std::size_t>(i)]};
+}
+
+std::vector<CopyStep> PlanCopyAll(const std::vector<MediumFile>& files, const std::string& destinationFolder)
+{
+    std::vector<CopyStep> steps;
+    std::set<std::string> used;
+    for (std::size_t p = 0; p < files.size(); ++p) {
+        const std::string name = UniqueOwnName(files[p].name, p, used);
+        used.insert(name);
+        steps.push_back({JoinPath(files[p].folder, files[p].name), JoinPath(destinationFolder, name)});
+    }
+    return steps;
+}
+
+ClearPlan PlanClearAfterCopy(const std::vector<MediumFile>& onMedium, const std::set<std::string>& arrived)
+{
+    ClearPlan plan;
+    for (const MediumFile& f : onMedium) {
+        std::string path = JoinPath(f.folder, f.name);
+        (arrived.count(path) ? plan.remove : plan.keep).push_back(std::move(path));
+    }
+    return plan;
+}
+
+std::vector<bool> MarksAfterCopy(const std::vector<std::string>& rowPaths, std::vector<bool> marks,
+                                 const std::set<std::string>& arrivedSources, const std::string& copyDestination,
+                                 const std::string& shownDestination)
+{
+    marks.resize(rowPaths.size(), false);
+    if (NormaliseFolderText(copyDestination) != NormaliseFolderText(shownDestination))
+        return marks;
+    for (std::size_t i = 0; i < rowPaths.size(); ++i)
+        if (arrivedSources.count(rowPaths[i]))
+            marks[i] = true;
+    return marks;
+}
+
+std::string NameList(const std::vector<std::string>& names)
+{
+    constexpr std::size_t kShown = 20;
+    std::string text;
+    for (std::size_t i = 0; i < names.size() && i < kShown; ++i)
+        text += kCrLf + "  " + names[i];
+    if (names.size() > kShown)
+        text += kCrLf + "  ... and " + std::to_string(names.size() - kShown) + " more";
+    return text;
+}
+
+std::string ErrorReason(int number)
+{
+    return err::Describe(number) + " (error " + std::to_string(number) + ").";
+}
+
+CopyEnd AfterCopy(const CopyRun& run, CopyKind kind, bool clearAfter, const std::string& destinationFolder)
+{
+    std::vector<std::string> copied, failed, notCopied;
+    for (const auto& f : run.files) {
+        switch (f.outcome) {
+        case FileOutcome::Copied:
+            copied.push_back(f.step.destination);
+            break;
+        case FileOutcome::Failed:
+            failed.push_back("Cannot copy " + f.step.source + " to " + f.step.destination + ". " +
+                             (f.trashRefused ? "The file already there could not be moved to the trash, so it was kept."
+                                             : ErrorReason(f.error)));
+            break;
+        case FileOutcome::Cancelled:
+        case FileOutcome::NotReached:
+            notCopied.push_back(f.step.source);
+            break;
+        }
+    }
+    const std::string notCleared = clearAfter ? kCrLf + kCrLf + "The disk was not cleared." : std::string();
+
+    CopyEnd end;
+    if (run.cancelled) {
+        std::string text = "The copy was cancelled.";
+        text += copied.empty() ? kCrLf + "No file was copied."
+                               : kCrLf + "These files were copied and stay in place:" + NameList(copied);
+        if (!failed.empty())
+            text += kCrLf + NameList(failed);
+        end.message = {text + notCleared, "Copy Cancelled", MessageLook::Exclamation};
+    } else if (run.mediumGone || !failed.empty()) {
+        std::string text;
+        if (run.mediumGone)
+            text = "The medium went away during the copy. The copy stopped." + kCrLf;
+        text += "These files could not be copied:" + NameList(failed);
+        if (!notCopied.empty())
+            text += kCrLf + "These files were not copied:" + NameList(notCopied);
+        text += kCrLf + std::to_string(copied.size()) + " of " + std::to_string(run.files.size()) +
+                " files were copied.";
+        end.message = {text + notCleared, "Error Copying File", MessageLook::Critical};
+    } else if (kind == CopyKind::All) {
+        end.message = CopyAllDoneMessage(destinationFolder);
+    } else if (clearAfter) {
+        end.askClear = true;
+    } else {
+        end.message = {"All files Have Been Copied.", "Done!", MessageLook::Exclamation};
+    }
+    return end;
+}
+
+ImportMessage NothingSelectedMessage(bool clearAfter)
+{
+    if (clearAfter)
+        return {"No files are selected, so nothing was copied and the disk was not cleared.", "Done!",
+                MessageLook::Exclamation};
+    return {"All files Have Been Copied.", "Done!", MessageLook::Exclamation};
+}
+
+ImportMessage CopyAllDoneMessage(const std::string& destinationFolder)
+{
+    return {"All Files Have Been Copied to " + destinationFolder, "", MessageLook::Plain};
+}
+
+ImportMessage ClearQuestion()
+{
+    return {"Are you sure you want to Delete all Floppy files?", "Delete All Files on Floppy?", MessageLook::Critical};
+}
+
+ImportMessage ClearDiskMessage(int errorNumber)
+{
+    if (errorNumber)
+        return {"An Error Occured in the Clear Disk Function. Message " + std::to_string(errorNumber), "",
+                MessageLook::Plain};
+    return {"All Files Have Been Deleted.", "", MessageLook::Plain};
+}
+
+std::vector<ImportMessage> ClearAfterCopyMessages(bool cleared, int errorNumber, const std::vector<std::string>& kept)
+{
+    std::vector<ImportMessage> out;
+    if (cleared && (errorNumber || kept.empty()))
+        out.push_back(ClearDiskMessage(errorNumber));
+    std::string text = "Finished Copying and Deleting Files.";
+    if (cleared && !kept.empty())
+        text += kCrLf + kCrLf + "These files stay on the disk, because no identical copy of them was made:" +
+                NameList(kept) + kCrLf + "Use \"Clear Disk\" in the menu to delete them anyway.";
+    out.push_back({text, "Done!", MessageLook::Exclamation});
+    return out;
+}
+
+}  // namespace snapwell
