@@ -3,6 +3,8 @@
 #include <sys/types.h>
 #include <utime.h>
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -64,6 +66,33 @@ struct Card {
         return c;
     }
     QString Pics(const QString& name = {}) const { return w.HostC() + "/Pics" + (name.isEmpty() ? "" : "/" + name); }
+    QString A(const QString& relPath) const { return w.HostA() + "/" + relPath; }
+    // Files (hidden ones too) directly in a host folder, by name.
+    static QStringList FilesIn(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+    void Pick(FormFloppy* f, int folderItem) const
+    {
+        auto* folders = Control<QComboBox>(f, "cboPictureFolder");
+        folders->setCurrentIndex(folderItem);
+        emit folders->activated(folderItem);
+    }
+    static void WaitForImport(FormFloppy* f)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (f->IsImportRunning() && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(f->IsImportRunning());
+    }
+    static std::vector<bool> Marks(const FileListBox* list)
+    {
+        std::vector<bool> out;
+        for (int i = 0; i < list->ListCount(); ++i)
+            out.push_back(list->IsMarked(i));
+        return out;
+    }
     TestWorld w;
 };
 
@@ -115,6 +144,109 @@ TEST(ImportMedium, EveryDcimFolderListedInTheCamerasOrderAndImportedWithoutOverw
     for (int k = 0; k < 3; ++k)
         page << preview->findChild<QLabel*>(QString("labFileName_%1").arg(k))->text();
     EXPECT_EQ(page, (QStringList{"", "100CANON\\IMG_0001.JPG", "100CANON\\IMG_0002.JPG"}));
+}
+
+TEST(ImportMedium, CopyAllAndClearDiskWorkOnTheFoldersTheListShows)
+{
+    Card t;
+    t.Put("DCIM/100CANON/IMG_0001.JPG", "first folder, 1");
+    t.Put("DCIM/100CANON/IMG_0002.JPG", "first folder, 2");
+    t.Put("DCIM/100CANON/.hidden", "h");
+    t.Put("DCIM/101CANON/IMG_0001.JPG", "second folder, 1");  // the camera's counter started again
+    t.Put("DCIM/101CANON/NOTES.TXT", "n");
+    t.Put("MISC/AUTPRINT.MRK", "print order");
+    t.Put("DCIM/101CANON/SUB/inner.jpg", "inner");
+    FormFloppy* f = t.Open();
+    auto* list = t.Control<FileListBox>(f, "File1");
+    ASSERT_EQ(list->ListCount(), 3);
+    ASSERT_TRUE(t.FilesIn(t.Pics()).isEmpty());
+
+    // Every folder: each file under its own name, none replacing another.
+    t.w.prompter.QueueAnswer(Answer::Yes);
+    f->findChild<QAction*>("mnuCopyAll")->trigger();
+    Card::WaitForImport(f);
+    EXPECT_EQ(t.w.prompter.LastText(), "All Files Have Been Copied to C:\\Pics");
+    EXPECT_EQ(t.FilesIn(t.Pics()), (QStringList{".hidden", "IMG_0001.JPG", "IMG_0001_4.JPG", "IMG_0002.JPG", "NOTES.TXT"}));
+    EXPECT_EQ(ReadAll(t.Pics("IMG_0001.JPG")), "first folder, 1");
+    EXPECT_EQ(ReadAll(t.Pics("IMG_0001_4.JPG")), "second folder, 1");
+    // What arrived is marked at once.
+    EXPECT_EQ(Card::Marks(list), (std::vector<bool>{true, true, true}));
+
+    // One folder picked: the clear empties that folder and nothing else.
+    t.Pick(f, 2);
+    ASSERT_EQ(list->Path(), "A:\\DCIM\\101CANON");
+    t.w.prompter.QueueAnswer(Answer::Yes);
+    f->findChild<QAction*>("mnuClearDisk")->trigger();
+    EXPECT_EQ(t.w.prompter.LastText(), "All Files Have Been Deleted.");
+    EXPECT_TRUE(t.FilesIn(t.A("DCIM/101CANON")).isEmpty());
+    EXPECT_TRUE(QFile::exists(t.A("DCIM/101CANON/SUB/inner.jpg")));
+    EXPECT_EQ(t.FilesIn(t.A("DCIM/100CANON")), (QStringList{".hidden", "IMG_0001.JPG", "IMG_0002.JPG"}));
+    EXPECT_EQ(list->ListCount(), 0);
+
+    // Every folder: both emptied; the medium's other folders stay.
+    t.Pick(f, 0);
+    t.w.prompter.QueueAnswer(Answer::Yes);
+    f->findChild<QAction*>("mnuClearDisk")->trigger();
+    EXPECT_EQ(t.w.prompter.LastText(), "All Files Have Been Deleted.");
+    EXPECT_TRUE(t.FilesIn(t.A("DCIM/100CANON")).isEmpty());
+    EXPECT_EQ(t.FilesIn(t.A("MISC")), QStringList{"AUTPRINT.MRK"});
+    EXPECT_EQ(t.FilesIn(t.Pics()).size(), 5);  // the copies stay
+}
+
+TEST(ImportMedium, ClearAfterCopyOverTwoFoldersDeletesOnlyWhatArrivedAndNamesTheRest)
+{
+    Card t;
+    t.Put("DCIM/100CANON/IMG_0001.JPG", "one");
+    t.Put("DCIM/100CANON/IMG_0002.JPG", "two");
+    t.Put("DCIM/101CANON/IMG_0003.JPG", "three");
+    t.Put("DCIM/101CANON/NOTES.TXT", "not in the list");
+    FormFloppy* f = t.Open();
+    auto* list = t.Control<FileListBox>(f, "File1");
+    list->ClickItem(1);  // IMG_0002 stays behind
+    t.Control<QCheckBox>(f, "chkDelafterCopy")->setChecked(true);
+    t.w.prompter.QueueInput("Trip");
+    t.w.prompter.QueueAnswer(Answer::Yes);
+    t.Control<QPushButton>(f, "Command2")->click();
+    Card::WaitForImport(f);
+
+    EXPECT_EQ(t.FilesIn(t.Pics()), (QStringList{"Trip_1.JPG", "Trip_3.JPG"}));
+    EXPECT_EQ(t.FilesIn(t.A("DCIM/100CANON")), QStringList{"IMG_0002.JPG"});
+    EXPECT_EQ(t.FilesIn(t.A("DCIM/101CANON")), QStringList{"NOTES.TXT"});
+    EXPECT_EQ(t.w.prompter.LastText(),
+              "Finished Copying and Deleting Files.\r\n\r\nThese files stay on the disk, because no identical copy "
+              "of them was made:\r\n  A:\\DCIM\\100CANON\\IMG_0002.JPG\r\n  A:\\DCIM\\101CANON\\NOTES.TXT\r\n"
+              "Use \"Clear Disk\" in the menu to delete them anyway.");
+    EXPECT_EQ(Names(list), QStringList{"100CANON\\IMG_0002.JPG"});
+}
+
+TEST(ImportMedium, PicturesThatArriveAreMarkedAtOnceAndPlusAllLeavesThemOut)
+{
+    Card t;
+    t.Put("DCIM/100CANON/IMG_0001.JPG", "one");
+    t.Put("DCIM/100CANON/IMG_0002.JPG", "two");
+    t.Put("DCIM/101CANON/IMG_0003.JPG", "three");
+    FormFloppy* f = t.Open();
+    auto* list = t.Control<FileListBox>(f, "File1");
+    ASSERT_EQ(Card::Marks(list), (std::vector<bool>{false, false, false}));
+    list->ClickItem(2);  // the third is not copied
+    int rebuilds = 0;
+    QObject::connect(list, &FileListBox::Rebuilt, list, [&rebuilds] { ++rebuilds; });
+
+    t.w.prompter.QueueInput("Trip");
+    t.Control<QPushButton>(f, "Command2")->click();
+    Card::WaitForImport(f);
+    EXPECT_EQ(t.w.prompter.LastText(), "All files Have Been Copied.");
+    EXPECT_EQ(rebuilds, 0);  // marked without reading the list again
+    EXPECT_EQ(Card::Marks(list), (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(list->SelectedNames(), (QStringList{"100CANON\\IMG_0001.JPG", "100CANON\\IMG_0002.JPG"}));
+
+    auto* all = t.Control<QPushButton>(f, "Command4");
+    all->click();
+    all->click();
+    EXPECT_EQ(list->SelectedNames(), QStringList{"101CANON\\IMG_0003.JPG"});
+    // A fresh look at the destination agrees.
+    list->Refresh();
+    EXPECT_EQ(Card::Marks(list), (std::vector<bool>{true, true, false}));
 }
 
 TEST(ImportMedium, FolderThatCannotBeListedIsReportedAndTheFolderListGoesBack)

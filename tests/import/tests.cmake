@@ -1,4 +1,5 @@
 snapwell_test(NAME import_logic_tests CORE SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/ImportFlowTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportNamingTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportProgressTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MediumLogicTest.cpp
