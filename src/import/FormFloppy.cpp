@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QSignalBlocker>
 #include <QPushButton>
@@ -703,7 +704,13 @@ void FormFloppy::Preview_Click()
     WaitCursor wait;
     File1->SetPattern(QStringLiteral("*.jpg"));
     if (File1->ListCount() > 0) {
-        m_ctx.windows.Show<From411Preview>(PreviewRequest{JoinPath(File1->Path(), File1->Name(0))});
+        const QPointer<FileListBox> list(File1);
+        PreviewRequest request{JoinPath(File1->Path(), File1->Name(0)), File1->Path(), File1->SubFolders(),
+                               [list] { return list ? list->SelectedNames() : QStringList(); }};
+        if (From411Preview* preview = m_ctx.windows.Show<From411Preview>(std::move(request))) {
+            connect(preview, &From411Preview::NameClicked, File1, &FileListBox::SetSelectedByName, Qt::UniqueConnection);
+            connect(preview, &From411Preview::Done, this, qOverload<>(&QWidget::repaint), Qt::UniqueConnection);
+        }
     }
     File1->SetPattern(kDefaultPattern);
 }

@@ -11,13 +11,10 @@
 
 #include "app/AppContext.h"
 #include "common/Paths.h"
-#include "import/FormFloppy.h"
 #include "platform/QtText.h"
 #include "platform/WaitCursor.h"
-#include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
-#include "platform/QtText.h"
 
 namespace snapwell {
 
@@ -144,19 +141,16 @@ std::vector<std::string> From411Preview::Listing() const
 
 void From411Preview::Form_Load()
 {
-    m_base = m_ctx.FloppyDrive;
-    if (const FormFloppy* floppy = m_ctx.windows.Find<FormFloppy>()) {
-        m_base = floppy->File1List()->Path();
-        m_subFolders = floppy->File1List()->SubFolders();
-    }
-    ShowPage(OpenPreviewPage(Listing(), Folder(), m_request.startPicture.toStdString()));
+    m_base = m_request.folder.isEmpty() ? m_ctx.FloppyDrive : m_request.folder;
+    m_subFolders = m_request.subFolders;
+    ShowPage(OpenPreviewPage(Listing(), Folder(), S(m_request.startPicture)));
 }
 
 PreviewPage From411Preview::CurrentPage() const
 {
     PreviewPage page;
     for (std::size_t k = 0; k < 3; ++k)
-        page.slot[k].name = labFileName[k]->text().toStdString();
+        page.slot[k].name = S(labFileName[k]->text());
     return page;
 }
 
@@ -173,14 +167,14 @@ void From411Preview::ShowPage(const PreviewPage& page)
         const auto host = m_ctx.fs.drives().ToHost(JoinPath(Folder(), slot.name));
         if (!host)
             continue;
-        hostPaths[k] = QString::fromStdString(*host);
+        hostPaths[k] = Q(*host);
         const QSize bound = img411BMP[k]->DecodeBound();
         decoded[k] = std::async(std::launch::async,
                                 [path = hostPaths[k], bound] { return ImageBox::DecodeToFit(path, bound, true); });
     }
     for (std::size_t k = 0; k < 3; ++k) {
         const PreviewSlot& slot = page.slot[k];
-        const QString name = QString::fromStdString(slot.name);
+        const QString name = Q(slot.name);
         labFileName[k]->setText(name);
         if (decoded[k].valid())
             img411BMP[k]->SetPicture(decoded[k].get(), hostPaths[k]);
@@ -205,14 +199,9 @@ void From411Preview::Prev3_Click()
 
 int From411Preview::IsNameSelected(const QString& name) const
 {
-    const FormFloppy* floppy = m_ctx.windows.Find<FormFloppy>();
-    if (!floppy)
+    if (!m_request.selectedNames)
         return 0;
-    const FileListBox* list = floppy->File1List();
-    for (int i = 0; i < list->ListCount(); ++i)
-        if (list->IsSelected(i) && list->Name(i) == name)
-            return 1;
-    return 0;
+    return m_request.selectedNames().contains(name, Qt::CaseSensitive) ? 1 : 0;
 }
 
 void From411Preview::img411BMP_Click(int index)
@@ -222,8 +211,7 @@ void From411Preview::img411BMP_Click(int index)
         return;
     QFrame* frame = shpSelectedPic[static_cast<std::size_t>(index)];
     const bool select = !frame->isVisible();
-    if (FormFloppy* floppy = m_ctx.windows.Find<FormFloppy>())
-        floppy->File1List()->SetSelectedByName(name, select);
+    emit NameClicked(name, select);
     frame->setVisible(select);
     ShowSlotState(static_cast<std::size_t>(index));
 }
@@ -243,8 +231,7 @@ void From411Preview::ShowSlotState(std::size_t k)
 
 void From411Preview::Close_Click()
 {
-    if (FormFloppy* floppy = m_ctx.windows.Find<FormFloppy>())
-        floppy->repaint();
+    emit Done();
     close();
 }
 

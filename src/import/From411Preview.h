@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include <QString>
 #include <QStringList>
@@ -19,9 +20,16 @@ namespace snapwell {
 class AppContext;
 class ImageBox;
 
-// The import window's hand-over: the picture the preview opens on.
+// The import window's hand-over when it opens the preview: the picture it
+// opens on, the folders its list shows and a way to read that list's
+// selection. Clicks go back by the NameClicked signal.
 struct PreviewRequest {
-    QString startPicture;  // program path of a picture on the medium
+    QString startPicture;    // program path of a picture on the medium
+    QString folder;          // the list's folder; empty: the medium's root
+    QStringList subFolders;  // the folders below it that the list shows, if any
+    // The names selected in the import window's list now; unset or empty
+    // once that window is gone.
+    std::function<QStringList()> selectedNames;
 };
 
 class From411Preview : public QWidget {
@@ -37,6 +45,12 @@ public slots:
     void Prev3_Click();
     void img411BMP_Click(int index);
     void Close_Click();
+
+signals:
+    // A picture was clicked: select (or deselect) entries of this name.
+    void NameClicked(const QString& name, bool select);
+    // "Done": the import window shows the selection made here.
+    void Done();
 
 private:
     void BuildControls();

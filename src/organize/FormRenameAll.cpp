@@ -14,12 +14,11 @@
 #include "common/DateTime.h"
 #include "common/Paths.h"
 #include "platform/QtText.h"
-#include "organize/FormView.h"
 #include "platform/WaitCursor.h"
 
 namespace snapwell {
 
-FormRenameAll::FormRenameAll(AppContext& ctx) : m_ctx(ctx)
+FormRenameAll::FormRenameAll(AppContext& ctx, RenameAllRequest request) : m_ctx(ctx), m_request(std::move(request))
 {
     setObjectName(QStringLiteral("FormRenameAll"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -110,22 +109,21 @@ FormRenameAll::FormRenameAll(AppContext& ctx) : m_ctx(ctx)
 
 void FormRenameAll::Form_Load()
 {
-    if (const FormView* organizer = m_ctx.windows.Find<FormView>())
-        lblText_2->setText(organizer->Dir1Path());
+    lblText_2->setText(m_request.folder);
     m_sample = RenameAllSample{};
     ShowSample();
 }
 
 void FormRenameAll::ShowSample()
 {
-    lblText_3->setText(QString::fromStdString(m_sample.Text()));
+    lblText_3->setText(Q(m_sample.Text()));
 }
 
 RenameAllOptions FormRenameAll::Options() const
 {
     RenameAllOptions o;
     o.prefix = chkPrefix->isChecked();
-    o.prefixText = txtPrefix->text().toStdString();
+    o.prefixText = S(txtPrefix->text());
     o.fileDate = chkIncFileDate->isChecked();
     o.zeros = chkIncZeros->isChecked();
     o.appendOldName = chkAppendOldFN->isChecked();
@@ -134,7 +132,7 @@ RenameAllOptions FormRenameAll::Options() const
 
 void FormRenameAll::chkPrefix_Click()
 {
-    m_sample.prefixPart = RenameAllSample::PrefixPart(chkPrefix->isChecked(), txtPrefix->text().toStdString());
+    m_sample.prefixPart = RenameAllSample::PrefixPart(chkPrefix->isChecked(), S(txtPrefix->text()));
     ShowSample();
 }
 
@@ -168,11 +166,8 @@ void FormRenameAll::cmdRenameAll_Click()
         wait.Release();
         m_ctx.prompter.Message(QStringLiteral("An Error Occured. Message ") + QString::number(number));
     };
-    // The organizer's folder as it is now; the label's folder when the
-    // organizer was closed meanwhile.
-    FormView* organizer = m_ctx.windows.Find<FormView>();
-    const QString shown = organizer ? organizer->Dir1Path() : lblText_2->text();
-    const std::string folder = AddBackslash(shown.toStdString());
+    // The folder the window shows, whatever the organizer shows by now.
+    const std::string folder = AddBackslash(S(m_request.folder));
     if (chkPrefix->isChecked() && !txtPrefix->text().isEmpty()) {
         if (const NameProblem problem = CheckTypedName(S(txtPrefix->text())); problem != NameProblem::None) {
             wait.Release();
@@ -182,7 +177,7 @@ void FormRenameAll::cmdRenameAll_Click()
     }
     // Every matching name is taken before the first rename, so a renamed
     // file is never met again.
-    const auto names = m_ctx.fs.List(folder, cmbFileType->currentText().toStdString(),
+    const auto names = m_ctx.fs.List(folder, S(cmbFileType->currentText()),
                                       ListFilter{.normal = true, .hidden = false, .readOnly = true, .sorted = false});
     if (!names) {
         report(names.error().number);
@@ -212,8 +207,7 @@ void FormRenameAll::cmdRenameAll_Click()
         report(e.number());
         return;
     }
-    if ((organizer = m_ctx.windows.Find<FormView>()))
-        organizer->RefreshFileList();
+    emit FilesRenamed(m_request.folder);
     // Not redrawn now: the sample loses its old-name part the next time it is shown.
     m_sample.oldNamePart.clear();
     wait.Release();

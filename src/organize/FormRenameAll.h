@@ -15,12 +15,19 @@ namespace snapwell {
 
 class AppContext;
 
+// What the organizer hands over when it opens the window: the folder whose
+// files are renamed. The window renames there even when the organizer has
+// moved on or closed, so it never renames files the user does not see named.
+struct RenameAllRequest {
+    QString folder;  // program path, as the organizer's folder list gives it
+};
+
 // Renames every file of the organizer's folder that matches a pattern to a
 // numbered name built from the ticked parts.
 class FormRenameAll : public QWidget {
     Q_OBJECT
 public:
-    explicit FormRenameAll(AppContext& ctx);
+    explicit FormRenameAll(AppContext& ctx, RenameAllRequest request = {});
 
     void Form_Load();
     void chkPrefix_Click();
@@ -31,11 +38,16 @@ public:
     void cmdRenameAll_Click();
     void cmdClose_Click();
 
+signals:
+    // A run ended after renaming; the opener reads its file list again.
+    void FilesRenamed(const QString& folder);
+
 private:
     void ShowSample();
     RenameAllOptions Options() const;
 
     AppContext& m_ctx;
+    const RenameAllRequest m_request;
     RenameAllSample m_sample;
 
     QLabel* lblText_0 = nullptr; // "Directory:"

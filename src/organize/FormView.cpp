@@ -500,7 +500,9 @@ void FormView::mnuPrintIndex_Click()
 
 void FormView::mnuRenameAll_Click()
 {
-    m_ctx.windows.Show<FormRenameAll>();
+    FormRenameAll* window = m_ctx.windows.Show<FormRenameAll>(RenameAllRequest{Dir1Path()});
+    if (window)
+        connect(window, &FormRenameAll::FilesRenamed, this, &FormView::RefreshFileList, Qt::UniqueConnection);
 }
 
 void FormView::mnuDirCreate_Click()

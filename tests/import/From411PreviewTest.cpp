@@ -183,6 +183,29 @@ TEST(From411Preview, MediumChangedUnderTheWindowLeavesNamesThatStillToggle)
     EXPECT_EQ(t.list->SelectedNames(), QStringList{"MVC-001F.JPG"});
 }
 
+TEST(From411Preview, OutlivesTheImportWindow)
+{
+    Preview t({"MVC-001F.JPG", "MVC-002F.JPG", "MVC-003F.JPG", "MVC-004F.JPG"});
+    From411Preview* p = t.Open();
+    t.ClickBox(p, 1);
+    EXPECT_EQ(t.list->SelectedNames(), QStringList{"MVC-001F.JPG"});
+    EXPECT_EQ(p->IsNameSelected("MVC-001F.JPG"), 1);
+
+    // The import window closes first: the preview pages and takes clicks
+    // without it, and its pictures count as not selected.
+    QPointer<FormFloppy> floppy(t.floppy);
+    t.floppy->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(floppy.isNull());
+    EXPECT_EQ(p->IsNameSelected("MVC-001F.JPG"), 0);
+    p->findChild<QPushButton*>("Next3")->click();
+    EXPECT_EQ(t.Names(p), (QStringList{"MVC-003F.JPG", "MVC-004F.JPG", ""}));
+    EXPECT_FALSE(t.Page(p)[0].framed);
+    t.ClickBox(p, 0);
+    EXPECT_TRUE(t.Page(p)[0].framed);  // the frame follows the click
+    p->findChild<QPushButton*>("Close")->click();
+}
+
 TEST(From411Preview, NoJpegOnTheMediumOpensNothing)
 {
     Preview t({}, {"MOV00001.MPG"});

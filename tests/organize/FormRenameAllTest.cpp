@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -179,16 +180,32 @@ TEST_F(RenameAllTest, CollisionMidRunEndsWithTheErrorAndLosesNothing)
     EXPECT_EQ(listedAfter, listedBefore);
 }
 
-TEST_F(RenameAllTest, EmptyFolderAndTheOrganizersCurrentFolder)
+TEST_F(RenameAllTest, RenamesTheFolderItShowsWhereverTheOrganizerGoes)
 {
-    // The folder is read from the organizer when the run starts.
+    // The organizer moves on: the run still renames the folder the window
+    // names, and leaves the organizer's new folder alone.
+    world.WriteFile("c/Pics/one.JPG", "a");
     QDir(Pics()).mkpath("Later");
-    world.WriteFile("c/Pics/Later/one.BMP", "b");
+    world.WriteFile("c/Pics/Later/two.BMP", "b");
     ASSERT_FALSE(organizer->findChild<DirListBox*>("Dir1")->SetPath("C:\\Pics\\Later"));
     EXPECT_EQ(Find<QLabel>("lblText_2")->text(), "C:\\Pics");  // set once, when opened
+    Find<QComboBox>("cmbFileType")->setCurrentText("*.JPG");
     Run();
     EXPECT_EQ(world.prompter.LastText(), "Done! 1 Files were renamed.");
-    EXPECT_TRUE(QFile::exists(Pics() + "/Later/pic1.BMP"));
+    EXPECT_TRUE(QFile::exists(Pics() + "/pic1.JPG"));
+    EXPECT_TRUE(QFile::exists(Pics() + "/Later/two.BMP"));
+
+    // The organizer is gone: the window keeps working on its folder.
+    QPointer<FormView> guard(organizer);
+    organizer->findChild<QPushButton*>("Command3")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(guard.isNull());
+    world.WriteFile("c/Pics/three.GIF", "c");
+    world.prompter.Clear();
+    Find<QComboBox>("cmbFileType")->setCurrentText("*.GIF");
+    Run();
+    EXPECT_EQ(world.prompter.LastText(), "Done! 1 Files were renamed.");
+    EXPECT_TRUE(QFile::exists(Pics() + "/pic1.GIF"));
 
     world.prompter.Clear();
     Find<QComboBox>("cmbFileType")->setCurrentText("*.PSD");
