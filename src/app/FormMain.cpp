@@ -24,6 +24,7 @@
 #include "organize/FormView.h"
 #include "common/Error.h"
 #include "Version.h"
+#include "common/ErrorMessages.h"
 #include "common/ErrorNumbers.h"
 #include "platform/Environment.h"
 #include "widgets/HotSpot.h"
@@ -381,8 +382,7 @@ void FormMain::lbl_buttonOrganize_Click()
         OpenOrganizer();
     } catch (const std::exception& e) {
         const auto* numbered = dynamic_cast<const ErrorException*>(&e);
-        ctx.prompter.Message(QStringLiteral("An Error Occured. Message ") +
-                             QString::number(numbered ? numbered->number() : err::kInvalidCall));
+        ctx.prompter.Message(Q(ErrorMessage(numbered ? numbered->number() : err::kInvalidCall)));
     }
 }
 

@@ -20,6 +20,7 @@
 
 #include "app/AppContext.h"
 #include "app/frmTip.h"
+#include "common/ErrorMessages.h"
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
 #include "import/From411Preview.h"
@@ -271,7 +272,7 @@ void FormFloppy::BuildControls()
 
 void FormFloppy::ReportError(int number)
 {
-    m_ctx.prompter.Message(QStringLiteral("An Error Occured. Message %1").arg(number));
+    m_ctx.prompter.Message(Q(ErrorMessage(number)));
 }
 
 bool FormFloppy::LoadStep(const std::function<Error()>& step)
@@ -494,8 +495,7 @@ void FormFloppy::Command1_Click()
     if (!e)
         e = Dir1->SetPath(QString::fromStdString(created));
     if (e)
-        m_ctx.prompter.Message(
-            QStringLiteral("An Error Occured While Creating the Directory. Message %1").arg(e.number));
+        m_ctx.prompter.Message(Q(ErrorMessage(e.number, ErrorPlace::CreatingDirectory)));
 }
 
 void FormFloppy::Command2_Click()
@@ -741,8 +741,7 @@ void FormFloppy::CopyAllFiles()
         return;
     const auto files = ListMediumFiles(m_ctx.fs, SourceFolders());
     if (!files) {
-        m_ctx.prompter.Message(
-            QStringLiteral("An Error Occured in the Copy All Function. Message %1").arg(files.error().number));
+        m_ctx.prompter.Message(Q(ErrorMessage(files.error().number, ErrorPlace::CopyAll)));
         return;
     }
     std::vector<CopyStep> steps = PlanCopyAll(*files, destination);

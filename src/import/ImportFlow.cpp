@@ -1,5 +1,6 @@
 #include "import/ImportFlow.h"
 
+#include "common/ErrorMessages.h"
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
 
@@ -152,8 +153,7 @@ ImportMessage ClearQuestion()
 ImportMessage ClearDiskMessage(int errorNumber)
 {
     if (errorNumber)
-        return {"An Error Occured in the Clear Disk Function. Message " + std::to_string(errorNumber), "",
-                MessageLook::Plain};
+        return {ErrorMessage(errorNumber, ErrorPlace::ClearDisk), "", MessageLook::Plain};
     return {"All Files Have Been Deleted.", "", MessageLook::Plain};
 }
 

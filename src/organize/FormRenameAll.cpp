@@ -12,6 +12,7 @@
 
 #include "app/AppContext.h"
 #include "common/DateTime.h"
+#include "common/ErrorMessages.h"
 #include "common/Paths.h"
 #include "platform/QtText.h"
 #include "platform/WaitCursor.h"
@@ -164,7 +165,7 @@ void FormRenameAll::cmdRenameAll_Click()
     WaitCursor wait;
     const auto report = [&](int number) {
         wait.Release();
-        m_ctx.prompter.Message(QStringLiteral("An Error Occured. Message ") + QString::number(number));
+        m_ctx.prompter.Message(Q(ErrorMessage(number)));
     };
     // The folder the window shows, whatever the organizer shows by now.
     const std::string folder = AddBackslash(S(m_request.folder));

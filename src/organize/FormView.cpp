@@ -16,6 +16,7 @@
 
 #include "app/AppContext.h"
 #include "app/frmTip.h"
+#include "common/ErrorMessages.h"
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
 #include "organize/FolderRules.h"
@@ -29,7 +30,6 @@
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
-#include "platform/QtText.h"
 
 namespace snapwell {
 
@@ -39,7 +39,7 @@ const char* const kFileTypes[] = {"*.jpg", "*.jpg;*.gif;*.bmp", "*.jpg;*.mpg", "
 
 QString ErrorText(const Error& e)
 {
-    return QStringLiteral("An Error Occured. Please try again. Message ") + QString::number(e.number);
+    return Q(ErrorMessage(e.number, ErrorPlace::TryAgain));
 }
 
 // Added to a delete question when the trash cannot take the files.

@@ -18,6 +18,7 @@
 #include "app/AppContext.h"
 #include "app/frmTip.h"
 #include "common/DateTime.h"
+#include "common/ErrorMessages.h"
 #include "common/Paths.h"
 #include "platform/Printer.h"
 #include "platform/WaitCursor.h"
@@ -278,7 +279,7 @@ void PrintOptions::cmd_Print_Click()
     ProgressBar1->setVisible(true);
     const auto fail = [&](const Error& e) {
         wait.Release();
-        m_ctx.prompter.Message(QStringLiteral("An Error Occured While Printing. Message ") + QString::number(e.number));
+        m_ctx.prompter.Message(Q(ErrorMessage(e.number, ErrorPlace::Printing)));
     };
 
     const Result<int> copies = CopyJobCount(cbo_copies->currentText().toStdString());
@@ -328,8 +329,7 @@ void PrintOptions::cmd_PrintIndex_Click()
     const std::string folder = AddBackslash(FileList->Path().toStdString());
     const auto fail = [&](const Error& e) {
         wait.Release();
-        m_ctx.prompter.Message(QStringLiteral("An Error Occured While Printing Picture ") + lbl_FileNamePrint[0]->text() +
-                               QStringLiteral(". Message ") + QString::number(e.number));
+        m_ctx.prompter.Message(Q(PrintPictureErrorMessage(S(lbl_FileNamePrint[0]->text()), e.number)));
     };
 
     std::vector<std::string> inFolder;

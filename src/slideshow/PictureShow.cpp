@@ -17,6 +17,7 @@
 
 #include "app/AppContext.h"
 #include "common/Error.h"
+#include "common/ErrorMessages.h"
 #include "common/Paths.h"
 #include "print/ImageInfo.h"
 #include "platform/QtText.h"
@@ -322,8 +323,7 @@ void PictureShow::ShowPicture(const QString& programPath)
         repaint();
     } catch (const ErrorException& e) {
         ResetPicture();
-        m_ctx.prompter.Message(QStringLiteral("An Error Occured While Showing the Picture. Message ") +
-                               QString::number(e.number()));
+        m_ctx.prompter.Message(Q(ErrorMessage(e.number(), ErrorPlace::ShowingPicture)));
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include "app/AppContext.h"
 #include "app/frmTip.h"
+#include "common/ErrorMessages.h"
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
 #include "platform/Environment.h"
@@ -283,12 +284,12 @@ void FormXfer::BuildControls()
     connect(Command3, &QPushButton::clicked, this, &FormXfer::Command3_Click);
     connect(Drive1, &DriveListBox::Change, this, &FormXfer::Drive1_Change);
     connect(Drive1, &DriveListBox::NotReady, this, [this](const Error& e) {
-        m_ctx.prompter.Message(QStringLiteral("An Error Occured. Message ") + QString::number(e.number));
+        m_ctx.prompter.Message(Q(ErrorMessage(e.number)));
     });
     Dir1->PairWith(File1);
     connect(Dir1, &DirListBox::Change, this, &FormXfer::Dir1_Change);
     connect(Dir1, &DirListBox::Failed, this, [this](const Error& e) {
-        m_ctx.prompter.Message(QStringLiteral("An Error Occured. Message ") + QString::number(e.number));
+        m_ctx.prompter.Message(Q(ErrorMessage(e.number)));
     });
     connect(File1, &FileListBox::Click, this, &FormXfer::File1_Click);
     connect(Command4, &QPushButton::clicked, this, &FormXfer::Command4_Click);
@@ -337,7 +338,7 @@ void FormXfer::Form_Load()
 void FormXfer::Drive1_Change()
 {
     if (Error e = Dir1->SetPath(Drive1->Drive())) {
-        m_ctx.prompter.Message(QStringLiteral("An Error Occured. Message ") + QString::number(e.number));
+        m_ctx.prompter.Message(Q(ErrorMessage(e.number)));
         Drive1->ShowDriveOf(Dir1->Path());
     }
 }
@@ -374,9 +375,7 @@ void FormXfer::Command4_Click()
     const std::string folder = AddBackslash(File1->Path().toStdString());
     for (const xfer::DashRename& r : xfer::DashRenames(entries)) {
         if (Error e = m_ctx.fs.RenameNoReplace(folder + r.From, folder + r.To)) {
-            m_ctx.prompter.Message(QStringLiteral("An Error Occured Renaming ") + Q(r.From) +
-                                   QStringLiteral(" to ") + Q(r.To) + QStringLiteral(". Message ") +
-                                   QString::number(e.number));
+            m_ctx.prompter.Message(Q(RenameErrorMessage(r.From, r.To, e.number)));
             continue;
         }
         if (QListWidgetItem* item = File1->item(static_cast<int>(r.Index)))
@@ -431,9 +430,7 @@ void FormXfer::Command1_Click()
     // The page must exist before anything is uploaded: on failure the
     // window stays here so the user can put it right and press again.
     if (Error e = WriteGalleryPage(m_ctx.fs, request, page)) {
-        m_ctx.prompter.Message(QStringLiteral("An Error Occured Creating the Web Page ") +
-                               Q(GalleryPagePath(request)) + QStringLiteral(". Message ") +
-                               QString::number(e.number));
+        m_ctx.prompter.Message(Q(WebPageErrorMessage(GalleryPagePath(request), e.number)));
         return;
     }
 
