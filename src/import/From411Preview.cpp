@@ -1,7 +1,5 @@
 #include "import/From411Preview.h"
 
-#include <future>
-
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -11,6 +9,7 @@
 
 #include "app/AppContext.h"
 #include "common/Paths.h"
+#include "platform/DecodePool.h"
 #include "platform/QtText.h"
 #include "platform/WaitCursor.h"
 #include "widgets/HotSpot.h"
@@ -158,26 +157,26 @@ void From411Preview::ShowPage(const PreviewPage& page)
 {
     WaitCursor wait;
     // The three pictures are decoded side by side, each at its box's size.
-    std::array<std::future<QImage>, 3> decoded;
     std::array<QString, 3> hostPaths;
+    std::array<QSize, 3> bounds;
     for (std::size_t k = 0; k < 3; ++k) {
         const PreviewSlot& slot = page.slot[k];
         if (slot.position < 0)
             continue;
-        const auto host = m_ctx.fs.drives().ToHost(JoinPath(Folder(), slot.name));
-        if (!host)
-            continue;
-        hostPaths[k] = Q(*host);
-        const QSize bound = img411BMP[k]->DecodeBound();
-        decoded[k] = std::async(std::launch::async,
-                                [path = hostPaths[k], bound] { return ImageBox::DecodeToFit(path, bound, true); });
+        if (const auto host = m_ctx.fs.drives().ToHost(JoinPath(Folder(), slot.name))) {
+            hostPaths[k] = Q(*host);
+            bounds[k] = img411BMP[k]->DecodeBound();
+        }
     }
+    DecodePool<QImage> decoded(3, [hostPaths, bounds](std::size_t k) {
+        return hostPaths[k].isEmpty() ? QImage() : ImageBox::DecodeToFit(hostPaths[k], bounds[k], true);
+    });
     for (std::size_t k = 0; k < 3; ++k) {
         const PreviewSlot& slot = page.slot[k];
         const QString name = Q(slot.name);
         labFileName[k]->setText(name);
-        if (decoded[k].valid())
-            img411BMP[k]->SetPicture(decoded[k].get(), hostPaths[k]);
+        if (!hostPaths[k].isEmpty())
+            img411BMP[k]->SetPicture(decoded.Take(k), hostPaths[k]);
         else
             img411BMP[k]->Clear();
         shpSelectedPic[k]->setVisible(slot.position >= 0 && IsNameSelected(name) == 1);

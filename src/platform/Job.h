@@ -27,6 +27,12 @@ class QThread;
 //   returns; the finished signal continues the work in a slot.
 // - A job that only waits on sockets may stay on the window's thread and be
 //   driven by socket signals; it keeps the same signals and Cancel().
+// - Decoding pictures for a handler that must have them before it returns
+//   (the preview's page, a print job drawing its pages in order) cannot wait
+//   for queued signals: the handler is the window's thread. It uses a
+//   DecodePool (DecodePool.h) under the same rules: inputs copied in, shared
+//   state behind one mutex, results taken in order, destroyed = cancelled
+//   and joined. The handler decodes itself any item no worker has begun.
 namespace snapwell {
 
 class Job : public QObject {

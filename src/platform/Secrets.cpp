@@ -31,11 +31,14 @@ void MakeParents(const std::string& dir)
             ::mkdir(dir.substr(0, i).c_str(), 0700);
 }
 
-bool ReadAll(int fd, unsigned char* buf, std::size_t n)
+// Moves all n bytes by `call` (::read or ::write), going on after a signal
+// and after a short transfer; false on an error or an early end of file.
+template <class Call, class Byte>
+bool TransferAll(Call call, int fd, Byte* buf, std::size_t n)
 {
     std::size_t done = 0;
     while (done < n) {
-        const ssize_t r = ::read(fd, buf + done, n - done);
+        const ssize_t r = call(fd, buf + done, n - done);
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0)
@@ -45,19 +48,9 @@ bool ReadAll(int fd, unsigned char* buf, std::size_t n)
     return true;
 }
 
-bool WriteAll(int fd, const unsigned char* buf, std::size_t n)
-{
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t r = ::write(fd, buf + done, n - done);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r <= 0)
-            return false;
-        done += static_cast<std::size_t>(r);
-    }
-    return true;
-}
+bool ReadAll(int fd, unsigned char* buf, std::size_t n) { return TransferAll(::read, fd, buf, n); }
+
+bool WriteAll(int fd, const unsigned char* buf, std::size_t n) { return TransferAll(::write, fd, buf, n); }
 
 struct KeyRead {
     bool present = false;  // false: no key file at all

@@ -266,6 +266,21 @@ void PrintOptions::ShowProgress(int value)
     ProgressBar1->repaint();
 }
 
+Error PrintOptions::PrintDocument(PageOrientation orientation, const QString& title,
+                                  const std::function<Error(PrintJob&)>& draw)
+{
+    m_job.reset();  // a document left begun by a failed job goes out now
+    auto begun = PrintJob::Begin(orientation, title);
+    if (!begun)
+        return begun.error();
+    m_job = std::move(begun.value());
+    if (Error e = draw(*m_job))
+        return e;
+    const Error ended = m_job->End();
+    m_job.reset();
+    return ended;
+}
+
 void PrintOptions::cmd_Print_Click()
 {
     // Every slot empty: no blank page goes to the printer.
@@ -304,19 +319,13 @@ void PrintOptions::cmd_Print_Click()
     }
 
     for (int copy = 0; copy < copies.value(); ++copy) {
-        m_job.reset();  // a document left begun by a failed job goes out now
         ShowProgress(0);
-        auto begun = PrintJob::Begin(request.options.landscape ? PageOrientation::Landscape : PageOrientation::Portrait,
-                                     QStringLiteral("SNAPWELL Pictures"));
-        if (!begun)
-            return fail(begun.error());
-        m_job = std::move(begun.value());
-        if (Error e = PrintPicturePage(*m_job, request, [this](int v) { ShowProgress(v); }))
+        const Error e = PrintDocument(
+            request.options.landscape ? PageOrientation::Landscape : PageOrientation::Portrait,
+            QStringLiteral("SNAPWELL Pictures"),
+            [&](PrintJob& job) { return PrintPicturePage(job, request, [this](int v) { ShowProgress(v); }); });
+        if (e)
             return fail(e);
-        const Error ended = m_job->End();
-        m_job.reset();
-        if (ended)
-            return fail(ended);
     }
     ProgressBar1->setVisible(false);
     wait.Release();
@@ -355,23 +364,18 @@ void PrintOptions::cmd_PrintIndex_Click()
     m_job.reset();
     // An empty folder sends no blank sheet to the printer.
     if (n > 0) {
-        auto begun = PrintJob::Begin(PageOrientation::Portrait, QStringLiteral("SNAPWELL Picture Index"));
-        if (!begun)
-            return fail(begun.error());
-        m_job = std::move(begun.value());
-        m_job->Print(QString());
-        std::size_t failedAt = 0;
-        const Error e = PrintIndexSheets(*m_job, request, [&](std::size_t i) {
-            ShowProgress(ProgressBar1->value() + 1);
-            lbl_FileNamePrint[0]->setText(Q(request.names[i]));
-            lbl_FileNamePrint[0]->repaint();
-        }, failedAt);
+        const Error e = PrintDocument(PageOrientation::Portrait, QStringLiteral("SNAPWELL Picture Index"),
+                                      [&](PrintJob& job) {
+                                          job.Print(QString());
+                                          std::size_t failedAt = 0;
+                                          return PrintIndexSheets(job, request, [&](std::size_t i) {
+                                              ShowProgress(ProgressBar1->value() + 1);
+                                              lbl_FileNamePrint[0]->setText(Q(request.names[i]));
+                                              lbl_FileNamePrint[0]->repaint();
+                                          }, failedAt);
+                                      });
         if (e)
             return fail(e);
-        const Error ended = m_job->End();
-        m_job.reset();
-        if (ended)
-            return fail(ended);
     }
     ProgressBar1->setVisible(false);
     wait.Release();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -25,6 +26,7 @@ class AppContext;
 class FileListBox;
 class HelpIcon;
 class PrintJob;
+enum class PageOrientation;
 
 // What the organizer hands to the print window: the folder whose pictures
 // are offered and the picture that takes slot 0 (empty for none).
@@ -60,6 +62,10 @@ private:
     PageOptions CurrentOptions() const;
     PageStyle SelectedStyle() const;
     void ShowProgress(int value);
+    // Begins a document, draws it and sends it. A document whose drawing
+    // failed stays begun; the next job ends it.
+    Error PrintDocument(PageOrientation orientation, const QString& title,
+                        const std::function<Error(PrintJob&)>& draw);
 
     AppContext& m_ctx;
     const PrintRequest m_request;

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QThread>
 
 #include "common/ErrorNumbers.h"
 #include "platform/QtText.h"
@@ -68,68 +67,15 @@ PrintPicture LoadPrintPicture(const PictureRequest& request, int twipsPerPixel, 
     return p;
 }
 
-PicturePrefetcher::PicturePrefetcher(std::vector<PictureRequest> requests, int twipsPerPixel, int decodeDpi,
+PicturePrefetcher::PicturePrefetcher(const std::vector<PictureRequest>& requests, int twipsPerPixel, int decodeDpi,
                                      int workers, std::size_t ahead)
-    : m_requests(std::move(requests)), m_twipsPerPixel(twipsPerPixel), m_decodeDpi(decodeDpi),
-      m_ahead(std::max<std::size_t>(1, ahead))
+    : DecodePool<PrintPicture>(
+          requests.size(),
+          [requests, twipsPerPixel, decodeDpi](std::size_t i) {
+              return LoadPrintPicture(requests[i], twipsPerPixel, decodeDpi);
+          },
+          workers, ahead)
 {
-    if (workers <= 0)
-        workers = std::max(1, QThread::idealThreadCount());
-    workers = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(workers), m_requests.size()));
-    for (int i = 0; i < workers; ++i)
-        m_workers.emplace_back([this] { Work(); });
-}
-
-PicturePrefetcher::~PicturePrefetcher()
-{
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_changed.notify_all();
-    for (auto& t : m_workers)
-        t.join();
-}
-
-void PicturePrefetcher::Work()
-{
-    for (;;) {
-        std::size_t index = 0;
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] {
-                return m_stopping || (m_nextToLoad < m_requests.size() && m_nextToLoad < m_nextToTake + m_ahead);
-            });
-            if (m_stopping)
-                return;
-            index = m_nextToLoad++;
-        }
-        PrintPicture picture = LoadPrintPicture(m_requests[index], m_twipsPerPixel, m_decodeDpi);
-        {
-            std::lock_guard lock(m_mutex);
-            m_ready.emplace(index, std::move(picture));
-        }
-        m_changed.notify_all();
-    }
-}
-
-PrintPicture PicturePrefetcher::Take(std::size_t index)
-{
-    if (index >= m_requests.size())
-        return {};
-    std::unique_lock lock(m_mutex);
-    m_nextToTake = index;
-    m_changed.notify_all();
-    if (m_workers.empty()) {
-        lock.unlock();
-        return LoadPrintPicture(m_requests[index], m_twipsPerPixel, m_decodeDpi);
-    }
-    m_changed.wait(lock, [this, index] { return m_ready.count(index) > 0; });
-    PrintPicture picture = std::move(m_ready[index]);
-    m_ready.erase(index);
-    m_nextToTake = index + 1;
-    m_changed.notify_all();
-    return picture;
 }
 
 }  // namespace snapwell

@@ -1,18 +1,13 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
-#include <functional>
-#include <map>
-#include <mutex>
-#include <string>
-#include <thread>
 #include <vector>
 
 #include <QImage>
 #include <QString>
 
 #include "common/Error.h"
+#include "platform/DecodePool.h"
 #include "print/ImageInfo.h"
 
 // Pictures made ready for the printer: loaded, sized in twips and fitted
@@ -44,32 +39,10 @@ PrintPicture LoadPrintPicture(const PictureRequest& request, int twipsPerPixel, 
 // Loads the pictures of a job ahead of the printer on worker threads, so
 // the next pictures decode while the page is drawn. Take() hands them out
 // in order; at most `ahead` pictures wait decoded at a time.
-class PicturePrefetcher {
+class PicturePrefetcher : public DecodePool<PrintPicture> {
 public:
-    PicturePrefetcher(std::vector<PictureRequest> requests, int twipsPerPixel, int decodeDpi,
-                      int workers = 0, std::size_t ahead = 8);
-    ~PicturePrefetcher();  // stops the workers (pictures not taken are dropped)
-    PicturePrefetcher(const PicturePrefetcher&) = delete;
-    PicturePrefetcher& operator=(const PicturePrefetcher&) = delete;
-
-    // Blocks until picture `index` is ready; indexes must come in order.
-    PrintPicture Take(std::size_t index);
-
-private:
-    void Work();
-
-    std::vector<PictureRequest> m_requests;
-    int m_twipsPerPixel;
-    int m_decodeDpi;
-    std::size_t m_ahead;
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::size_t m_nextToLoad = 0;
-    std::size_t m_nextToTake = 0;
-    bool m_stopping = false;
-    std::map<std::size_t, PrintPicture> m_ready;
-    std::vector<std::thread> m_workers;
+    PicturePrefetcher(const std::vector<PictureRequest>& requests, int twipsPerPixel, int decodeDpi, int workers = 0,
+                      std::size_t ahead = 8);
 };
 
 }  // namespace snapwell

@@ -327,6 +327,25 @@ TEST_F(PrintWindowTest, IndexErrorNamesThePicture)
     EXPECT_FALSE(WaitCursor::AnyActive());
 }
 
+TEST_F(PrintWindowTest, IndexStoppedAtItsFirstPictureThenClosedLeavesNoDecodeBehind)
+{
+    // The pictures after the broken one are decoding ahead when the job
+    // stops; closing the window right away must find them all stopped (ASan
+    // sees a decode that outlives its job).
+    Text(QStringLiteral("a.jpg"));
+    for (int i = 0; i < 12; ++i)
+        Picture(QStringLiteral("p%1.jpg").arg(i), 2000, 1500);
+    Open();
+    Control<QPushButton>("cmd_PrintIndex")->click();
+    EXPECT_EQ(world.prompter.texts(),
+              QStringList{QStringLiteral("An Error Occured While Printing Picture a.jpg. Message 481")});
+    QPointer<PrintOptions> guard(window);
+    Control<QPushButton>("cmd_Close")->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(world.ctx->windows.Find<PrintOptions>(), nullptr);
+}
+
 TEST_F(PrintWindowTest, CloseDiscardsTheWindow)
 {
     Open();
