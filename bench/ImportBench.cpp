@@ -10,17 +10,20 @@
 // three twelve-megapixel JPEGs and for a page of the medium's 640x480 ones.
 //
 // Large card: a medium of 2,000 pictures in two DCIM folders (hard links
-// of one twelve-megapixel JPEG), with the accessibility bridge active as on
-// a desktop with a screen reader: opening the import window (listing,
+// of one twelve-megapixel JPEG): opening the import window (listing,
 // already-imported check against a destination of 2,000 other pictures
 // with a warm hash cache, selection), "+/- All" twice, and opening and
 // closing the preview. Anchor: listing and reading the size and time of
-// the same 2,000 files with QDir, the work no window can skip.
+// the same 2,000 files with QDir, the work no window can skip. Run under
+// bench/with-a11y-bridge.sh for the figures with the desktop's
+// accessibility bridge on and a screen reader listening; the program says
+// at its start whether the bridge is active.
 //
 // SNAPWELL_BENCH_CORPUS=/folder keeps the generated pictures there (made
 // when missing) instead of a temporary folder.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -31,6 +34,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -38,6 +42,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include "app/AppContext.h"
 #include "import/FormFloppy.h"
@@ -269,9 +274,7 @@ struct LargeCardWorld {
     LargeCardWorld() : w(LargeCard())
     {
         FillDestination(CorpusRoot() + "/c/Pics");
-        QAccessible::setActive(true);
     }
-    ~LargeCardWorld() { QAccessible::setActive(false); }
     World w;
 };
 
@@ -356,6 +359,17 @@ int main(int argc, char** argv)
     if (qgetenv("QT_QPA_PLATFORM").isEmpty())
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    {
+        // The bridge connects to the accessibility bus once a window exists.
+        QWidget probe;
+        probe.show();
+        QElapsedTimer clock;
+        clock.start();
+        while (!QAccessible::isActive() && clock.elapsed() < 3000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    std::fprintf(stderr, "accessibility: %s (platform %s)\n", QAccessible::isActive() ? "active" : "inactive",
+                 qPrintable(QGuiApplication::platformName()));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

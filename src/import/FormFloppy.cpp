@@ -16,6 +16,7 @@
 #include <QProgressDialog>
 #include <QSignalBlocker>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
@@ -63,11 +64,6 @@ QIcon PreviewIcon()
 bool IsNotReady(const Error& e)
 {
     return e.number == err::kDeviceUnavailable || e.number == err::kDiskNotReady;
-}
-
-QString ChooseFolderText()
-{
-    return QStringLiteral("Choose the folder to copy into on the right, or make one with \"Create New Folder\".");
 }
 
 FileOutcome OutcomeOf(ImportFileResult::Outcome outcome)
@@ -309,7 +305,7 @@ void FormFloppy::Form_Load()
         m_ctx.FloppyDrive = QString(QChar(media.front())) + QLatin1Char(':');
     for (char letter : media) {
         const std::string name = m_ctx.fs.drives().MediumName(letter);
-        cboMedium->addItem(QString(QChar(letter)).toLower() + QStringLiteral(": ") + Q(name), QChar(letter));
+        cboMedium->addItem(Q(MediumChoiceText(letter, name)), QChar(letter));
     }
     cboMedium->setVisible(media.size() > 1);
     const bool loaded =
@@ -322,17 +318,10 @@ void FormFloppy::Form_Load()
                 return e;
             // A pictures folder that is gone: say so, and leave the user on the
             // nearest folder that exists to pick or make another.
-            m_ctx.prompter.Message(
-                QStringLiteral("The pictures folder %1 cannot be opened: %2").arg(Q(pictures), Q(ErrorReason(e.number))) + kCrLf +
-                    kCrLf +
-                    ChooseFolderText(),
-                QStringLiteral("Pictures Folder Missing"), Buttons::Ok, Icon::Exclamation);
-            for (std::string up = ParentFolder(pictures); !up.empty(); up = ParentFolder(up)) {
+            Show(PicturesFolderMissingMessage(pictures, e.number));
+            for (const std::string& up : FoldersAbove(pictures))
                 if (!Dir1->SetPath(Q(up)))
                     break;
-                if (up.size() <= 3)
-                    break;
-            }
             return Error{};
         });
     if (!loaded)
@@ -355,8 +344,7 @@ Error FormFloppy::LoadMedium()
     const char letter = m_ctx.FloppyDrive.at(0).toUpper().toLatin1();
     const std::string root = m_ctx.fs.drives().Root(letter);
     const std::string name = m_ctx.fs.drives().MediumName(letter);
-    lblMedium->setText(QStringLiteral("Camera medium %1 %2 (%3)")
-                           .arg(m_ctx.FloppyDrive, Q(name.empty() ? root : name), Q(root)));
+    lblMedium->setText(Q(MediumLabelText(S(m_ctx.FloppyDrive), name, root)));
     cboMedium->setCurrentIndex(cboMedium->findData(QChar(letter)));
     m_folderShown = -1;
     return ShowPictureFolder(0);
@@ -400,8 +388,8 @@ std::vector<std::string> FormFloppy::RowPaths() const
 
 void FormFloppy::UpdateImportedMarks()
 {
-    if (Dir1->Path().isEmpty())
-        return;  // still loading: no destination yet
+    if (Dir1->Path().isEmpty() || m_marksHeld)
+        return;  // still loading (no destination yet), or a list that is shown for a moment only
     File1->SetMarks(m_marks->Find(m_ctx.fs.drives(), RowPaths(), S(Dir1->Path())), kAlreadyImported);
 }
 
@@ -508,10 +496,7 @@ void FormFloppy::CopyFromFloppy()
 {
     const std::string destination = S(Dir1->Path());
     if (Error e = m_ctx.fs.CheckFolder(destination)) {
-        m_ctx.prompter.Message(
-            QStringLiteral("The pictures cannot be copied to %1: %2").arg(Q(destination), Q(ErrorReason(e.number))) + kCrLf + kCrLf +
-                ChooseFolderText(),
-            QStringLiteral("Destination Missing"), Buttons::Ok, Icon::Exclamation);
+        Show(DestinationMissingMessage(destination, e.number));
         return;
     }
     const InputAnswer answer = m_ctx.prompter.Input(
@@ -702,14 +687,20 @@ void FormFloppy::Command3_Click()
 void FormFloppy::Preview_Click()
 {
     WaitCursor wait;
-    File1->SetPattern(QStringLiteral("*.jpg"));
-    if (File1->ListCount() > 0) {
-        const QPointer<FileListBox> list(File1);
-        PreviewRequest request{JoinPath(File1->Path(), File1->Name(0)), File1->Path(), File1->SubFolders(),
-                               [list] { return list ? list->SelectedNames() : QStringList(); }};
-        if (From411Preview* preview = m_ctx.windows.Show<From411Preview>(std::move(request))) {
-            connect(preview, &From411Preview::NameClicked, File1, &FileListBox::SetSelectedByName, Qt::UniqueConnection);
-            connect(preview, &From411Preview::Done, this, qOverload<>(&QWidget::repaint), Qt::UniqueConnection);
+    {
+        // The preview reads names and selection only: the JPEG-only list
+        // needs no look at the destination.
+        const QScopedValueRollback hold(m_marksHeld, true);
+        File1->SetPattern(QStringLiteral("*.jpg"));
+        if (File1->ListCount() > 0) {
+            const QPointer<FileListBox> list(File1);
+            PreviewRequest request{JoinPath(File1->Path(), File1->Name(0)), File1->Path(), File1->SubFolders(),
+                                   [list] { return list ? list->SelectedNames() : QStringList(); }};
+            if (From411Preview* preview = m_ctx.windows.Show<From411Preview>(std::move(request))) {
+                connect(preview, &From411Preview::NameClicked, File1, &FileListBox::SetSelectedByName,
+                        Qt::UniqueConnection);
+                connect(preview, &From411Preview::Done, this, qOverload<>(&QWidget::repaint), Qt::UniqueConnection);
+            }
         }
     }
     File1->SetPattern(kDefaultPattern);

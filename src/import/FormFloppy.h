@@ -108,6 +108,7 @@ private:
     std::vector<std::string> m_pictureFolders;  // program folders of the medium, camera order
     int m_folderShown = -1;                      // index in the folder list of what File1 shows
     std::unique_ptr<ImportedMarks> m_marks;
+    bool m_marksHeld = false;  // true while the list is rebuilt for a moment only
 
     QMenuBar* m_menuBar = nullptr; // holds the medium utilities menu
     QMenu* mnuFloppyDiskUtilTitle = nullptr; // "Floppy Disk Utilities"

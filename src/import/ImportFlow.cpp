@@ -9,8 +9,33 @@ namespace snapwell {
 namespace {
 
 const std::string kCrLf = "\r\n";
+const std::string kChooseFolder =
+    "Choose the folder to copy into on the right, or make one with \"Create New Folder\".";
 
 }  // namespace
+
+std::string MediumChoiceText(char letter, const std::string& name)
+{
+    return ToLowerAscii(std::string(1, letter)) + ": " + name;
+}
+
+std::string MediumLabelText(const std::string& drive, const std::string& name, const std::string& hostRoot)
+{
+    return "Camera medium " + drive + " " + (name.empty() ? hostRoot : name) + " (" + hostRoot + ")";
+}
+
+std::vector<std::string> FoldersAbove(const std::string& folder)
+{
+    std::vector<std::string> out;
+    std::string at = NormaliseFolderText(folder);
+    while (at.size() > 3) {
+        at = ParentFolder(at);
+        if (at.empty())
+            break;
+        out.push_back(at);
+    }
+    return out;
+}
 
 std::vector<std::string> PictureFolderItems(const std::vector<std::string>& pictureFolders)
 {
@@ -130,6 +155,20 @@ CopyEnd AfterCopy(const CopyRun& run, CopyKind kind, bool clearAfter, const std:
         end.message = {"All files Have Been Copied.", "Done!", MessageLook::Exclamation};
     }
     return end;
+}
+
+ImportMessage PicturesFolderMissingMessage(const std::string& folder, int errorNumber)
+{
+    return {"The pictures folder " + folder + " cannot be opened: " + ErrorReason(errorNumber) + kCrLf + kCrLf +
+                kChooseFolder,
+            "Pictures Folder Missing", MessageLook::Exclamation};
+}
+
+ImportMessage DestinationMissingMessage(const std::string& folder, int errorNumber)
+{
+    return {"The pictures cannot be copied to " + folder + ": " + ErrorReason(errorNumber) + kCrLf + kCrLf +
+                kChooseFolder,
+            "Destination Missing", MessageLook::Exclamation};
 }
 
 ImportMessage NothingSelectedMessage(bool clearAfter)

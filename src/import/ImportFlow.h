@@ -21,6 +21,16 @@ std::vector<std::string> PictureFolderItems(const std::vector<std::string>& pict
 // "All Folders"); empty when `index` is out of range.
 std::vector<std::string> ChosenFolders(const std::vector<std::string>& pictureFolders, int index);
 
+// An item of the medium list: "a: EOS DIGITAL".
+std::string MediumChoiceText(char letter, const std::string& name);
+// The line that names the medium the window reads: drive, name (its folder
+// when it has none) and host folder.
+std::string MediumLabelText(const std::string& drive, const std::string& name, const std::string& hostRoot);
+// The folders above a program folder, nearest first, down to its drive's
+// root ("C:\a\b" -> "C:\a\", "C:\"): where the user is left when the
+// pictures folder is gone.
+std::vector<std::string> FoldersAbove(const std::string& folder);
+
 // A file of the medium: its folder (program path) and bare name.
 struct MediumFile {
     std::string folder;
@@ -79,6 +89,10 @@ struct CopyEnd {
 };
 CopyEnd AfterCopy(const CopyRun& run, CopyKind kind, bool clearAfter, const std::string& destinationFolder);
 
+// The pictures folder cannot be shown when the window opens.
+ImportMessage PicturesFolderMissingMessage(const std::string& folder, int errorNumber);
+// "COPY!" into a destination that cannot be opened.
+ImportMessage DestinationMissingMessage(const std::string& folder, int errorNumber);
 // "COPY!" with nothing selected.
 ImportMessage NothingSelectedMessage(bool clearAfter);
 // "Copy All Files" on folders without a file.

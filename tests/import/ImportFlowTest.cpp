@@ -194,3 +194,32 @@ TEST(ClearMessages, WhatStaysIsNamedAndAnErrorComesFirst)
 
 }  // namespace
 }  // namespace snapwell
+
+namespace snapwell {
+namespace {
+
+TEST(MediumTexts, ChoiceLabelAndTheFoldersLeftWhenThePicturesFolderIsGone)
+{
+    EXPECT_EQ(MediumChoiceText('D', "EOS DIGITAL"), "d: EOS DIGITAL");
+    EXPECT_EQ(MediumLabelText("A:", "NIKON", "/media/ann/NIKON"), "Camera medium A: NIKON (/media/ann/NIKON)");
+    EXPECT_EQ(MediumLabelText("A:", "", "/tmp/card"), "Camera medium A: /tmp/card (/tmp/card)");
+    struct Case {
+        std::string folder;
+        std::vector<std::string> above;
+    } cases[] = {
+        {"C:\\Pics\\Trip", {"C:\\Pics\\", "C:\\"}},
+        {"C:\\Pics\\Trip\\", {"C:\\Pics\\", "C:\\"}},
+        {"C:\\Pics", {"C:\\"}},
+        {"C:\\", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FoldersAbove(c.folder), c.above) << c.folder;
+    const ImportMessage gone = PicturesFolderMissingMessage("C:\\Pics", 76);
+    EXPECT_EQ(gone.text, "The pictures folder C:\\Pics cannot be opened: Path not found (error 76).\r\n\r\nChoose the "
+                         "folder to copy into on the right, or make one with \"Create New Folder\".");
+    EXPECT_EQ(gone.title, "Pictures Folder Missing");
+    EXPECT_EQ(DestinationMissingMessage("C:\\Gone", 76).title, "Destination Missing");
+}
+
+}  // namespace
+}  // namespace snapwell

@@ -244,8 +244,12 @@ TEST(ImportMedium, PicturesThatArriveAreMarkedAtOnceAndPlusAllLeavesThemOut)
     all->click();
     all->click();
     EXPECT_EQ(list->SelectedNames(), QStringList{"101CANON\\IMG_0003.JPG"});
-    // A fresh look at the destination agrees.
+    // A fresh look at the destination agrees, also after the preview
+    // narrowed the list for a moment.
     list->Refresh();
+    EXPECT_EQ(Card::Marks(list), (std::vector<bool>{true, true, false}));
+    t.Control<QPushButton>(f, "Preview")->click();
+    ASSERT_TRUE(t.w.ctx->windows.Find<From411Preview>());
     EXPECT_EQ(Card::Marks(list), (std::vector<bool>{true, true, false}));
 }
 
