@@ -14,7 +14,8 @@ if [ "${1:-}" = "--tests" ]; then
     PACKAGES="$PACKAGES googletest libgtest-dev libgmock-dev libbenchmark-dev
 poppler-utils curl clang libclang-rt-dev chromium
 cups printer-driver-cups-pdf
-dpkg-dev binutils desktop-file-utils appstream x11-utils"
+dpkg-dev binutils desktop-file-utils appstream x11-utils
+at-spi2-core python3-dbus python3-gi"
 fi
 
 missing=""

@@ -170,8 +170,24 @@ int main(int argc, char** argv)
     ctx.windows.Unload<FormConnection>();
     ctx.windows.Unload<FormOptions>();
 
+    // The import window on a card as cameras write it today: two DCIM
+    // folders, the first pictures imported earlier under other names.
+    const QString card = root.path() + "/EOS_DIGITAL";
+    for (int n = 1; n <= 20; ++n) {
+        const QString folder = card + (n <= 12 ? "/DCIM/100CANON" : "/DCIM/101CANON");
+        QDir().mkpath(folder);
+        QFile::copy(a + QString("/MVC-%1F.JPG").arg(n, 3, 10, QLatin1Char('0')),
+                    folder + QString("/IMG_%1.JPG").arg(n, 4, 10, QLatin1Char('0')));
+    }
+    const Drives floppyDrives = ctx.fs.drives();
+    ctx.fs.setDrives(Drives(std::map<char, std::string>{{'A', card.toStdString()}, {'C', c.toStdString()}, {'Z', "/"}}));
     auto* floppy = ctx.windows.Show<FormFloppy>();
+    floppy->File1List()->scrollToBottom();  // the last imported ones and the new ones
     ok = Save(floppy, out + "/import.png") && ok;
+    ctx.windows.Unload<FormFloppy>();
+    ctx.fs.setDrives(floppyDrives);
+
+    floppy = ctx.windows.Show<FormFloppy>();
     floppy->findChild<QPushButton*>("Preview")->click();
     ok = Save(ctx.windows.Find<From411Preview>(), out + "/preview.png") && ok;
     ctx.windows.Unload<From411Preview>();
