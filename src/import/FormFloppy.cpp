@@ -44,6 +44,7 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kDefaultPattern = QStringLiteral("*.jpg;*.mpg");
 const QString kAlreadyImported = QStringLiteral("already imported");
+
 // The picture of the preview button: three small framed pictures.
 QIcon PreviewIcon()
 {
