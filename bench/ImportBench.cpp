@@ -164,8 +164,12 @@ void ImportCopy(benchmark::State& state, const QString& medium)
 {
     World w(medium);
     const QString pics = CorpusRoot() + "/c/Pics";
+    // Pictures left by an earlier run would open the window with them
+    // marked as imported and nothing selected.
+    EmptyFolder(pics);
     auto* floppy = w.ctx.windows.Load<FormFloppy>();
     auto* copy = floppy->findChild<QPushButton*>("Command2");
+    const qsizetype expected = QDir(medium).entryList({"*.jpg", "*.mpg"}, QDir::Files).size();
     for (auto _ : state) {
         state.PauseTiming();
         EmptyFolder(pics);
@@ -175,6 +179,10 @@ void ImportCopy(benchmark::State& state, const QString& medium)
         // (processEvents with a time limit would not wait, and spin beside the job.)
         while (floppy->IsImportRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.PauseTiming();
+        if (QDir(pics).entryList(QDir::Files).size() != expected)
+            state.SkipWithError("not every picture arrived");
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * BytesOf(medium, {"*.jpg", "*.mpg"}));
 }

@@ -1,5 +1,7 @@
 #include "import/ImportJob.h"
 
+#include <chrono>
+#include <future>
 #include <optional>
 #include <set>
 
@@ -47,39 +49,82 @@ void ImportJob::Run()
         report.staleRemoved += m_fs.RemoveStaleCopies(folder);
 
     std::vector<std::optional<FileSystem::StagedCopy>> staged(m_steps.size());
-    std::uint64_t bytesBefore = 0;
+    std::uint64_t bytesDone = 0;
     int filesDone = 0;
-    emit Progress(0, total, 0, bytesTotal);
+    // A progress report makes the window lay out its texts again: a few a
+    // second are enough to look live, and leave the cores to the copy.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kProgressEvery = std::chrono::milliseconds(100);
+    Clock::time_point lastProgress;
+    auto progress = [&] {
+        lastProgress = Clock::now();
+        emit Progress(filesDone, total, bytesDone, bytesTotal);
+    };
+    progress();
+
+    // Each copy is compared with its source on a second thread while this
+    // one copies the next file, so the two cores share the work; one check
+    // runs at a time and is collected before the next one starts.
+    FileSystem::CompareBuffers buffers;
+    std::future<Error> checking;
+    std::size_t checked = 0;
+    auto collectCheck = [&] {
+        if (!checking.valid())
+            return;
+        const Error e = checking.get();
+        const int index = static_cast<int>(checked);
+        if (!e) {
+            ++filesDone;
+            progress();
+            emit FileDone(index);
+            return;
+        }
+        staged[checked].reset();
+        report.files[checked].outcome = Outcome::Failed;
+        report.files[checked].error = e;
+        emit FileFailed(index, Q(e.detail));
+    };
+
     for (std::size_t i = 0; i < m_steps.size(); ++i) {
         if (IsCancelled())
             break;
         const CopyStep& step = m_steps[i];
+        const int index = static_cast<int>(i);
+        if (m_copyHook)
+            m_copyHook(index, 0);
+        const std::uint64_t bytesBefore = bytesDone;
         auto copy = m_fs.StageCopy(step.source, step.destination, [&](std::uint64_t done, std::uint64_t) {
-            emit Progress(filesDone, total, bytesBefore + done, bytesTotal);
+            if (m_copyHook)
+                m_copyHook(index, done);
+            bytesDone = bytesBefore + done;
+            if (Clock::now() - lastProgress >= kProgressEvery)
+                progress();
             return !IsCancelled();
         });
+        collectCheck();
         ImportFileResult& r = report.files[i];
         if (copy) {
-            staged[i] = *copy;
-            ++filesDone;
-            bytesBefore += m_fs.FileSize(step.source);
-            emit Progress(filesDone, total, bytesBefore, bytesTotal);
-            emit FileDone(static_cast<int>(i));
+            staged[i] = std::move(copy.value());
+            checked = i;
+            checking = std::async(std::launch::async | std::launch::deferred,
+                                  [this, &s = *staged[i], &buffers] { return m_fs.CheckStaged(s, buffers); });
             continue;
         }
+        bytesDone = bytesBefore;
         if (IsCancelled()) {
             r.outcome = Outcome::Cancelled;
             break;
         }
         r.outcome = Outcome::Failed;
         r.error = copy.error();
-        emit FileFailed(static_cast<int>(i), Q(copy.error().detail));
+        emit FileFailed(index, Q(copy.error().detail));
         // One missing file means the medium went away: the rest would fail too.
         if (MediumGone(step, copy.error())) {
             report.mediumGone = true;
             break;
         }
     }
+    collectCheck();
     report.cancelled = IsCancelled();
     for (auto& r : report.files)
         if (report.cancelled && r.outcome == Outcome::NotReached)

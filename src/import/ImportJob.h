@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,9 @@
 
 // The import copy as a job (see platform/Job.h for how jobs run): every
 // file into a hidden temporary beside its destination, compared with its
-// source, all made durable with one sync, then moved into place (a
-// replaced picture whose bytes differ goes to the trash first).
+// source (on a second thread while the next file copies), all made durable
+// with one sync, then moved into place (a replaced picture whose bytes
+// differ goes to the trash first).
 namespace snapwell {
 
 struct ImportFileResult {
@@ -49,8 +51,18 @@ public:
     const std::vector<CopyStep>& steps() const { return m_steps; }
     void Run() override;
 
+    // For tests: runs on the job's thread as file `index` starts (bytes 0)
+    // and after each chunk of it is written, so a test can act at an exact
+    // point of a copy. Set before the job starts.
+    using CopyHook = std::function<void(int index, std::uint64_t bytes)>;
+    void SetCopyHook(CopyHook hook) { m_copyHook = std::move(hook); }
+
 signals:
+    // Files done (copied and compared) and bytes copied: when the job starts,
+    // as each file ends, and a few times a second while a file copies.
     void Progress(int filesDone, int filesTotal, quint64 bytesDone, quint64 bytesTotal);
+    // File `index` is copied and compared with its source; the copy of the
+    // next file may have begun.
     void FileDone(int index);
     void FileFailed(int index, const QString& reason);
     void Finished(const snapwell::ImportReport& report);
@@ -61,6 +73,7 @@ private:
     const FileSystem m_fs;
     const std::vector<CopyStep> m_steps;
     const std::string m_sourceFolder;
+    CopyHook m_copyHook;
 };
 
 }  // namespace snapwell

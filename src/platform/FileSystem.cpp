@@ -11,7 +11,6 @@
 #include <optional>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -181,18 +180,119 @@ std::uint64_t FileSystem::FileSize(const std::string& path) const
     return host && ::stat(host->c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
-Error FileSystem::DeleteFile(const std::string& path) const
+namespace {
+
+// The host path of a program path and what lstat (stat when `follow`) says of it.
+struct HostFile {
+    std::string path;
+    struct stat st {};
+};
+
+Result<HostFile> StatHost(const Drives& drives, const std::string& path, bool follow)
 {
-    auto host = m_drives.ToHost(path);
+    auto host = drives.ToHost(path);
     if (!host)
         return host.error();
-    struct stat st {};
-    if (::lstat(host->c_str(), &st) != 0)
-        return Errno(*host);
-    if (S_ISDIR(st.st_mode))
-        return Error{err::kPathFileAccess, *host + " is a folder"};
-    if (::unlink(host->c_str()) != 0)
-        return Errno(*host);
+    HostFile f{*host};
+    if ((follow ? ::stat(f.path.c_str(), &f.st) : ::lstat(f.path.c_str(), &f.st)) != 0)
+        return Errno(f.path);
+    return f;
+}
+
+const char kCopyPrefix[] = ".snapwell-copy-";
+constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
+
+// Copies every byte of `in` into `out`: in the kernel where the file
+// systems allow it (no trip through our buffer), read and write otherwise.
+// `progress` hears of each chunk; false from it cancels.
+Error CopyData(int in, int out, std::uint64_t total, const std::string& from, const std::string& to,
+               const CopyProgress& progress)
+{
+    std::uint64_t done = 0;
+    bool kernelCopy = true;
+    std::vector<char> buf;
+    for (;;) {
+        ssize_t n;
+        if (kernelCopy) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, kCopyChunk, 0);
+            if (n < 0 && done == 0 &&
+                (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF)) {
+                kernelCopy = false;
+                continue;
+            }
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return Errno(to);
+            }
+        } else {
+            if (buf.empty())
+                buf.resize(kCopyChunk);
+            n = ::read(in, buf.data(), buf.size());
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return Errno(from);
+            }
+            if (n > 0 && !WriteAll(out, buf.data(), static_cast<std::size_t>(n)))
+                return Errno(to);
+        }
+        if (n == 0)
+            return {};
+        done += static_cast<std::uint64_t>(n);
+        if (progress && !progress(done, total))
+            return Error{err::kPathFileAccess, "copy cancelled"};
+    }
+}
+
+// Gives the copy its source's mode and times.
+Error KeepModeAndTimes(int out, const struct stat& source, const std::string& to)
+{
+    ::fchmod(out, source.st_mode & 0777);
+    const struct timespec times[2] = {source.st_atim, source.st_mtim};
+    return ::futimens(out, times) == 0 ? Error{} : Errno(to);
+}
+
+// True when the two open files hold the same bytes, read with pread into
+// two buffers that stay in the processor's cache. Read this way, a file
+// whose pages are in the page cache (a copy just written, a source just
+// read) costs no disk or medium reads; only pages the cache no longer holds
+// are read from the device, which is then what the check compares.
+// (Mapping the files was five times slower: page tables built and torn
+// down for every file.)
+bool SameBytes(int a, int b, FileSystem::CompareBuffers& buffers)
+{
+    struct stat sa {}, sb {};
+    if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0 || sa.st_size != sb.st_size)
+        return false;
+    constexpr std::size_t kBuffer = std::size_t{256} << 10;
+    buffers.a.resize(kBuffer);
+    buffers.b.resize(kBuffer);
+    const auto size = static_cast<std::uint64_t>(sa.st_size);
+    for (std::uint64_t at = 0; at < size;) {
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kBuffer, size - at));
+        const ssize_t na = ::pread(a, buffers.a.data(), want, static_cast<off_t>(at));
+        const ssize_t nb = na > 0 ? ::pread(b, buffers.b.data(), static_cast<std::size_t>(na), static_cast<off_t>(at)) : -1;
+        if (na < 0 && errno == EINTR)
+            continue;
+        if (na <= 0 || nb != na || std::memcmp(buffers.a.data(), buffers.b.data(), static_cast<std::size_t>(na)) != 0)
+            return false;
+        at += static_cast<std::uint64_t>(na);
+    }
+    return true;
+}
+
+}  // namespace
+
+Error FileSystem::DeleteFile(const std::string& path) const
+{
+    auto f = StatHost(m_drives, path, false);
+    if (!f)
+        return f.error();
+    if (S_ISDIR(f->st.st_mode))
+        return Error{err::kPathFileAccess, f->path + " is a folder"};
+    if (::unlink(f->path.c_str()) != 0)
+        return Errno(f->path);
     return {};
 }
 
@@ -218,199 +318,98 @@ Error FileSystem::RemoveFolder(const std::string& path) const
 
 Error FileSystem::SetNormalAttributes(const std::string& path) const
 {
-    auto host = m_drives.ToHost(path);
-    if (!host)
-        return host.error();
-    struct stat st {};
-    if (::stat(host->c_str(), &st) != 0)
-        return Errno(*host);
-    if (::chmod(host->c_str(), (st.st_mode & 07777) | S_IWUSR) != 0)
-        return Errno(*host);
+    auto f = StatHost(m_drives, path, true);
+    if (!f)
+        return f.error();
+    if (::chmod(f->path.c_str(), (f->st.st_mode & 07777) | S_IWUSR) != 0)
+        return Errno(f->path);
     return {};
 }
 
 Error FileSystem::RenameNoReplace(const std::string& from, const std::string& to) const
 {
-    auto hf = m_drives.ToHost(from);
+    auto hf = StatHost(m_drives, from, false);
     if (!hf)
         return hf.error();
     auto ht = m_drives.ToHost(to);
     if (!ht)
         return ht.error();
-    struct stat st {};
-    if (::lstat(hf->c_str(), &st) != 0)
-        return Errno(*hf);
-    const int r = RenameNoReplaceHost(hf->c_str(), ht->c_str());
+    const int r = RenameNoReplaceHost(hf->path.c_str(), ht->c_str());
     if (r == 0)
         return {};
     if (r == -1)
         return errno == EEXIST ? Error{err::kFileExists, *ht + " exists"} : Errno(*ht);
     // Neither renameat2 nor hard links (FAT through FUSE): create the target
     // exclusively, copy, then remove the source. Folders cannot go this way.
-    if (S_ISDIR(st.st_mode))
+    if (S_ISDIR(hf->st.st_mode))
         return Error{err::kPathFileAccess, "cannot rename folder on this file system"};
-    const int out = ::open(ht->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
+    const int out = ::open(ht->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, hf->st.st_mode & 0777);
     if (out < 0)
         return errno == EEXIST ? Error{err::kFileExists, *ht + " exists"} : Errno(*ht);
-    const int in = ::open(hf->c_str(), O_RDONLY | O_CLOEXEC);
-    bool ok = in >= 0;
-    std::vector<char> buf(1 << 20);
-    while (ok) {
-        const ssize_t n = ::read(in, buf.data(), buf.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        ok = WriteAll(out, buf.data(), static_cast<std::size_t>(n));
-    }
-    Error e = ok ? Error{} : Errno(*ht);
+    const int in = ::open(hf->path.c_str(), O_RDONLY | O_CLOEXEC);
+    Error e = in < 0 ? Errno(hf->path)
+                     : CopyData(in, out, static_cast<std::uint64_t>(hf->st.st_size), hf->path, *ht, {});
     if (in >= 0)
         ::close(in);
-    if (ok && ::fsync(out) != 0)
-        e = Errno(*ht), ok = false;
+    if (!e)
+        e = KeepModeAndTimes(out, hf->st, *ht);
+    if (!e && ::fsync(out) != 0)
+        e = Errno(*ht);
     ::close(out);
-    if (!ok) {
+    if (e) {
         ::unlink(ht->c_str());
         return e;
     }
-    struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ::utimensat(AT_FDCWD, ht->c_str(), times, 0);
-    ::unlink(hf->c_str());
+    ::unlink(hf->path.c_str());
     return {};
 }
 
 namespace {
 
-const char kCopyPrefix[] = ".snapwell-copy-";
-
-// True when the two open files hold the same bytes. Both are mapped and
-// compared in place: just written or just read, their pages are in the
-// page cache, so this reads nothing from the disk or the medium again.
-bool SameBytes(int a, int b)
-{
-    struct stat sa {}, sb {};
-    if (::fstat(a, &sa) != 0 || ::fstat(b, &sb) != 0 || sa.st_size != sb.st_size)
-        return false;
-    const auto size = static_cast<std::uint64_t>(sa.st_size);
-    constexpr std::uint64_t kWindow = std::uint64_t{64} << 20;
-    for (std::uint64_t at = 0; at < size; at += kWindow) {
-        const auto len = static_cast<std::size_t>(std::min(kWindow, size - at));
-        void* ma = ::mmap(nullptr, len, PROT_READ, MAP_SHARED | MAP_POPULATE, a, static_cast<off_t>(at));
-        void* mb = ma == MAP_FAILED
-                       ? MAP_FAILED
-                       : ::mmap(nullptr, len, PROT_READ, MAP_SHARED | MAP_POPULATE, b, static_cast<off_t>(at));
-        bool same;
-        if (ma != MAP_FAILED && mb != MAP_FAILED) {
-            same = std::memcmp(ma, mb, len) == 0;
-        } else {
-            // A file system that cannot map: read both.
-            std::vector<char> ba(1 << 20), bb(1 << 20);
-            same = true;
-            for (std::size_t off = 0; same && off < len;) {
-                const std::size_t want = std::min(ba.size(), len - off);
-                const ssize_t na = ::pread(a, ba.data(), want, static_cast<off_t>(at + off));
-                const ssize_t nb = ::pread(b, bb.data(), want, static_cast<off_t>(at + off));
-                same = na > 0 && na == nb && std::memcmp(ba.data(), bb.data(), static_cast<std::size_t>(na)) == 0;
-                off += same ? static_cast<std::size_t>(na) : 0;
-            }
-        }
-        if (ma != MAP_FAILED)
-            ::munmap(ma, len);
-        if (mb != MAP_FAILED)
-            ::munmap(mb, len);
-        if (!same)
-            return false;
-    }
-    return true;
-}
-
-// Copies host file `from` into a new temporary file in folder `dir`
-// (times and mode kept); fsync when `sync`; compares the copy with the
-// source when `verify`. Returns the temporary's host path.
-Result<std::string> CopyToTemporary(const std::string& from, const std::string& to, const std::string& dir,
-                                    const CopyProgress& progress, bool sync, bool verify = false)
+// Opens a host file to copy from: a regular file only.
+Result<int> OpenSource(const std::string& from, struct stat& st)
 {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return Errno(from);
-    struct stat st {};
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         Error e = S_ISREG(st.st_mode) ? Errno(from) : Error{err::kPathFileAccess, from + " is not a file"};
         ::close(in);
         return e;
     }
+#ifdef POSIX_FADV_SEQUENTIAL
+    ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
+#endif
+    return in;
+}
+
+// Copies the open source `in` (host file `from`, `st` its stat) into a new
+// hidden temporary file in folder `dir`, mode and times kept, and returns
+// the temporary's host path. `sync` makes it durable now; otherwise its
+// write-back only starts, so the disk works while the next files copy and
+// a later sync has little left to do.
+Result<std::string> CopyToTemporary(int in, const struct stat& st, const std::string& from, const std::string& to,
+                                    const std::string& dir, const CopyProgress& progress, bool sync)
+{
     // The process id in the name tells a stale temporary (its process is
     // gone) from one a running import still owns.
     std::string tmpl = dir + "/" + kCopyPrefix + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     const int out = ::mkostemp(name.data(), O_CLOEXEC);
-    if (out < 0) {
-        Error e = Errno(dir);
-        ::close(in);
-        return e;
-    }
+    if (out < 0)
+        return Errno(dir);
     const std::string tmp = name.data();
-    auto fail = [&](Error e) {
-        ::close(in);
-        ::close(out);
-        ::unlink(tmp.c_str());
-        return e;
-    };
-#ifdef POSIX_FADV_SEQUENTIAL
-    ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
-#endif
-    const std::uint64_t total = static_cast<std::uint64_t>(st.st_size);
-    std::uint64_t done = 0;
-    // In-kernel copy where the file systems allow it (no trip through our
-    // buffer); read and write otherwise.
-    bool kernelCopy = true;
-    std::vector<char> buf;
-    for (;;) {
-        ssize_t n;
-        if (kernelCopy) {
-            n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 20, 0);
-            if (n < 0 && done == 0 &&
-                (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF)) {
-                kernelCopy = false;
-                continue;
-            }
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return fail(Errno(to));
-            }
-        } else {
-            if (buf.empty())
-                buf.resize(1 << 20);
-            n = ::read(in, buf.data(), buf.size());
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                return fail(Errno(from));
-            }
-            if (n > 0 && !WriteAll(out, buf.data(), static_cast<std::size_t>(n)))
-                return fail(Errno(to));
-        }
-        if (n == 0)
-            break;
-        done += static_cast<std::uint64_t>(n);
-        if (progress && !progress(done, total))
-            return fail(Error{err::kPathFileAccess, "copy cancelled"});
-    }
-    ::fchmod(out, st.st_mode & 0777);
-    struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (::futimens(out, times) != 0)
-        return fail(Errno(to));
-    if (sync && ::fsync(out) != 0)
-        return fail(Errno(to));
-    if (verify && !SameBytes(in, out))
-        return fail(Error{err::kDeviceIo, to + ": the copy differs from " + from});
-    ::close(in);
-    if (::close(out) != 0) {
-        Error e = Errno(to);
+    Error e = CopyData(in, out, static_cast<std::uint64_t>(st.st_size), from, to, progress);
+    if (!e)
+        e = KeepModeAndTimes(out, st, to);
+    if (!e && sync && ::fsync(out) != 0)
+        e = Errno(to);
+    if (!e && !sync)
+        ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);  // errors come back from the sync
+    if (::close(out) != 0 && !e)
+        e = Errno(to);
+    if (e) {
         ::unlink(tmp.c_str());
         return e;
     }
@@ -432,6 +431,19 @@ std::string ProgramFolderOf(const std::string& path)
     return pos == std::string::npos ? std::string() : path.substr(0, pos + 1);
 }
 
+// Whether two host files hold the same bytes.
+bool SameHostContents(const std::string& a, const std::string& b, FileSystem::CompareBuffers& buffers)
+{
+    const int fa = ::open(a.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fb = ::open(b.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool same = fa >= 0 && fb >= 0 && SameBytes(fa, fb, buffers);
+    if (fa >= 0)
+        ::close(fa);
+    if (fb >= 0)
+        ::close(fb);
+    return same;
+}
+
 }  // namespace
 
 Error FileSystem::CopyReplacing(const std::string& from, const std::string& to, const CopyProgress& progress) const
@@ -442,8 +454,13 @@ Error FileSystem::CopyReplacing(const std::string& from, const std::string& to, 
     auto ht = m_drives.ToHost(to);
     if (!ht)
         return ht.error();
+    struct stat st {};
+    auto in = OpenSource(*hf, st);
+    if (!in)
+        return in.error();
     const std::string dir = DirOf(*ht);
-    auto tmp = CopyToTemporary(*hf, *ht, dir, progress, true);
+    auto tmp = CopyToTemporary(*in, st, *hf, *ht, dir, progress, true);
+    ::close(*in);
     if (!tmp)
         return tmp.error();
     if (::rename(tmp->c_str(), ht->c_str()) != 0) {
@@ -464,11 +481,39 @@ Result<FileSystem::StagedCopy> FileSystem::StageCopy(const std::string& from, co
     auto ht = m_drives.ToHost(to);
     if (!ht)
         return ht.error();
-    auto tmp = CopyToTemporary(*hf, *ht, DirOf(*ht), progress, false, true);
+    struct stat st {};
+    auto in = OpenSource(*hf, st);
+    if (!in)
+        return in.error();
+    // The check reads the source through this same descriptor: the file the
+    // copy read, even if its name went away since.
+    const OpenFile source(new int(*in), [](const int* fd) {
+        ::close(*fd);
+        delete fd;
+    });
+    auto tmp = CopyToTemporary(*in, st, *hf, *ht, DirOf(*ht), progress, false);
     if (!tmp)
         return tmp.error();
     const std::string name = tmp->substr(tmp->rfind('/') + 1);
-    return StagedCopy{ProgramFolderOf(to) + name, to};
+    return StagedCopy{ProgramFolderOf(to) + name, to, from, source};
+}
+
+Error FileSystem::CheckStaged(StagedCopy& staged, CompareBuffers& buffers) const
+{
+    auto tmp = m_drives.ToHost(staged.temporary);
+    if (!tmp)
+        return tmp.error();
+    const int copy = ::open(tmp->c_str(), O_RDONLY | O_CLOEXEC);
+    const bool same = copy >= 0 && staged.sourceFile && SameBytes(*staged.sourceFile, copy, buffers);
+    if (copy >= 0)
+        ::close(copy);
+    staged.sourceFile.reset();
+    if (!same) {
+        ::unlink(tmp->c_str());
+        return Error{err::kDeviceIo, staged.destination + ": the copy differs from " + staged.source};
+    }
+    staged.checked = true;
+    return {};
 }
 
 Error FileSystem::SyncFileSystem(const std::string& folder) const
@@ -493,6 +538,11 @@ Error FileSystem::CommitStaged(const StagedCopy& staged) const
     auto ht = m_drives.ToHost(staged.destination);
     if (!ht)
         return ht.error();
+    // Only a copy known to hold its source's bytes may take the name.
+    if (!staged.checked) {
+        ::unlink(tmp->c_str());
+        return Error{err::kDeviceIo, staged.destination + ": the copy was never compared with its source"};
+    }
     if (::rename(tmp->c_str(), ht->c_str()) != 0) {
         Error e = Errno(*ht);
         ::unlink(tmp->c_str());
@@ -515,6 +565,7 @@ Error FileSystem::SyncFolder(const std::string& folder) const
     SyncHostFolder(StripSlash(*host));
     return {};
 }
+
 
 int FileSystem::RemoveStaleCopies(const std::string& folder) const
 {
@@ -698,16 +749,8 @@ bool FileSystem::SameContents(const std::string& a, const std::string& b) const
 {
     auto ha = m_drives.ToHost(a);
     auto hb = m_drives.ToHost(b);
-    if (!ha || !hb)
-        return false;
-    const int fa = ::open(ha->c_str(), O_RDONLY | O_CLOEXEC);
-    const int fb = ::open(hb->c_str(), O_RDONLY | O_CLOEXEC);
-    const bool same = fa >= 0 && fb >= 0 && SameBytes(fa, fb);
-    if (fa >= 0)
-        ::close(fa);
-    if (fb >= 0)
-        ::close(fb);
-    return same;
+    CompareBuffers buffers;
+    return ha && hb && SameHostContents(*ha, *hb, buffers);
 }
 
 FileTime FileSystem::ReadLastWriteTime(const std::string& path) const

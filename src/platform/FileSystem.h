@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct DirEntry {
     std::uint64_t size = 0;
     FileTime lastWrite = 0;
 };
+
+// An open host file, closed when its last holder lets go.
+using OpenFile = std::shared_ptr<const int>;
 
 // Progress of a copy: bytes done / total. Return false to cancel.
 using CopyProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
@@ -65,18 +69,28 @@ public:
     // `to` as it was. `progress` is called while copying.
     Error CopyReplacing(const std::string& from, const std::string& to, const CopyProgress& progress = {}) const;
     // The same copy for many files at once, made durable with one sync:
-    // StageCopy writes a hidden temporary file beside `to` (times kept, not
-    // yet synced) and compares it byte for byte with the source (from the
-    // page cache, so the check costs no disk reads); a copy that differs
-    // fails with 57. SyncFileSystem makes everything written to the file
-    // system of a folder durable; CommitStaged moves a staged copy over its
-    // destination (replacing it); SyncFolder makes the renames durable.
+    // StageCopy writes a hidden temporary file beside `to` (times kept,
+    // write-back started, not yet synced); CheckStaged compares it byte for
+    // byte with its source and removes it when it differs (57); only a
+    // checked copy may be committed. SyncFileSystem makes everything written
+    // to the file system of a folder durable; CommitStaged moves a staged
+    // copy over its destination (replacing it); SyncFolder makes the renames
+    // durable.
     struct StagedCopy {
         std::string temporary;    // program path of the hidden temporary file
         std::string destination;  // program path
+        std::string source;       // program path
+        OpenFile sourceFile;      // the source as the copy read it, until checked
+        bool checked = false;     // compared equal with the source
+    };
+    // Read buffers for comparing files, kept by a caller that compares many
+    // so they are allocated once. One comparison at a time per object.
+    struct CompareBuffers {
+        std::vector<char> a, b;
     };
     Result<StagedCopy> StageCopy(const std::string& from, const std::string& to,
                                  const CopyProgress& progress = {}) const;
+    Error CheckStaged(StagedCopy& staged, CompareBuffers& buffers) const;
     Error SyncFileSystem(const std::string& folder) const;
     Error CommitStaged(const StagedCopy& staged) const;
     void DiscardStaged(const StagedCopy& staged) const;

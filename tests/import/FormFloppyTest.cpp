@@ -99,8 +99,8 @@ struct Floppy {
         EXPECT_FALSE(f->IsImportRunning());
         EXPECT_FALSE(f->findChild<QProgressDialog*>("ImportProgress"));
     }
-    // Runs `hook` on the job's thread after file `index` of the next copy is
-    // done, before the next file starts: a deterministic mid-run event.
+    // Runs `hook` on the job's thread once file `index` of the next copy is
+    // copied and compared (the next file may already be on its way).
     void AfterFile(FormFloppy* f, int index, std::function<void(ImportJob*)> hook)
     {
         QObject::connect(f, &FormFloppy::ImportStarted, f, [index, hook](ImportJob* job) {
@@ -110,13 +110,12 @@ struct Floppy {
             }, Qt::DirectConnection);
         }, Qt::SingleShotConnection);
     }
-    // Runs `hook` on the job's thread at each progress report of the next copy.
-    void OnProgress(FormFloppy* f, std::function<void(ImportJob*, int files, quint64 bytes)> hook)
+    // Runs `hook` on the job's thread as each file of the next copy starts
+    // (bytes 0) and after each chunk of it: a deterministic point mid-run.
+    void AtCopy(FormFloppy* f, std::function<void(ImportJob*, int index, std::uint64_t bytes)> hook)
     {
         QObject::connect(f, &FormFloppy::ImportStarted, f, [hook](ImportJob* job) {
-            QObject::connect(job, &ImportJob::Progress, job, [job, hook](int files, int, quint64 bytes, quint64) {
-                hook(job, files, bytes);
-            }, Qt::DirectConnection);
+            job->SetCopyHook([job, hook](int index, std::uint64_t bytes) { hook(job, index, bytes); });
         }, Qt::SingleShotConnection);
     }
     QStringList Critical() const
@@ -610,8 +609,8 @@ TEST(FormFloppy, CancelStopsTheWholeJobKeepsWhatArrivedAndLeavesNoTemporary)
     FormFloppy* f = t.Open();
     t.Control<QCheckBox>(f, "chkDelafterCopy")->setChecked(true);
     // The user presses Cancel while the second file is on its way.
-    t.OnProgress(f, [](ImportJob* job, int files, quint64 bytes) {
-        if (files == 1 && bytes > (4u << 20))
+    t.AtCopy(f, [](ImportJob* job, int index, std::uint64_t bytes) {
+        if (index == 1 && bytes >= (1u << 20))
             job->Cancel();
     });
     t.w.prompter.QueueInput("Trip");
@@ -654,8 +653,8 @@ TEST(FormFloppy, ACopyThatDiffersIsNamedAndItsPictureStaysOnTheMedium)
     t.Control<QCheckBox>(f, "chkDelafterCopy")->setChecked(true);
     // The card gives other bytes while the second picture is read.
     const QString second = t.A("MVC-002F.JPG");
-    t.OnProgress(f, [second, changed = std::make_shared<bool>(false)](ImportJob*, int files, quint64 bytes) {
-        if (!*changed && files == 1 && bytes > (1 << 20)) {
+    t.AtCopy(f, [second, changed = std::make_shared<bool>(false)](ImportJob*, int index, std::uint64_t bytes) {
+        if (!*changed && index == 1 && bytes >= (1u << 20)) {
             *changed = true;
             QFile src(second);
             if (src.open(QIODevice::ReadWrite))
@@ -698,7 +697,10 @@ TEST(FormFloppy, MediumGoneMidRunStopsAndNamesTheFilesNotCopiedInOneMessage)
     FormFloppy* f = t.Open();
     t.Control<QCheckBox>(f, "chkDelafterCopy")->setChecked(true);
     const QString medium = t.w.HostA();
-    t.AfterFile(f, 0, [medium](ImportJob*) { QDir(medium).removeRecursively(); });
+    t.AtCopy(f, [medium](ImportJob*, int index, std::uint64_t bytes) {
+        if (index == 1 && bytes == 0)
+            QDir(medium).removeRecursively();
+    });
     t.w.prompter.QueueInput("Trip");
     t.Click(f, "Command2");
 

@@ -273,22 +273,57 @@ TEST(FileSystemStagedCopy, ACopyThatDiffersFromItsSourceFailsAndLeavesNothing)
 {
     Fs f;
     f.Write("src/a.jpg", QByteArray(3 << 20, 'a'));
+    f.Write("src/b.jpg", QByteArray(3 << 20, 'b'));
     QDir().mkpath(QString::fromStdString(f.Host("dst")));
-    // The source changes while it is copied (a flaky card reads other bytes).
-    bool changed = false;
-    auto staged = f.fs.StageCopy("C:\\src\\a.jpg", "C:\\dst\\a.jpg", [&](std::uint64_t done, std::uint64_t) {
-        if (!changed && done >= (1 << 20)) {
-            QFile src(QString::fromStdString(f.Host("src/a.jpg")));
-            src.open(QIODevice::ReadWrite);
-            src.write("changed");
-            changed = true;
-        }
-        return true;
-    });
-    ASSERT_TRUE(changed);
-    ASSERT_FALSE(staged.ok());
-    EXPECT_EQ(staged.error().number, err::kDeviceIo);
-    EXPECT_TRUE(QDir(QString::fromStdString(f.Host("dst"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    FileSystem::CompareBuffers buffers;
+    // The source changes while it is copied (a flaky card reads other bytes),
+    // in a part already copied: at its start, and across two read buffers.
+    const std::pair<const char*, qint64> cases[] = {{"a", 0}, {"b", (1 << 20) - 2}};
+    for (const auto& [name, at] : cases) {
+        const std::string src = std::string("src/") + name + ".jpg";
+        bool changed = false;
+        auto staged = f.fs.StageCopy("C:\\src\\" + std::string(name) + ".jpg", "C:\\dst\\" + std::string(name) + ".jpg",
+                                     [&](std::uint64_t done, std::uint64_t) {
+                                         if (!changed && done >= (1 << 20)) {
+                                             QFile file(QString::fromStdString(f.Host(src.c_str())));
+                                             file.open(QIODevice::ReadWrite);
+                                             file.seek(at);
+                                             file.write("other");
+                                             changed = true;
+                                         }
+                                         return true;
+                                     });
+        ASSERT_TRUE(changed);
+        ASSERT_TRUE(staged.ok()) << name;
+        FileSystem::StagedCopy copy = staged.value();
+        EXPECT_EQ(f.fs.CheckStaged(copy, buffers).number, err::kDeviceIo) << name;
+        EXPECT_FALSE(copy.checked);
+        // Even when asked, a copy that did not compare equal never takes the name.
+        EXPECT_EQ(f.fs.CommitStaged(copy).number, err::kDeviceIo) << name;
+        EXPECT_TRUE(QDir(QString::fromStdString(f.Host("dst"))).entryList(QDir::Files | QDir::Hidden).isEmpty()) << name;
+    }
+}
+
+TEST(FileSystemStagedCopy, OnlyACheckedCopyIsCommittedAndTheCheckReadsTheFileTheCopyRead)
+{
+    Fs f;
+    f.Write("src/a.jpg", QByteArray(1 << 20, 'a'));
+    f.Write("src/b.jpg", QByteArray(1 << 20, 'b'));
+    QDir().mkpath(QString::fromStdString(f.Host("dst")));
+    auto a = f.fs.StageCopy("C:\\src\\a.jpg", "C:\\dst\\a.jpg");
+    auto b = f.fs.StageCopy("C:\\src\\b.jpg", "C:\\dst\\b.jpg");
+    ASSERT_TRUE(a.ok() && b.ok());
+    // Never compared: refused, and the temporary goes.
+    EXPECT_EQ(f.fs.CommitStaged(*a).number, err::kDeviceIo);
+    EXPECT_FALSE(f.fs.Exists("C:\\dst\\a.jpg"));
+    // The card is pulled after the copy: the check still reads what the copy read.
+    QFile::remove(QString::fromStdString(f.Host("src/b.jpg")));
+    FileSystem::StagedCopy copy = b.value();
+    FileSystem::CompareBuffers buffers;
+    EXPECT_FALSE(f.fs.CheckStaged(copy, buffers));
+    EXPECT_FALSE(f.fs.CommitStaged(copy));
+    EXPECT_EQ(f.Read("dst/b.jpg"), QByteArray(1 << 20, 'b'));
+    EXPECT_EQ(QDir(QString::fromStdString(f.Host("dst"))).entryList(QDir::Files | QDir::Hidden), QStringList{"b.jpg"});
 }
 
 TEST(FileSystemStagedCopy, StagesHiddenBesideAndCommitsOrDiscards)
@@ -309,7 +344,10 @@ TEST(FileSystemStagedCopy, StagesHiddenBesideAndCommitsOrDiscards)
     EXPECT_TRUE(QString::fromStdString(a->temporary).startsWith("C:\\dst\\."));
     EXPECT_FALSE(f.fs.SyncFileSystem("C:\\dst"));
 
-    EXPECT_FALSE(f.fs.CommitStaged(*a));
+    FileSystem::StagedCopy checkedA = a.value();
+    FileSystem::CompareBuffers buffers;
+    EXPECT_FALSE(f.fs.CheckStaged(checkedA, buffers));
+    EXPECT_FALSE(f.fs.CommitStaged(checkedA));
     f.fs.DiscardStaged(*b);
     EXPECT_FALSE(f.fs.SyncFolder("C:\\dst"));
     EXPECT_EQ(f.Read("dst/a.jpg"), QByteArray(2 << 20, 'a'));
