@@ -446,56 +446,65 @@ bool SameHostContents(const std::string& a, const std::string& b, FileSystem::Co
 
 }  // namespace
 
-Error FileSystem::CopyReplacing(const std::string& from, const std::string& to, const CopyProgress& progress) const
+namespace {
+
+// A copy of program path `from` in a hidden temporary beside program path
+// `to`, made by CopyToTemporary, with the source still open.
+struct CopyBeside {
+    std::string temporary;    // host path
+    std::string destination;  // host path
+    OpenFile source;
+};
+
+Result<CopyBeside> CopyNextTo(const Drives& drives, const std::string& from, const std::string& to,
+                              const CopyProgress& progress, bool sync)
 {
-    auto hf = m_drives.ToHost(from);
+    auto hf = drives.ToHost(from);
     if (!hf)
         return hf.error();
-    auto ht = m_drives.ToHost(to);
+    auto ht = drives.ToHost(to);
     if (!ht)
         return ht.error();
     struct stat st {};
     auto in = OpenSource(*hf, st);
     if (!in)
         return in.error();
-    const std::string dir = DirOf(*ht);
-    auto tmp = CopyToTemporary(*in, st, *hf, *ht, dir, progress, true);
-    ::close(*in);
+    const OpenFile source(new int(*in), [](const int* fd) {
+        ::close(*fd);
+        delete fd;
+    });
+    auto tmp = CopyToTemporary(*in, st, *hf, *ht, DirOf(*ht), progress, sync);
     if (!tmp)
         return tmp.error();
-    if (::rename(tmp->c_str(), ht->c_str()) != 0) {
-        Error e = Errno(*ht);
-        ::unlink(tmp->c_str());
+    return CopyBeside{*tmp, *ht, source};
+}
+
+}  // namespace
+
+Error FileSystem::CopyReplacing(const std::string& from, const std::string& to, const CopyProgress& progress) const
+{
+    auto copy = CopyNextTo(m_drives, from, to, progress, true);
+    if (!copy)
+        return copy.error();
+    if (::rename(copy->temporary.c_str(), copy->destination.c_str()) != 0) {
+        Error e = Errno(copy->destination);
+        ::unlink(copy->temporary.c_str());
         return e;
     }
-    SyncHostFolder(dir);
+    SyncHostFolder(DirOf(copy->destination));
     return {};
 }
 
 Result<FileSystem::StagedCopy> FileSystem::StageCopy(const std::string& from, const std::string& to,
                                                      const CopyProgress& progress) const
 {
-    auto hf = m_drives.ToHost(from);
-    if (!hf)
-        return hf.error();
-    auto ht = m_drives.ToHost(to);
-    if (!ht)
-        return ht.error();
-    struct stat st {};
-    auto in = OpenSource(*hf, st);
-    if (!in)
-        return in.error();
-    // The check reads the source through this same descriptor: the file the
-    // copy read, even if its name went away since.
-    const OpenFile source(new int(*in), [](const int* fd) {
-        ::close(*fd);
-        delete fd;
-    });
-    auto tmp = CopyToTemporary(*in, st, *hf, *ht, DirOf(*ht), progress, false);
-    if (!tmp)
-        return tmp.error();
-    const std::string name = tmp->substr(tmp->rfind('/') + 1);
-    return StagedCopy{ProgramFolderOf(to) + name, to, from, source};
+    auto copy = CopyNextTo(m_drives, from, to, progress, false);
+    if (!copy)
+        return copy.error();
+    const std::string name = copy->temporary.substr(copy->temporary.rfind('/') + 1);
+    // The check reads the source through the descriptor the copy read: the
+    // same file, even if its name went away since.
+    return StagedCopy{ProgramFolderOf(to) + name, to, from, copy->source};
 }
 
 Error FileSystem::CheckStaged(StagedCopy& staged, CompareBuffers& buffers) const
