@@ -4,7 +4,10 @@
 // copies that keep their times) over the sample camera medium and over 250
 // twelve-megapixel JPEGs, beside `cp --preserve=timestamps` of the same
 // files followed by `sync`, in the same run. Each iteration copies into an
-// empty folder (emptied outside the timing). Counters: bytes per second.
+// empty folder (emptied outside the timing). Counters: bytes per second, and
+// for the import the bytes read from a device per run (the medium's files
+// and their copies compared from the page cache read nothing). Run with
+// --benchmark_enable_random_interleaving=true under a varying load.
 //
 // Preview: from the click on "next" to the painted page, for a page of
 // three twelve-megapixel JPEGs and for a page of the medium's 640x480 ones.
@@ -160,6 +163,19 @@ void EmptyFolder(const QString& dir)
     QDir().mkpath(dir);
 }
 
+// Bytes this process has had read from a block device so far (reads the
+// page cache answers do not count).
+double DeviceReadBytes()
+{
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("read_bytes:"))
+            return line.mid(11).trimmed().toDouble();
+    return 0;
+}
+
 void ImportCopy(benchmark::State& state, const QString& medium)
 {
     World w(medium);
@@ -170,9 +186,11 @@ void ImportCopy(benchmark::State& state, const QString& medium)
     auto* floppy = w.ctx.windows.Load<FormFloppy>();
     auto* copy = floppy->findChild<QPushButton*>("Command2");
     const qsizetype expected = QDir(medium).entryList({"*.jpg", "*.mpg"}, QDir::Files).size();
+    double deviceReads = 0;
     for (auto _ : state) {
         state.PauseTiming();
         EmptyFolder(pics);
+        const double readsBefore = DeviceReadBytes();
         state.ResumeTiming();
         copy->click();
         // The copy runs as a job: the iteration ends with its last message.
@@ -180,11 +198,15 @@ void ImportCopy(benchmark::State& state, const QString& medium)
         while (floppy->IsImportRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.PauseTiming();
+        deviceReads += DeviceReadBytes() - readsBefore;
         if (QDir(pics).entryList(QDir::Files).size() != expected)
             state.SkipWithError("not every picture arrived");
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * BytesOf(medium, {"*.jpg", "*.mpg"}));
+    // The copy and its check against the source read the disk only where
+    // the page cache no longer holds a file: 0 with a warm medium.
+    state.counters["device_read_bytes"] = benchmark::Counter(deviceReads, benchmark::Counter::kAvgIterations);
 }
 
 void CpAndSync(benchmark::State& state, const QString& medium)
