@@ -3,6 +3,7 @@
 add_executable(ftp_upload_bench
   ${CMAKE_CURRENT_LIST_DIR}/FtpUploadBench.cpp
   ${PROJECT_SOURCE_DIR}/tests/web/FtpTestServer.cpp
+  ${PROJECT_SOURCE_DIR}/tests/support/LocalPeer.cpp
   ${PROJECT_SOURCE_DIR}/tests/support/TestCa.cpp)
 target_include_directories(ftp_upload_bench PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(ftp_upload_bench PRIVATE SNAPWELL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

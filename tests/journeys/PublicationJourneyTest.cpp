@@ -4,16 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <sys/prctl.h>
 #include <algorithm>
 #include <memory>
-#include <ostream>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -23,14 +20,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include "app/FormMain.h"
 #include "platform/WaitCursor.h"
+#include "support/LocalPeer.h"
 #include "support/TestDoubles.h"
 #include "web/FormFTP.h"
 #include "web/FormXfer.h"
@@ -43,7 +39,6 @@ using namespace snapwell::test;
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
 const QString kChromium = QStringLiteral("/usr/bin/chromium");
 
 QByteArray ReadAll(const QString& path)
@@ -52,83 +47,44 @@ QByteArray ReadAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A local peer run by Debian's Python, stopped by its process id.
-class Peer {
-public:
-    // The port comes from `portFile`, or else from the "port N" the peer prints first.
-    Peer(const QStringList& args, const QString& portFile)
-    {
-        if (portFile.isEmpty())
-            m_process.setStandardErrorFile(QProcess::nullDevice());  // the web server logs every request
-        else
-            m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // Gone with the test even when the test dies first.
-        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        m_process.start(kPython, args);
-        if (!m_process.waitForStarted(10000))
-            return;
-        QElapsedTimer t;
-        t.start();
-        QByteArray printed;
-        while (t.elapsed() < 30000 && m_process.state() == QProcess::Running) {
-            if (!portFile.isEmpty()) {
-                port = ReadAll(portFile).trimmed().toInt();
-            } else if (m_process.waitForReadyRead(100)) {
-                printed += m_process.readAllStandardOutput();
-                const auto m = QRegularExpression(" port (\\d+) ").match(QString::fromUtf8(printed));
-                if (m.hasMatch())
-                    port = m.captured(1).toInt();
-            }
-            if (port > 0)
-                return;
-            QThread::msleep(50);
-        }
-    }
-    ~Peer()
-    {
-        if (m_process.processId() > 0)
-            ::kill(static_cast<pid_t>(m_process.processId()), SIGTERM);
-        m_process.waitForFinished(5000);
-    }
-    Peer(const Peer&) = delete;
-
-    int port = 0;
-
-private:
-    QProcess m_process;
-};
-
-// What the browser saw of the page: each picture's natural width and the
-// number of pictures on each row, from a same-origin harness page.
+// What the browser saw of one page: each picture's natural width and the
+// number of pictures on each row.
 struct Rendered {
-    QString error;
     QList<QPair<QString, int>> images;  // src, naturalWidth
     QList<int> rows;
 };
 
-Rendered RenderInChromium(const QString& servedRoot, const QString& pagePath, int httpPort)
+// Opens every page in one headless Chromium, each in a frame of a
+// same-origin harness page that reports what the frame shows. Fills
+// `shown` in the order of `pagePaths`; returns an error text or "".
+QString RenderInChromium(const QString& servedRoot, const QStringList& pagePaths, int httpPort,
+                         QList<Rendered>& shown)
 {
-    Rendered r;
     QFile harness(servedRoot + "/harness.html");
-    if (!harness.open(QIODevice::WriteOnly)) {
-        r.error = "cannot write the harness page";
-        return r;
-    }
+    if (!harness.open(QIODevice::WriteOnly))
+        return "cannot write the harness page";
+    QByteArray frames;
+    for (int i = 0; i < pagePaths.size(); ++i)
+        frames += "<iframe id=\"f" + QByteArray::number(i) + "\" src=\"" + pagePaths[i].toUtf8() +
+                  "\" style=\"width:1100px;height:12000px\"></iframe>\n";
     harness.write(
-        "<!DOCTYPE html><html><body><pre id=\"result\">pending</pre>\n"
-        "<iframe id=\"f\" src=\"" + pagePath.toUtf8() + "\" style=\"width:1100px;height:12000px\"></iframe>\n"
+        "<!DOCTYPE html><html><body><pre id=\"result\">pending</pre>\n" + frames +
         "<script>\n"
-        "document.getElementById('f').addEventListener('load', function () {\n"
-        "  var imgs = Array.prototype.slice.call(this.contentDocument.images);\n"
-        "  var rows = [], last = null;\n"
-        "  imgs.forEach(function (i) {\n"
-        "    var top = Math.round(i.getBoundingClientRect().top);\n"
-        "    if (top !== last) { rows.push(0); last = top; }\n"
-        "    rows[rows.length - 1]++;\n"
+        "var results = {};\n"
+        "Array.prototype.forEach.call(document.getElementsByTagName('iframe'), function (frame, n) {\n"
+        "  frame.addEventListener('load', function () {\n"
+        "    var imgs = Array.prototype.slice.call(this.contentDocument.images);\n"
+        "    var rows = [], last = null;\n"
+        "    imgs.forEach(function (i) {\n"
+        "      var top = Math.round(i.getBoundingClientRect().top);\n"
+        "      if (top !== last) { rows.push(0); last = top; }\n"
+        "      rows[rows.length - 1]++;\n"
+        "    });\n"
+        "    results[n] = {\n"
+        "      images: imgs.map(function (i) { return {src: i.getAttribute('src'), naturalWidth: i.naturalWidth}; }),\n"
+        "      rows: rows};\n"
+        "    document.getElementById('result').textContent = JSON.stringify(results);\n"
         "  });\n"
-        "  document.getElementById('result').textContent = JSON.stringify({\n"
-        "    images: imgs.map(function (i) { return {src: i.getAttribute('src'), naturalWidth: i.naturalWidth}; }),\n"
-        "    rows: rows});\n"
         "});\n"
         "</script></body></html>\n");
     harness.close();
@@ -145,29 +101,29 @@ Rendered RenderInChromium(const QString& servedRoot, const QString& pagePath, in
         if (browser.processId() > 0)
             ::kill(static_cast<pid_t>(browser.processId()), SIGKILL);
         browser.waitForFinished(5000);
-        r.error = "chromium did not finish";
-        return r;
+        return "chromium did not finish";
     }
     const QByteArray dom = browser.readAllStandardOutput();
     const QByteArray open = "<pre id=\"result\">";
     const int from = dom.indexOf(open);
     const int to = dom.indexOf("</pre>", from);
-    if (from < 0 || to < 0) {
-        r.error = "no result in the page: " + QString::fromUtf8(dom.left(400));
-        return r;
-    }
+    if (from < 0 || to < 0)
+        return "no result in the page: " + QString::fromUtf8(dom.left(400));
     QByteArray json = dom.mid(from + open.size(), to - from - open.size());
     json.replace("&amp;", "&");
-    const QJsonObject o = QJsonDocument::fromJson(json).object();
-    if (o.isEmpty()) {
-        r.error = "the page did not report: " + QString::fromUtf8(json);
-        return r;
+    const QJsonObject all = QJsonDocument::fromJson(json).object();
+    for (int i = 0; i < pagePaths.size(); ++i) {
+        const QJsonObject o = all[QString::number(i)].toObject();
+        if (o.isEmpty())
+            return pagePaths[i] + " did not report: " + QString::fromUtf8(json);
+        Rendered r;
+        for (const QJsonValue& v : o["images"].toArray())
+            r.images << qMakePair(v["src"].toString(), v["naturalWidth"].toInt());
+        for (const QJsonValue& v : o["rows"].toArray())
+            r.rows << v.toInt();
+        shown << r;
     }
-    for (const QJsonValue& v : o["images"].toArray())
-        r.images << qMakePair(v["src"].toString(), v["naturalWidth"].toInt());
-    for (const QJsonValue& v : o["rows"].toArray())
-        r.rows << v.toInt();
-    return r;
+    return {};
 }
 
 struct SizeCase {
@@ -176,31 +132,63 @@ struct SizeCase {
     const char* page;
 };
 
-// Named by its size, so the test names stay the same from run to run.
-void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.page; }
+const SizeCase kSizes[] = {{0, 1, "Full"}, {1, 2, "Medium"}, {2, 4, "Small"}};
 
-class PublicationJourney : public ::testing::TestWithParam<SizeCase> {};
+// One FTP site, one mail server and one web server for every page size:
+// started once, on 127.0.0.1, by the tools the demo runs.
+class PublicationJourney : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_served = std::make_unique<QTemporaryDir>();
+        const QString served = s_served->path();
+        s_ftpd = std::make_unique<LocalPeer>(
+            QStringList{QString(SNAPWELL_SOURCE_DIR) + "/tools/servers/ftpd.py", "--root", SiteFolder(), "--user",
+                        "ann", "--password", "s3cret pass", "--port-file", served + "/ftp.port"},
+            served + "/ftp.port");
+        s_smtpd = std::make_unique<LocalPeer>(
+            QStringList{QString(SNAPWELL_SOURCE_DIR) + "/tools/servers/smtpd.py", "--maildir", MailFolder(),
+                        "--port-file", served + "/smtp.port"},
+            served + "/smtp.port");
+        // The web server logs every request on its error output.
+        s_http = std::make_unique<LocalPeer>(
+            QStringList{"-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", served, "0"}, QString(),
+            LocalPeer::Output::Discard);
+    }
+    static void TearDownTestSuite()
+    {
+        s_http.reset();
+        s_smtpd.reset();
+        s_ftpd.reset();
+        s_served.reset();
+    }
 
-TEST_P(PublicationJourney, SelectedPicturesGoUpWithTheirPageAndTheAnnouncementGoesOut)
+    static QString Served() { return s_served->path(); }
+    static QString SiteFolder() { return Served() + "/site"; }
+    static QString MailFolder() { return Served() + "/mail"; }
+
+    // The whole window flow for one size, from the main window's transfer
+    // button to the mail server: the pictures and the page on the site,
+    // the announcement as mail number `mailNumber`. Leaves the page and
+    // its pictures in `Served()/<size>/` for the browser; `uploaded` gets
+    // the pictures' names as they went up.
+    void Publish(const SizeCase& size, int mailNumber, QStringList& uploaded);
+
+    static inline std::unique_ptr<QTemporaryDir> s_served;
+    static inline std::unique_ptr<LocalPeer> s_ftpd;
+    static inline std::unique_ptr<LocalPeer> s_smtpd;
+    static inline std::unique_ptr<LocalPeer> s_http;
+};
+
+QString PageName(const SizeCase& size)
 {
-    const SizeCase size = GetParam();
-    ASSERT_TRUE(QFileInfo(kChromium).isExecutable())
-        << "headless Chromium (" << kChromium.toStdString()
-        << ") is needed to look at the published page; install it with tools/install-deps.sh --tests";
+    return QString("summer_%1.htm").arg(QString(size.page).toLower());
+}
 
+void PublicationJourney::Publish(const SizeCase& size, int mailNumber, QStringList& uploaded)
+{
     TestWorld world;
-    QTemporaryDir servers;
-    const QString served = servers.path();
-    const QString ftpHome = served + "/site";
-    const QString maildir = servers.path() + "/mail";
-    Peer ftpd({QString(SNAPWELL_SOURCE_DIR) + "/tools/servers/ftpd.py", "--root", ftpHome, "--user", "ann",
-               "--password", "s3cret pass", "--port-file", served + "/ftp.port"},
-              served + "/ftp.port");
-    ASSERT_GT(ftpd.port, 0) << "pyftpdlib did not start";
-    Peer smtpd({QString(SNAPWELL_SOURCE_DIR) + "/tools/servers/smtpd.py", "--maildir", maildir, "--port-file",
-                served + "/smtp.port"},
-               served + "/smtp.port");
-    ASSERT_GT(smtpd.port, 0) << "aiosmtpd did not start";
+    const QString ftpHome = SiteFolder();
 
     // Seven camera pictures in the pictures folder, the user's settings on disk.
     const QString sample = QStringLiteral(SNAPWELL_SAMPLE_MEDIUM);
@@ -216,8 +204,8 @@ TEST_P(PublicationJourney, SelectedPicturesGoUpWithTheirPageAndTheAnnouncementGo
                     QString("\"1.964\"\r\n\"C:\\\"\r\n\"C:\\Pics\\\"\r\n\"Ann Example\"\r\n\"ann@example.test\"\r\n"
                             "\"127.0.0.1:%1\"\r\n\"127.0.0.1:%2\"\r\n\"ann\"\r\n\"s3cret pass\"\r\n"
                             "\"http://example.test/~ann/\"\r\n")
-                        .arg(smtpd.port)
-                        .arg(ftpd.port)
+                        .arg(s_smtpd->Port())
+                        .arg(s_ftpd->Port())
                         .toUtf8());
     auto main = std::make_unique<FormMain>(*world.ctx);
     ASSERT_TRUE(world.prompter.calls().empty()) << world.prompter.texts().join('\n').toStdString();
@@ -235,7 +223,6 @@ TEST_P(PublicationJourney, SelectedPicturesGoUpWithTheirPageAndTheAnnouncementGo
     for (int i = 0; i < files->ListCount(); ++i)
         files->SetSelected(i, chosen.contains(files->Name(i)));
     Click(xfer, "Command4");
-    QStringList uploaded;
     for (const QString& n : chosen) {
         QString renamed = n;
         renamed.replace('-', '_');
@@ -252,20 +239,21 @@ TEST_P(PublicationJourney, SelectedPicturesGoUpWithTheirPageAndTheAnnouncementGo
     Child<QComboBox>(xfer, "Combo1")->setCurrentIndex(size.entry);
     world.prompter.Clear();
     Click(xfer, "Command1");
-    const QString pageName = QString("summer_%1.htm").arg(QString(size.page).toLower());
+    const QString pageName = PageName(size);
     const QString localPage = world.HostC() + "/Pics/" + pageName;
     ASSERT_TRUE(QFile::exists(localPage)) << pageName.toStdString();
     FormFTP* upload = world.ctx->windows.Find<FormFTP>();
     ASSERT_NE(upload, nullptr);
     EXPECT_TRUE(upload->isVisible());
 
-    // Upload All Files: every picture byte for byte, then the page.
+    // Upload All Files: every picture byte for byte, then the page, onto
+    // a site the earlier sizes left empty.
     Click(upload, "comDoFTP");
     ASSERT_TRUE(QTest::qWaitFor([upload] { return !upload->Uploading(); }, 60000));
     EXPECT_EQ(Child<QLabel>(upload, "labSuccess")->text(), QString::number(uploaded.size() + 1));
     EXPECT_EQ(Child<QLabel>(upload, "labError")->text(), "0");
     EXPECT_FALSE(WaitCursor::AnyActive());
-    QStringList onServer = QDir(ftpHome).entryList(QDir::Files, QDir::Name);
+    const QStringList onServer = QDir(ftpHome).entryList(QDir::Files, QDir::Name);
     QStringList expectedOnServer = uploaded;
     expectedOnServer << pageName;
     expectedOnServer.sort();
@@ -288,39 +276,66 @@ TEST_P(PublicationJourney, SelectedPicturesGoUpWithTheirPageAndTheAnnouncementGo
     ASSERT_TRUE(QTest::qWaitFor([&] { return !world.prompter.calls().empty(); }, 30000));
     EXPECT_EQ(Child<QLabel>(xfer, "labMail_2")->text(), "Mail sent successfully...click CLOSE to exit");
     EXPECT_FALSE(WaitCursor::AnyActive());
-    const QByteArray envelope = ReadAll(maildir + "/0001.envelope");
+    const QString mailBase = MailFolder() + QString("/%1").arg(mailNumber, 4, 10, QLatin1Char('0'));
+    const QByteArray envelope = ReadAll(mailBase + ".envelope");
     EXPECT_EQ(envelope, "MAIL FROM: ann@example.test\nRCPT TO: bob@example.test\nRCPT TO: ann@example.test\n");
-    QByteArray mail = ReadAll(maildir + "/0001.eml");
+    QByteArray mail = ReadAll(mailBase + ".eml");
     EXPECT_TRUE(mail.startsWith("Date: ")) << mail.left(200).toStdString();
     EXPECT_TRUE(mail.contains("\r\nContent-Type: text/plain; charset=UTF-8\r\n")) << mail.left(400).toStdString();
     EXPECT_TRUE(mail.contains("\r\nSubject: " + subject.toUtf8() + "\r\n\r\n")) << mail.left(400).toStdString();
     mail.replace("\r\n", "");
     EXPECT_TRUE(mail.contains(("http://example.test/~ann/" + pageName).toUtf8())) << mail.toStdString();
-
-    // The page from the server's folder in a browser: every picture loads,
-    // the rows hold as many as the chosen size puts on a line.
-    Peer http({"-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", served, "0"}, QString());
-    ASSERT_GT(http.port, 0) << "the web server did not start";
-    const int httpPort = http.port;
-    const Rendered shown = RenderInChromium(served, "site/" + pageName, httpPort);
-    ASSERT_TRUE(shown.error.isEmpty()) << shown.error.toStdString();
-    QStringList sources;
-    for (const auto& [src, width] : shown.images) {
-        sources << src;
-        EXPECT_GT(width, 0) << src.toStdString() << " did not load";
-    }
-    EXPECT_EQ(sources, uploaded);
-    QList<int> expectedRows;
-    for (int left = uploaded.size(); left > 0; left -= size.perRow)
-        expectedRows << std::min(left, size.perRow);
-    EXPECT_EQ(shown.rows, expectedRows);
+    EXPECT_EQ(QDir(MailFolder()).entryList({"*.eml"}, QDir::Files).size(), mailNumber);  // one mail, no more
 
     world.ctx->windows.UnloadAll();
     main.reset();
+
+    // The site is emptied for the next size; the browser reads this one
+    // from its own folder.
+    const QString kept = Served() + "/" + size.page;
+    ASSERT_TRUE(QDir().mkpath(kept));
+    for (const QString& n : onServer)
+        ASSERT_TRUE(QFile::rename(ftpHome + "/" + n, kept + "/" + n)) << n.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PublicationJourney,
-                         ::testing::Values(SizeCase{0, 1, "Full"}, SizeCase{1, 2, "Medium"}, SizeCase{2, 4, "Small"}),
-                         [](const auto& param) { return std::string(param.param.page); });
+TEST_F(PublicationJourney, EachPageSizeGoesUpWithItsPicturesAndAnnouncementAndShowsInABrowser)
+{
+    ASSERT_TRUE(QFileInfo(kChromium).isExecutable())
+        << "headless Chromium (" << kChromium.toStdString()
+        << ") is needed to look at the published page; install it with tools/install-deps.sh --tests";
+    ASSERT_TRUE(s_ftpd->Started()) << "pyftpdlib did not start";
+    ASSERT_TRUE(s_smtpd->Started()) << "aiosmtpd did not start";
+    ASSERT_TRUE(s_http->Started()) << "the web server did not start";
+
+    QList<QStringList> uploaded;
+    QStringList pages;
+    int mailNumber = 0;
+    for (const SizeCase& size : kSizes) {
+        SCOPED_TRACE(size.page);
+        uploaded << QStringList();
+        ASSERT_NO_FATAL_FAILURE(Publish(size, ++mailNumber, uploaded.back()));
+        pages << QString(size.page) + "/" + PageName(size);
+    }
+
+    // Every page from the server's folder in a browser: every picture
+    // loads, the rows hold as many as the chosen size puts on a line.
+    QList<Rendered> shown;
+    const QString error = RenderInChromium(Served(), pages, s_http->Port(), shown);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    ASSERT_EQ(shown.size(), pages.size());
+    for (int i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(pages[i].toStdString());
+        QStringList sources;
+        for (const auto& [src, width] : shown[i].images) {
+            sources << src;
+            EXPECT_GT(width, 0) << src.toStdString() << " did not load";
+        }
+        EXPECT_EQ(sources, uploaded[i]);
+        QList<int> expectedRows;
+        for (int left = uploaded[i].size(); left > 0; left -= kSizes[i].perRow)
+            expectedRows << std::min(left, kSizes[i].perRow);
+        EXPECT_EQ(shown[i].rows, expectedRows);
+    }
+}
 
 }  // namespace

@@ -38,22 +38,7 @@ FtpTestServer::FtpTestServer(const QByteArray& listing, const QStringList& modes
 
 void FtpTestServer::Start(const QString& script, const QStringList& args)
 {
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // Debian's interpreter: it has pyftpdlib, a python3 earlier on PATH may not.
-    m_process.start(QStringLiteral("/usr/bin/python3"), QStringList{script} + args);
-    if (!m_process.waitForStarted(10000))
-        return;
-    while (!m_process.canReadLine() && m_process.state() == QProcess::Running)
-        m_process.waitForReadyRead(10000);
-    m_port = m_process.readLine().trimmed().toInt();
-}
-
-FtpTestServer::~FtpTestServer()
-{
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();  // our own child, by its process id
-        m_process.waitForFinished(5000);
-    }
+    m_peer = std::make_unique<LocalPeer>(QStringList{script} + args);
 }
 
 QStringList FtpTestServer::Log() const

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include <QByteArray>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+#include "support/LocalPeer.h"
 
 // FTP peers for tests and benchmarks, run by Debian's Python on 127.0.0.1
 // with a free port, and stopped by their process id.
@@ -23,13 +26,13 @@ public:
     // The scripted server: answers NLST with `listing`; Log() holds the
     // commands. `modes`: "nopassive", "stall" (see scripted_ftp_server.py).
     explicit FtpTestServer(const QByteArray& listing, const QStringList& modes = {});
-    ~FtpTestServer();
+    ~FtpTestServer() = default;
     FtpTestServer(const FtpTestServer&) = delete;
     FtpTestServer& operator=(const FtpTestServer&) = delete;
 
-    bool Started() const { return m_port > 0; }
-    int Port() const { return m_port; }
-    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    bool Started() const { return m_peer && m_peer->Started(); }
+    int Port() const { return m_peer ? m_peer->Port() : 0; }
+    QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(Port()); }
     QString Home() const { return m_dir.path() + QStringLiteral("/home"); }
     // The command lines the scripted server received, as Python bytes literals.
     QStringList Log() const;
@@ -38,8 +41,7 @@ private:
     void Start(const QString& script, const QStringList& args);
 
     QTemporaryDir m_dir;
-    QProcess m_process;
-    int m_port = 0;
+    std::unique_ptr<LocalPeer> m_peer;
 };
 
 }  // namespace snapwell::test

@@ -33,22 +33,7 @@ SmtpTestServer::SmtpTestServer(Mode mode, const TestCa* ca)
         args << "--cert" << ca->CertFile() << "--key" << ca->KeyFile() << "--user" << kUser << "--password"
              << kPassword;
     }
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // Debian's interpreter: it has aiosmtpd, a python3 earlier on PATH may not.
-    m_process.start(QStringLiteral("/usr/bin/python3"), args);
-    if (!m_process.waitForStarted(10000))
-        return;
-    while (!m_process.canReadLine() && m_process.state() == QProcess::Running)
-        m_process.waitForReadyRead(10000);
-    m_port = m_process.readLine().trimmed().toInt();
-}
-
-SmtpTestServer::~SmtpTestServer()
-{
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();  // our own child, by its process id
-        m_process.waitForFinished(5000);
-    }
+    m_peer = std::make_unique<LocalPeer>(args);
 }
 
 QList<QJsonObject> SmtpTestServer::Messages() const

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
+
 #include <QJsonObject>
 #include <QList>
-#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+
+#include "support/LocalPeer.h"
 
 // Mail peers for tests: aiosmtpd run by Debian's Python on 127.0.0.1 with a
 // free port, stopped by its process id.
@@ -21,13 +24,13 @@ public:
     // Plain needs no certificate; the others use `ca`'s server certificate
     // and require the login above.
     explicit SmtpTestServer(Mode mode, const TestCa* ca = nullptr);
-    ~SmtpTestServer();
+    ~SmtpTestServer() = default;
     SmtpTestServer(const SmtpTestServer&) = delete;
     SmtpTestServer& operator=(const SmtpTestServer&) = delete;
 
-    bool Started() const { return m_port > 0; }
-    int Port() const { return m_port; }
-    std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
+    bool Started() const { return m_peer && m_peer->Started(); }
+    int Port() const { return m_peer ? m_peer->Port() : 0; }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(Port()); }
     // Accepted messages: from, to (list), data (Latin-1), tls, login.
     QList<QJsonObject> Messages() const;
     // Every command line the server read: verb, arg, tls; "<connect>" for a connection.
@@ -37,8 +40,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    QProcess m_process;
-    int m_port = 0;
+    std::unique_ptr<LocalPeer> m_peer;
 };
 
 }  // namespace snapwell::test
