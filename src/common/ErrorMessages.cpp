@@ -1,5 +1,7 @@
 #include "common/ErrorMessages.h"
 
+#include <iterator>
+
 namespace snapwell {
 
 namespace {
@@ -14,23 +16,18 @@ std::string Numbered(const std::string& text, int number)
 
 std::string ErrorMessage(int number, ErrorPlace place)
 {
-    switch (place) {
-    case ErrorPlace::Anywhere:
-        break;
-    case ErrorPlace::TryAgain:
-        return Numbered("An Error Occured. Please try again", number);
-    case ErrorPlace::CreatingDirectory:
-        return Numbered("An Error Occured While Creating the Directory", number);
-    case ErrorPlace::CopyAll:
-        return Numbered("An Error Occured in the Copy All Function", number);
-    case ErrorPlace::ClearDisk:
-        return Numbered("An Error Occured in the Clear Disk Function", number);
-    case ErrorPlace::Printing:
-        return Numbered("An Error Occured While Printing", number);
-    case ErrorPlace::ShowingPicture:
-        return Numbered("An Error Occured While Showing the Picture", number);
-    }
-    return Numbered("An Error Occured", number);
+    // In the order of ErrorPlace.
+    static constexpr const char* kTexts[] = {
+        "An Error Occured",
+        "An Error Occured. Please try again",
+        "An Error Occured While Creating the Directory",
+        "An Error Occured in the Copy All Function",
+        "An Error Occured in the Clear Disk Function",
+        "An Error Occured While Printing",
+        "An Error Occured While Showing the Picture",
+    };
+    static_assert(std::size(kTexts) == static_cast<std::size_t>(ErrorPlace::ShowingPicture) + 1);
+    return Numbered(kTexts[static_cast<std::size_t>(place)], number);
 }
 
 std::string RenameErrorMessage(const std::string& from, const std::string& to, int number)
