@@ -386,8 +386,11 @@ void FormView::cmdClipboardCopy_Click()
     // Nothing in the preview: the clipboard keeps what it holds.
     if (!PicPreview->HasPicture())
         return;
-    // The picture itself, not the preview's small copy of it.
-    QImage picture = QImageReader(m_previewPath).read();
+    // The picture itself, not the preview's small copy of it, turned upright
+    // as the preview shows it.
+    QImageReader reader(m_previewPath);
+    reader.setAutoTransform(true);
+    QImage picture = reader.read();
     if (picture.isNull())
         picture = PicPreview->Picture();
     QClipboard* clipboard = QApplication::clipboard();

@@ -16,6 +16,7 @@
 #include "organize/FormRenameAll.h"
 #include "organize/FormView.h"
 #include "organize/OrganizeFixtures.h"
+#include "print/OrientedJpeg.h"
 #include "print/PrintOptions.h"
 #include "slideshow/PictureShow.h"
 #include "support/TestDoubles.h"
@@ -314,6 +315,29 @@ TEST_F(OrganizerTest, CopyPutsTheWholePictureOnTheClipboard)
     Click(w, "MVC-001.MPG");
     Find<QAction>(w, "mnuCopyClipboard")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+    EXPECT_TRUE(world.prompter.calls().empty());
+}
+
+TEST_F(OrganizerTest, CopyPutsTaggedPicturesOnTheClipboardUpright)
+{
+    // Stored 64 x 48 as the camera wrote it; the tag says how to turn it.
+    const struct {
+        int orientation;
+        QSize upright;
+    } cases[] = {{1, {64, 48}}, {3, {64, 48}}, {6, {48, 64}}, {8, {48, 64}}};
+    for (const auto& c : cases)
+        test::WriteOrientedJpeg(Pics(QString("tag%1.jpg").arg(c.orientation)), 64, 48, c.orientation);
+    FormView* w = Open();
+    for (const auto& c : cases) {
+        QApplication::clipboard()->clear();
+        Click(w, QString("tag%1.jpg").arg(c.orientation));
+        Trigger(w, "mnuCopyClipboard");
+        const QImage copied = QApplication::clipboard()->image();
+        EXPECT_EQ(copied.size(), c.upright) << c.orientation;
+        // The clipboard holds what the preview shows.
+        EXPECT_EQ(copied.size(), Find<ImageBox>(w, "PicPreview")->Picture().size()) << c.orientation;
+        EXPECT_EQ(test::RedSide(copied), test::StoredTopSide(c.orientation)) << c.orientation;
+    }
     EXPECT_TRUE(world.prompter.calls().empty());
 }
 
