@@ -30,6 +30,7 @@
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
+#include "widgets/NamedControl.h"
 
 namespace snapwell {
 
@@ -77,12 +78,8 @@ void FormView::BuildControls()
     auto* central = new QWidget(this);
     setCentralWidget(central);
 
-    Drive1 = new DriveListBox(m_ctx.fs, central);
-    Drive1->setObjectName(QStringLiteral("Drive1"));
-    Drive1->setAccessibleName(QStringLiteral("Drive"));
-    Dir1 = new DirListBox(m_ctx.fs, central);
-    Dir1->setObjectName(QStringLiteral("Dir1"));
-    Dir1->setAccessibleName(QStringLiteral("Folder"));
+    Drive1 = NamedControl<DriveListBox>("Drive1", QStringLiteral("Drive"), m_ctx.fs, central);
+    Dir1 = NamedControl<DirListBox>("Dir1", QStringLiteral("Folder"), m_ctx.fs, central);
     cmbFile1Type = new QComboBox(central);
     cmbFile1Type->setObjectName(QStringLiteral("cmbFile1Type"));
     for (const char* t : kFileTypes)
@@ -90,9 +87,7 @@ void FormView::BuildControls()
     cmbFile1Type->setPlaceholderText(QStringLiteral("Show What Files:"));
     cmbFile1Type->setCurrentIndex(-1);
     cmbFile1Type->setAccessibleName(QStringLiteral("Show What Files:"));
-    File1 = new FileListBox(m_ctx.fs, central);
-    File1->setObjectName(QStringLiteral("File1"));
-    File1->setAccessibleName(QStringLiteral("Files"));
+    File1 = NamedControl<FileListBox>("File1", QStringLiteral("Files"), m_ctx.fs, central);
     File1->SetMode(FileListBox::Mode::Single);
     File1->SetPattern(QStringLiteral("*.jpg"));
 

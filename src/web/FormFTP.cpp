@@ -41,15 +41,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text)
 
 FormFTP::FormFTP(AppContext& context, QWidget* parent) : QMainWindow(parent), ctx(context)
 {
-    setObjectName(QStringLiteral("FormFTP"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("send files via FTP"));
-
-    const FtpWindowMenus menus = BuildFtpMenus(this, "mnuClose");
-    mnuFile = menus.file;
-    mnuClose = menus.close;
-    mnu_FtpMaintenance = menus.maintenance;
-    mnu_FtpGoMaintenance = menus.goMaintenance;
+    SetUpFtpWindow(this, "FormFTP", QStringLiteral("send files via FTP"), "mnuClose",
+                   {mnuFile, mnuClose, mnu_FtpMaintenance, mnu_FtpGoMaintenance});
 
     auto* central = new QWidget(this);
     setCentralWidget(central);

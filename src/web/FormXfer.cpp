@@ -33,6 +33,7 @@
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
+#include "widgets/NamedControl.h"
 #include "platform/QtText.h"
 
 namespace snapwell {
@@ -66,9 +67,8 @@ QLineEdit* MakeEdit(const char* name, QLabel* buddy, QWidget* parent)
 
 FormXfer::FormXfer(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ctx(ctx)
 {
-    setObjectName(QStringLiteral("FormXfer"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Transfer Pictures to the Internet"));
+    SetUpFtpWindow(this, "FormXfer", QStringLiteral("Transfer Pictures to the Internet"), "mnuFileClose",
+                   {mnuFile, mnuFileClose, mnu_FtpMaintenance, mnu_FtpGoMaintenance});
     BuildControls();
 
     Form_Load();
@@ -84,12 +84,6 @@ FormXfer::~FormXfer()
 
 void FormXfer::BuildControls()
 {
-    const FtpWindowMenus menus = BuildFtpMenus(this, "mnuFileClose");
-    mnuFile = menus.file;
-    mnuFileClose = menus.close;
-    mnu_FtpMaintenance = menus.maintenance;
-    mnu_FtpGoMaintenance = menus.goMaintenance;
-
     auto* central = new QWidget(this);
     setCentralWidget(central);
     auto* outer = new QHBoxLayout(central);
@@ -103,15 +97,9 @@ void FormXfer::BuildControls()
     QFont heading = Label1->font();
     heading.setBold(true);
     Label1->setFont(heading);
-    Drive1 = new DriveListBox(m_ctx.fs, central);
-    Drive1->setObjectName(QStringLiteral("Drive1"));
-    Drive1->setAccessibleName(QStringLiteral("Drive"));
-    Dir1 = new DirListBox(m_ctx.fs, central);
-    Dir1->setObjectName(QStringLiteral("Dir1"));
-    Dir1->setAccessibleName(QStringLiteral("Folder"));
-    File1 = new FileListBox(m_ctx.fs, central);
-    File1->setObjectName(QStringLiteral("File1"));
-    File1->setAccessibleName(Label1->text());
+    Drive1 = NamedControl<DriveListBox>("Drive1", QStringLiteral("Drive"), m_ctx.fs, central);
+    Dir1 = NamedControl<DirListBox>("Dir1", QStringLiteral("Folder"), m_ctx.fs, central);
+    File1 = NamedControl<FileListBox>("File1", Label1->text(), m_ctx.fs, central);
     File1->SetMode(FileListBox::Mode::MultiExtended);
     File1->SetPattern(QStringLiteral("*.jpg; *.gif"));
     Command3 = MakeButton("Command3", QStringLiteral("Close"), central);

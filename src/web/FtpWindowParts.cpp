@@ -35,9 +35,12 @@ QString ConnectionDescription(const std::string& server, bool tls, bool passive)
              passive ? QStringLiteral("passive") : QStringLiteral("active"));
 }
 
-FtpWindowMenus BuildFtpMenus(QMainWindow* window, const char* closeName)
+void SetUpFtpWindow(QMainWindow* window, const char* name, const QString& title, const char* closeName,
+                    const FtpWindowMenus& m)
 {
-    FtpWindowMenus m;
+    window->setObjectName(QLatin1String(name));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(title);
     m.file = window->menuBar()->addMenu(QStringLiteral("&File"));
     m.file->setObjectName(QStringLiteral("mnuFile"));
     m.close = m.file->addAction(QStringLiteral("&Close"));
@@ -46,7 +49,6 @@ FtpWindowMenus BuildFtpMenus(QMainWindow* window, const char* closeName)
     m.maintenance->setObjectName(QStringLiteral("mnu_FtpMaintenance"));
     m.goMaintenance = m.maintenance->addAction(QStringLiteral("Perform &Maintenance"));
     m.goMaintenance->setObjectName(QStringLiteral("mnu_FtpGoMaintenance"));
-    return m;
 }
 
 }  // namespace snapwell

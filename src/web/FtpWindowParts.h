@@ -20,16 +20,19 @@ FtpJobSession MakeFtpJobSession(const AppContext& ctx, bool useProxy);
 // The status-bar line that says how the connection went.
 QString ConnectionDescription(const std::string& server, bool tls, bool passive);
 
-// The menus the transfer and the upload window share: "&File" with its
-// close entry, and "FTP &Maintenance" with "Perform &Maintenance".
+// A window's menu controls, for SetUpFtpWindow to fill in.
 struct FtpWindowMenus {
-    QMenu* file = nullptr;
-    QAction* close = nullptr;
-    QMenu* maintenance = nullptr;
-    QAction* goMaintenance = nullptr;
+    QMenu*& file;
+    QAction*& close;
+    QMenu*& maintenance;
+    QAction*& goMaintenance;
 };
 
-// `closeName` is the close entry's control name (each window has its own).
-FtpWindowMenus BuildFtpMenus(QMainWindow* window, const char* closeName);
+// What the transfer and the upload window share: their control name and
+// title, deletion on close, and their menus: "&File" with its close entry
+// (`closeName`: each window has its own) and "FTP &Maintenance" with
+// "Perform &Maintenance".
+void SetUpFtpWindow(QMainWindow* window, const char* name, const QString& title, const char* closeName,
+                    const FtpWindowMenus& menus);
 
 }  // namespace snapwell

@@ -10,4 +10,5 @@ target_sources(snapwell_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/HotSpot.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImageBox.h
+  ${CMAKE_CURRENT_LIST_DIR}/NamedControl.h
 )
