@@ -107,7 +107,8 @@ void FormView::BuildControls()
     PicPreview = new ImageBox(Shape1);
     PicPreview->setObjectName(QStringLiteral("PicPreview"));
     PicPreview->setAccessibleName(QStringLiteral("PREVIEW"));
-    PicPreview->SetStretch(true);
+    // Fitted, not stretched: portrait (turned) and 3:2 pictures keep their shape.
+    PicPreview->SetStretch(false);
     PicPreview->setFixedSize(320, 240);
     auto* shapeLayout = new QVBoxLayout(Shape1);
     shapeLayout->setContentsMargins(0, 0, 0, 0);  // the 2-pixel border insets the box

@@ -82,7 +82,7 @@ private:
     DirListBox* Dir1 = nullptr; // folder
     FileListBox* File1 = nullptr; // pictures of the folder
     QComboBox* cmbFile1Type = nullptr; // which files the list shows
-    ImageBox* PicPreview = nullptr; // the selected picture, upright
+    ImageBox* PicPreview = nullptr; // the selected picture, upright and fitted
     QFrame* Shape1 = nullptr; // border of the preview
     QLabel* LabelPreview = nullptr; // "PREVIEW"
     QLabel* Label1 = nullptr; // "Select a Picture Then Use the Buttons to Organize and Tweak the Photo"

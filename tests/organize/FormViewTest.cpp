@@ -341,6 +341,35 @@ TEST_F(OrganizerTest, CopyPutsTaggedPicturesOnTheClipboardUpright)
     EXPECT_TRUE(world.prompter.calls().empty());
 }
 
+TEST_F(OrganizerTest, PreviewShowsPicturesUprightAndNeverSquashed)
+{
+    // Stored width x height and tag; what the 320 x 240 preview draws.
+    const struct {
+        const char* name;
+        QSize stored;
+        int orientation;
+        QSize drawn;
+    } cases[] = {
+        {"landscape.jpg", {64, 48}, 1, {320, 240}},
+        {"tag6.jpg", {64, 48}, 6, {180, 240}},
+        {"tag8.jpg", {64, 48}, 8, {180, 240}},
+        {"portrait.jpg", {48, 64}, 1, {180, 240}},
+        {"wide.jpg", {90, 60}, 3, {320, 213}},
+    };
+    for (const auto& c : cases)
+        test::WriteOrientedJpeg(Pics(c.name), c.stored.width(), c.stored.height(), c.orientation);
+    FormView* w = Open();
+    auto* preview = Find<ImageBox>(w, "PicPreview");
+    for (const auto& c : cases) {
+        Click(w, c.name);
+        ASSERT_TRUE(preview->HasPicture()) << c.name;
+        const QImage drawn = preview->pixmap().toImage();
+        EXPECT_NEAR(drawn.width(), c.drawn.width(), 1) << c.name;
+        EXPECT_NEAR(drawn.height(), c.drawn.height(), 1) << c.name;
+        EXPECT_EQ(test::RedSide(drawn), test::StoredTopSide(c.orientation)) << c.name;
+    }
+}
+
 TEST_F(OrganizerTest, PrintHandsTheSelectedPictureToSlotZero)
 {
     FormView* w = Open();
