@@ -628,6 +628,49 @@ TEST_F(OrganizerTest, FolderListAndFileListAlwaysShowTheSameFolder)
     EXPECT_TRUE(QFile::exists(Pics("beach.jpg")));
 }
 
+TEST_F(OrganizerTest, AfterAFolderChangeEveryActionWorksOnTheFolderShownAndNotTheOldSelection)
+{
+    FormView* w = Open();
+    Click(w, "PIC1.JPG");
+    auto* dirs = Find<DirListBox>(w, "Dir1");
+    QListWidgetItem* trip = nullptr;
+    for (int i = 0; i < dirs->count(); ++i)
+        if (dirs->item(i)->text().trimmed() == "Trip")
+            trip = dirs->item(i);
+    ASSERT_NE(trip, nullptr);
+    emit dirs->itemDoubleClicked(trip);
+    ASSERT_EQ(w->CurrentFolder(), "C:\\Pics\\Trip");
+    EXPECT_EQ(Names(w), QStringList{"T1.JPG"});
+    EXPECT_FALSE(Find<ImageBox>(w, "PicPreview")->HasPicture());
+    for (const char* b : kFileButtons)
+        EXPECT_FALSE(Visible(w, b)) << b;
+
+    // The shortcuts reach the hidden buttons' work: nothing is selected here.
+    QApplication::clipboard()->setText("kept");
+    world.prompter.QueueAnswer(Answer::Yes);
+    world.prompter.QueueInput("renamed");
+    for (const char* action : {"mnuDelete", "mnuRename", "mnuPrint", "mnuCopyClipboard", "mnuEditPic"})
+        Trigger(w, action);
+    EXPECT_TRUE(world.prompter.calls().empty());
+    EXPECT_EQ(world.ctx->windows.Find<PrintOptions>(), nullptr);
+    EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+    EXPECT_TRUE(world.shell.calls().empty());
+
+    // The folder-wide actions take the folder shown.
+    Trigger(w, "mnuSlideshow");
+    EXPECT_EQ(world.ctx->SlideShowFolder, "C:\\Pics\\Trip");
+    world.ctx->windows.Unload<PictureShow>();
+    Trigger(w, "mnuRenameAll");
+    ASSERT_NE(world.ctx->windows.Find<FormRenameAll>(), nullptr);
+    EXPECT_EQ(world.ctx->windows.Find<FormRenameAll>()->findChild<QLabel*>("lblText_2")->text(), "C:\\Pics\\Trip");
+
+    // Nothing moved in either folder.
+    EXPECT_EQ(FilesIn(Pics("")), 5);
+    EXPECT_EQ(FilesIn(Pics("Trip")), 1);
+    EXPECT_TRUE(QFile::exists(Pics("PIC1.JPG")));
+    EXPECT_TRUE(QFile::exists(Pics("Trip/T1.JPG")));
+}
+
 TEST_F(OrganizerTest, TypedNamesThatLeaveTheFolderAreRefused)
 {
     FormView* w = Open();
