@@ -63,8 +63,9 @@ void ImportJob::Run()
     progress();
 
     // Each copy is compared with its source on a second thread while this
-    // one copies the next file, so the two cores share the work; one check
-    // runs at a time and is collected before the next one starts.
+    // one copies the next file, so the two cores share the work. One check
+    // runs at a time; this thread leaves its staged copy and the buffers
+    // alone until it has collected it, before the next one and before the end.
     FileSystem::CompareBuffers buffers;
     std::future<Error> checking;
     std::size_t checked = 0;

@@ -254,12 +254,14 @@ Error KeepModeAndTimes(int out, const struct stat& source, const std::string& to
 }
 
 // True when the two open files hold the same bytes, read with pread into
-// two buffers that stay in the processor's cache. Read this way, a file
-// whose pages are in the page cache (a copy just written, a source just
-// read) costs no disk or medium reads; only pages the cache no longer holds
-// are read from the device, which is then what the check compares.
-// (Mapping the files was five times slower: page tables built and torn
-// down for every file.)
+// two buffers that stay in the processor's cache (mapping the files was
+// five times slower: page tables built and torn down for every file).
+// Why reading through the page cache is a sound check of a copy: the pages
+// it compares are the ones the sync then writes to the disk, and the sync
+// reports a write that failed; a page the cache has dropped, or a file
+// system that does not cache (network, FUSE), is read back from the device.
+// Forcing every byte back from the disk would double the disk's work and
+// still be answered by the disk's own cache.
 bool SameBytes(int a, int b, FileSystem::CompareBuffers& buffers)
 {
     struct stat sa {}, sb {};
