@@ -52,7 +52,7 @@ void From411Preview::BuildControls()
         cell->setFixedSize(kBoxWidth, kBoxHeight);
         auto* box = new ImageBox(cell);
         box->setObjectName(QStringLiteral("img411BMP_%1").arg(k));
-        box->SetStretch(true);
+        box->SetStretch(false);  // fitted: turned and portrait pictures keep their shape
         box->setGeometry(0, 0, kBoxWidth, kBoxHeight);
         box->setFrameShape(QFrame::Box);
         box->setStyleSheet(QStringLiteral("background: #d8d8d8; border: 1px solid #808080;"));
@@ -169,7 +169,7 @@ void From411Preview::ShowPage(const PreviewPage& page)
         }
     }
     DecodePool<QImage> decoded(3, [hostPaths, bounds](std::size_t k) {
-        return hostPaths[k].isEmpty() ? QImage() : ImageBox::DecodeToFit(hostPaths[k], bounds[k], true);
+        return hostPaths[k].isEmpty() ? QImage() : ImageBox::DecodeToFit(hostPaths[k], bounds[k]);
     });
     for (std::size_t k = 0; k < 3; ++k) {
         const PreviewSlot& slot = page.slot[k];

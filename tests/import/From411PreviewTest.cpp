@@ -9,6 +9,7 @@
 
 #include "import/FormFloppy.h"
 #include "import/From411Preview.h"
+#include "print/OrientedJpeg.h"
 #include "support/TestDoubles.h"
 #include "widgets/FileListBox.h"
 #include "widgets/ImageBox.h"
@@ -228,3 +229,36 @@ TEST(From411Preview, StartPictureOutsideTheMediumGivesAnEmptyPage)
 }
 
 }  // namespace
+
+TEST(From411Preview, PicturesAreShownUprightAndNeverSquashed)
+{
+    Preview t({});
+    // Stored width x height and tag; the page's first slot stays empty.
+    const struct {
+        const char* name;
+        QSize stored;
+        int orientation;
+        QSize drawn;  // in a 240 x 180 box
+    } cases[] = {
+        {"IMG_0001.JPG", {64, 48}, 6, {135, 180}},
+        {"IMG_0002.JPG", {48, 64}, 1, {135, 180}},
+        {"IMG_0003.JPG", {64, 48}, 3, {240, 180}},
+        {"IMG_0004.JPG", {90, 60}, 8, {120, 180}},
+    };
+    for (const auto& c : cases)
+        WriteOrientedJpeg(t.w.HostA() + "/" + c.name, c.stored.width(), c.stored.height(), c.orientation);
+    t.list->Refresh();
+    From411Preview* p = t.Open();
+    ASSERT_TRUE(p);
+    for (int i = 0; i < 4; ++i) {
+        if (i == 2)
+            p->findChild<QPushButton*>("Next3")->click();
+        const int k = i < 2 ? i + 1 : i - 2;
+        const auto& c = cases[i];
+        ASSERT_EQ(p->findChild<QLabel*>(QString("labFileName_%1").arg(k))->text(), c.name);
+        const QImage drawn = p->findChild<ImageBox*>(QString("img411BMP_%1").arg(k))->pixmap().toImage();
+        EXPECT_NEAR(drawn.width(), c.drawn.width(), 1) << c.name;
+        EXPECT_NEAR(drawn.height(), c.drawn.height(), 1) << c.name;
+        EXPECT_EQ(RedSide(drawn), StoredTopSide(c.orientation)) << c.name;
+    }
+}

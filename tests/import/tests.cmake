@@ -9,6 +9,7 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 snapwell_test(NAME import_window_tests LIBS Qt6::Test SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FormFloppyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/From411PreviewTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../print/OrientedJpeg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SampleFloppyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FloppyFromMainTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportMediumTest.cpp
