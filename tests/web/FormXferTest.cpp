@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -12,12 +11,10 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -113,6 +110,15 @@ protected:
         world.WriteFile("c/Pics/notes.txt", "x");
     }
     QString Pics(const QString& name) const { return world.HostC() + "/Pics/" + name; }
+    // A transfer window at step 4, one picture on its page, whose mail goes
+    // to the server on 127.0.0.1 at `port`.
+    Xfer ReadyToMail(int port)
+    {
+        world.ctx->settings.SmtpServer = "127.0.0.1:" + std::to_string(port);
+        Xfer x(world);
+        x.WalkToStep4({"beach.gif"}, "trip", 0);
+        return x;
+    }
 
     TestWorld world;
 };
@@ -333,40 +339,6 @@ TEST_F(FormXferTest, HelpIconsOpenTheirTipsInTheOneTipWindow)
 
 namespace {
 
-// aiosmtpd on 127.0.0.1 with a free port; stopped by its process id.
-class SmtpSink {
-public:
-    SmtpSink()
-    {
-        out = dir.path() + "/messages.jsonl";
-        proc.start("/usr/bin/python3", {QString(SNAPWELL_SOURCE_DIR) + "/tests/web/peers/smtp_sink.py", out});
-        if (!proc.waitForStarted(10000) || !proc.waitForReadyRead(20000))
-            return;
-        port = proc.readLine().trimmed().toInt();
-    }
-    ~SmtpSink()
-    {
-        if (proc.processId() > 0)
-            ::kill(static_cast<pid_t>(proc.processId()), SIGTERM);
-        proc.waitForFinished(5000);
-    }
-    QList<QJsonObject> Messages() const
-    {
-        QList<QJsonObject> list;
-        QFile f(out);
-        if (f.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : f.readAll().split('\n'))
-                if (!line.isEmpty())
-                    list << QJsonDocument::fromJson(line).object();
-        return list;
-    }
-
-    QTemporaryDir dir;
-    QString out;
-    QProcess proc;
-    int port = 0;
-};
-
 // A mail server of our own whose replies come from a script: each command
 // line gets the chunks `reply` returns, each written on its own.
 class ScriptedSmtp : public QObject {
@@ -442,9 +414,9 @@ bool WaitFor(const std::function<bool()>& done, int ms = 20000)
 
 TEST_F(FormXferTest, AnnouncesThroughARealMailServer)
 {
-    SmtpSink sink;
-    ASSERT_GT(sink.port, 0) << "aiosmtpd did not start";
-    world.ctx->settings.SmtpServer = "127.0.0.1:" + std::to_string(sink.port);
+    SmtpTestServer sink(SmtpTestServer::Mode::Plain);
+    ASSERT_TRUE(sink.Started()) << "aiosmtpd did not start";
+    world.ctx->settings.SmtpServer = sink.Address();
     Xfer x(world);
     x.WalkToStep4({"MVC-001F.JPG"}, "trip", 2);
     x.Get<QLineEdit>("txtMailTo")->setText("bob@example.test,cy@example.test");
@@ -502,9 +474,7 @@ TEST_F(FormXferTest, ARefusedRecipientEndsWithTheErrorMessageAfterQuit)
             return {"503 No valid recipients\r\n"};
         return {"250 OK\r\n"};
     });
-    world.ctx->settings.SmtpServer = "127.0.0.1:" + std::to_string(smtp.Port());
-    Xfer x(world);
-    x.WalkToStep4({"beach.gif"}, "trip", 0);
+    Xfer x = ReadyToMail(smtp.Port());
     x.Get<QLineEdit>("txtMailTo")->setText("bob@example.test,,cy@example.test");
     x.Get<QCheckBox>("chkSendCopytoMe")->setChecked(false);
     world.prompter.Clear();
@@ -541,9 +511,7 @@ TEST_F(FormXferTest, RepliesSplitOverSeveralPacketsAreReadWhole)
             return pieces("250 OK\r\n");
         return {};
     });
-    world.ctx->settings.SmtpServer = "127.0.0.1:" + std::to_string(smtp.Port());
-    Xfer x(world);
-    x.WalkToStep4({"beach.gif"}, "trip", 0);
+    Xfer x = ReadyToMail(smtp.Port());
     world.prompter.Clear();
 
     x.Click("Command2");
@@ -562,9 +530,7 @@ TEST_F(FormXferTest, ARefusedConnectionShowsTheSocketError)
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
         port = probe.serverPort();
     }
-    world.ctx->settings.SmtpServer = "127.0.0.1:" + std::to_string(port);
-    Xfer x(world);
-    x.WalkToStep4({"beach.gif"}, "trip", 0);
+    Xfer x = ReadyToMail(port);
     world.prompter.Clear();
 
     x.Click("Command2");
@@ -584,9 +550,7 @@ TEST_F(FormXferTest, AServerThatLeavesWithoutGoodbyeSaysTheMailWasNotSent)
             return {"<close>"};
         return {"250 OK\r\n"};
     });
-    world.ctx->settings.SmtpServer = "127.0.0.1:" + std::to_string(smtp.Port());
-    Xfer x(world);
-    x.WalkToStep4({"beach.gif"}, "trip", 0);
+    Xfer x = ReadyToMail(smtp.Port());
     world.prompter.Clear();
 
     x.Click("Command2");
@@ -617,9 +581,7 @@ TEST_F(FormXferTest, LineBreaksNeverBecomeRecipientsOrHeaders)
                 return {"221 Bye\r\n", "<close>"};
             return {"250 OK\r\n"};
         });
-        world.ctx->settings.SmtpServer = "127.0.0.1:" + std::to_string(smtp.Port());
-        Xfer x(world);
-        x.WalkToStep4({"beach.gif"}, "trip", 0);
+        Xfer x = ReadyToMail(smtp.Port());
         x.Get<QLineEdit>("txtMailTo")->setText(QString("friend@example.com") + breakText + "evil@example.com");
         ASSERT_TRUE(x.Get<QLineEdit>("txtMailTo")->text().contains(QString(breakText).back()));
         world.prompter.Clear();
@@ -664,9 +626,7 @@ TEST_F(FormXferTest, ClosingTheWindowEndsTheMailDialogue)
             return {};
         return {"250 OK\r\n"};
     });
-    world.ctx->settings.SmtpServer = "127.0.0.1:" + std::to_string(smtp.Port());
-    Xfer x(world);
-    x.WalkToStep4({"beach.gif"}, "trip", 0);
+    Xfer x = ReadyToMail(smtp.Port());
     world.prompter.Clear();
     x.Click("Command2");
     ASSERT_TRUE(WaitFor([&] { return smtp.received.size() > 0 && smtp.received.last().startsWith("MAIL"); }));
@@ -685,9 +645,7 @@ TEST_F(FormXferTest, AServerThatStopsAnsweringIsReportedAfterTheTimeout)
             return {"451 greylisted, try later\r\n"};
         return {"250 OK\r\n"};
     });
-    world.ctx->settings.SmtpServer = "127.0.0.1:" + std::to_string(smtp.Port());
-    Xfer x(world);
-    x.WalkToStep4({"beach.gif"}, "trip", 0);
+    Xfer x = ReadyToMail(smtp.Port());
     x.form->SetMailReplyTimeout(std::chrono::milliseconds(500));
     world.prompter.Clear();
     x.Click("Command2");
