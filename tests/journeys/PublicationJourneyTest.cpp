@@ -26,6 +26,7 @@
 
 #include "app/FormMain.h"
 #include "platform/WaitCursor.h"
+#include "support/FileBytes.h"
 #include "support/LocalPeer.h"
 #include "support/TestDoubles.h"
 #include "web/FormFTP.h"
@@ -40,12 +41,6 @@ using namespace snapwell::test;
 namespace {
 
 const QString kChromium = QStringLiteral("/usr/bin/chromium");
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // What the browser saw of one page: each picture's natural width and the
 // number of pictures on each row.

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <random>
 #include <thread>
 #include <set>
 
@@ -25,6 +24,7 @@
 #include "app/frmTip.h"
 #include "platform/WaitCursor.h"
 #include "widgets/HotSpot.h"
+#include "support/FileBytes.h"
 #include "support/TestDoubles.h"
 #include "web/FakeFtp.h"
 #include "web/FormFTP.h"
@@ -53,21 +53,6 @@ const QString kListFailed = QStringLiteral(
 QString Text(QWidget* w, const char* name)
 {
     return Child<QLabel>(w, name)->text();
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-QByteArray RandomBytes(int size, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    QByteArray b(size, '\0');
-    for (char& c : b)
-        c = static_cast<char>(gen() & 0xFF);
-    return b;
 }
 
 void FlushDeletes()

@@ -25,6 +25,7 @@
 #include "platform/WaitCursor.h"
 #include "app/frmTip.h"
 #include "common/Paths.h"
+#include "support/FileBytes.h"
 #include "support/TestDoubles.h"
 #include "web/FormFTP.h"
 #include "web/FormXfer.h"
@@ -49,12 +50,6 @@ QByteArray Jpeg(int w, int h)
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, "JPG");
     return bytes;
-}
-
-QByteArray ReadHost(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A transfer window over C:\Pics with the given files, driven by control names.
@@ -198,7 +193,7 @@ TEST_F(FormXferTest, WalksTheFourStepsShowingOneGroupAfterTheOther)
     world.prompter.Clear();
     x.Click("Command1");
     EXPECT_TRUE(world.prompter.calls().empty()) << world.prompter.LastText().toStdString();
-    const QByteArray page = ReadHost(Pics("my_trip-98.htm"));
+    const QByteArray page = ReadAll(Pics("my_trip-98.htm"));
     EXPECT_TRUE(page.contains("<IMG SRC=\"beach.gif\" ALT=Picture Downloading, Please Wait><BR><BR>\r\n"
                               "<IMG SRC=\"MVC_001F.JPG\" ALT=Picture Downloading, Please Wait><BR><BR>\r\n"));
     EXPECT_TRUE(page.startsWith("<HTML><HEAD>\r\n<TITLE>Ann Example's Picture Show</TITLE></HEAD>\r\n"));
@@ -229,7 +224,7 @@ TEST_F(FormXferTest, Step1RenamesDashesOnDiskAndNeverReplacesAFile)
     // The clash is reported with its number; both files survive as they were.
     ASSERT_EQ(world.prompter.calls().size(), 1u);
     EXPECT_EQ(world.prompter.LastText(), "An Error Occured Renaming MVC-002F.JPG to MVC_002F.JPG. Message 58");
-    EXPECT_EQ(ReadHost(Pics("MVC_002F.JPG")), "already here");
+    EXPECT_EQ(ReadAll(Pics("MVC_002F.JPG")), "already here");
     EXPECT_TRUE(QFile::exists(Pics("MVC-002F.JPG")));
     EXPECT_TRUE(QFile::exists(Pics("MVC_001F.JPG")));
     EXPECT_FALSE(QFile::exists(Pics("MVC-001F.JPG")));
@@ -273,7 +268,7 @@ TEST_F(FormXferTest, PageUsesTheSelectionPresentWhenSendIsPressed)
     x.Select("MVC-002F.JPG");
     x.Get<QComboBox>("Combo1")->setCurrentIndex(2);  // Small (4 Per Line)
     x.Click("Command1");
-    const QByteArray page = ReadHost(Pics(QString::fromUtf8("\xC3\xA4rger_trip.htm")));
+    const QByteArray page = ReadAll(Pics(QString::fromUtf8("\xC3\xA4rger_trip.htm")));
     EXPECT_TRUE(page.contains("<IMG SRC=\"MVC-001F.JPG\" WIDTH=150 ALT=Picture Downloading, Please Wait> \r\n"
                               "<IMG SRC=\"MVC-002F.JPG\" WIDTH=150 ALT=Picture Downloading, Please Wait> \r\n"
                               "<BR><BR><hr width=550>"));
@@ -300,7 +295,7 @@ TEST_F(FormXferTest, APageThatCannotBeWrittenKeepsStep3)
     world.prompter.Clear();
     x.Click("Command1");
     EXPECT_TRUE(world.prompter.calls().empty());
-    EXPECT_TRUE(ReadHost(Pics("taken.htm")).contains("WIDTH=300"));
+    EXPECT_TRUE(ReadAll(Pics("taken.htm")).contains("WIDTH=300"));
     EXPECT_TRUE(x.Shown("Text1"));
     ASSERT_NE(world.ctx->windows.Find<FormFTP>(), nullptr);
     EXPECT_TRUE(world.ctx->windows.Find<FormFTP>()->isVisible());

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <iterator>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,34 +14,22 @@
 #include <QTemporaryDir>
 
 #include "platform/FtpClient.h"
+#include "support/FileBytes.h"
 #include "support/TestCa.h"
 #include "web/FtpTestServer.h"
 
 using namespace snapwell;
 using snapwell::test::FtpTestServer;
+using snapwell::test::RandomBytes;
+using snapwell::test::ReadAll;
 
 namespace {
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 void WriteAll(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
-}
-
-QByteArray RandomBytes(int size, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    QByteArray b(size, '\0');
-    for (char& c : b)
-        c = static_cast<char>(gen() & 0xFF);
-    return b;
 }
 
 std::unique_ptr<FtpConnection> ConnectTo(FtpClient& client, std::unique_ptr<FtpSessionHandle>& session,
