@@ -23,7 +23,8 @@
 // at its start whether the bridge is active.
 //
 // SNAPWELL_BENCH_CORPUS=/folder keeps the generated pictures there (made
-// when missing) instead of a temporary folder.
+// when missing) instead of a temporary folder. For the copy figures it must
+// lie on a disk, not on tmpfs, where a sync costs nothing.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
