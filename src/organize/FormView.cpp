@@ -453,7 +453,11 @@ void FormView::comRename_Click()
         return;
     const std::string folder = AddBackslash(CurrentFolder().toStdString());
     const std::string newName = RenamedFileName(oldName.toStdString(), answer.text.toStdString());
+    const std::string oldHost = S(HostPath(FullPathOfSelection()));
     const Error e = m_ctx.fs.RenameNoReplace(folder + oldName.toStdString(), folder + newName);
+    // The preview still shows the picture: Copy finds it under its new name.
+    if (!e && !m_previewPath.isEmpty() && S(m_previewPath) == oldHost)
+        m_previewPath = HostPath(Q(folder + newName));
     File1->Refresh();
     if (e)
         m_ctx.prompter.Message(ErrorText(e));

@@ -341,6 +341,26 @@ TEST_F(OrganizerTest, CopyPutsTaggedPicturesOnTheClipboardUpright)
     EXPECT_TRUE(world.prompter.calls().empty());
 }
 
+TEST_F(OrganizerTest, CopyAfterARenamePutsTheWholePictureShownOnTheClipboard)
+{
+    // Larger than the preview, so the preview's own copy is smaller.
+    WritePicture(Pics("big.jpg"), 800, 600, QColor(200, 40, 40));
+    FormView* w = Open();
+    Click(w, "big.jpg");
+    // The preview keeps showing the picture under its new name.
+    world.prompter.QueueInput("holiday");
+    Trigger(w, "mnuRename");
+    ASSERT_TRUE(QFile::exists(Pics("holiday.jpg")));
+    ASSERT_TRUE(Find<ImageBox>(w, "PicPreview")->HasPicture());
+
+    QApplication::clipboard()->clear();
+    Trigger(w, "mnuCopyClipboard");
+    const QImage copied = QApplication::clipboard()->image();
+    EXPECT_EQ(copied.size(), QSize(800, 600));
+    EXPECT_GT(copied.pixelColor(400, 300).red(), 150);
+    EXPECT_TRUE(world.prompter.texts().filter("Error").isEmpty());
+}
+
 TEST_F(OrganizerTest, PreviewShowsPicturesUprightAndNeverSquashed)
 {
     // Stored width x height and tag; what the 320 x 240 preview draws.
