@@ -63,6 +63,10 @@ TEST(DecodePool, EveryItemOnceInOrderAndMostOnWorkers)
         std::set<QThread*> threads;
         {
             DecodePool<Made> pool(n, Decoder(counter.get(), 2), c.workers, c.ahead);
+            // On a loaded machine the workers may not run before the taker asks; let
+            // one finish first so "not all by the taker" does not depend on timing.
+            for (int i = 0; i < 10000 && counter->finished.load() == 0; ++i)
+                QThread::msleep(1);
             for (std::size_t i = 0; i < n; ++i) {
                 const Made m = pool.Take(i);
                 ASSERT_TRUE(m.valid);
