@@ -38,6 +38,9 @@ public:
     void cmdRenameAll_Click();
     void cmdClose_Click();
 
+    // The folder this window renames, as it was opened for.
+    const QString& Folder() const { return m_request.folder; }
+
 signals:
     // A run ended after renaming; the opener reads its file list again.
     void FilesRenamed(const QString& folder);

@@ -503,7 +503,12 @@ void FormView::mnuPrintIndex_Click()
 
 void FormView::mnuRenameAll_Click()
 {
-    FormRenameAll* window = m_ctx.windows.Show<FormRenameAll>(RenameAllRequest{Dir1Path()});
+    // A window left open on another folder is replaced: it would rename the
+    // files of a folder the organizer no longer shows.
+    const RenameAllRequest request{Dir1Path()};
+    const FormRenameAll* open = m_ctx.windows.Find<FormRenameAll>();
+    FormRenameAll* window = open && open->Folder() == request.folder ? m_ctx.windows.Show<FormRenameAll>(request)
+                                                                      : m_ctx.windows.Fresh<FormRenameAll>(request);
     if (window)
         connect(window, &FormRenameAll::FilesRenamed, this, &FormView::RefreshFileList, Qt::UniqueConnection);
 }

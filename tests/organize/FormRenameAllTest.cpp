@@ -213,6 +213,33 @@ TEST_F(RenameAllTest, RenamesTheFolderItShowsWhereverTheOrganizerGoes)
     EXPECT_EQ(world.prompter.LastText(), "Done! 0 Files were renamed.");
 }
 
+TEST_F(RenameAllTest, AskedAgainFromAnotherFolderItRenamesTheFolderTheOrganizerShows)
+{
+    world.WriteFile("c/Pics/one.JPG", "a");
+    QDir(Pics()).mkpath("Later");
+    world.WriteFile("c/Pics/Later/two.JPG", "b");
+    ASSERT_FALSE(organizer->findChild<DirListBox*>("Dir1")->SetPath("C:\\Pics\\Later"));
+
+    // The window still open on the old folder gives way to one for the folder shown.
+    QPointer<FormRenameAll> first(window);
+    organizer->findChild<QAction*>("mnuRenameAll")->trigger();
+    EXPECT_TRUE(first.isNull());
+    window = world.ctx->windows.Find<FormRenameAll>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Find<QLabel>("lblText_2")->text(), "C:\\Pics\\Later");
+
+    // Asked again on the same folder, the open window is only brought forward.
+    Find<QComboBox>("cmbFileType")->setCurrentText("*.JPG");
+    organizer->findChild<QAction*>("mnuRenameAll")->trigger();
+    EXPECT_EQ(world.ctx->windows.Find<FormRenameAll>(), window);
+    EXPECT_EQ(Find<QComboBox>("cmbFileType")->currentText(), "*.JPG");
+
+    Run();
+    EXPECT_EQ(world.prompter.LastText(), "Done! 1 Files were renamed.");
+    EXPECT_TRUE(QFile::exists(Pics() + "/Later/pic1.JPG"));
+    EXPECT_TRUE(QFile::exists(Pics() + "/one.JPG"));
+}
+
 TEST_F(RenameAllTest, ExtensionsCountCharactersAndAPrefixMayNotLeaveTheFolder)
 {
     world.WriteFile(QString::fromUtf8("c/Pics/Foto.\u00e9\u00e9"), "1");
