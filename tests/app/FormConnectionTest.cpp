@@ -14,6 +14,7 @@
 #include "app/FormConnection.h"
 #include "app/FormMain.h"
 #include "app/FormOptions.h"
+#include "support/FileBytes.h"
 #include "support/TestDoubles.h"
 #include "support/WidgetFind.h"
 
@@ -21,21 +22,11 @@ namespace snapwell {
 namespace {
 
 using test::Child;
+using test::Flush;
+using test::ReadAll;
 using test::TestWorld;
 
 const QString kSaved = "Your Connection Settings Have Been Saved.";
-
-void Flush()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 class ConnectionWindow : public ::testing::Test {
 protected:

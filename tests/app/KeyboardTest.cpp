@@ -29,6 +29,7 @@
 #include "web/FormFTPMaintenance.h"
 #include "web/FormXfer.h"
 #include "support/TestDoubles.h"
+#include "support/WidgetFind.h"
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
@@ -39,13 +40,8 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace snapwell {
 namespace {
 
+using test::Flush;
 using test::TestWorld;
-
-void Flush()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 QByteArray TenLines()
 {

@@ -16,6 +16,7 @@
 #include "app/FormMain.h"
 #include "app/FormOptions.h"
 #include "platform/Secrets.h"
+#include "support/FileBytes.h"
 #include "support/TestDoubles.h"
 #include "support/WidgetFind.h"
 
@@ -23,26 +24,16 @@ namespace snapwell {
 namespace {
 
 using test::Child;
+using test::Flush;
+using test::ReadAll;
 using test::TestWorld;
 
 const QString kSaved = "Your Options Have Been Saved.";
-
-void Flush()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 QByteArray Ini(const std::string& line9)
 {
     return QByteArray("\"1.964\"\r\n\"C:\\\"\r\n\"C:\\Pics\\\"\r\n\"Ann\"\r\n\"a@b.test\"\r\n\"m\"\r\n\"f\"\r\n\"u\"\r\n\"") +
            QByteArray::fromStdString(line9) + "\"\r\n\"http://x.test/\"\r\n";
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 unsigned ModeOf(const QString& path)

@@ -8,18 +8,14 @@
 #include "app/SettingsStore.h"
 #include "platform/Environment.h"
 #include "platform/Secrets.h"
+#include "support/FileBytes.h"
 #include "support/TestDoubles.h"
 
 namespace snapwell {
 namespace {
 
+using test::ReadAll;
 using test::TestWorld;
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 OptionsValues Entered()
 {

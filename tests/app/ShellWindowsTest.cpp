@@ -32,6 +32,7 @@ namespace {
 
 using test::Child;
 using test::Click;
+using test::Flush;
 using test::TestWorld;
 
 const QString kWelcome = "Welcome to SNAPWELL. Please Personalize Your Copy of SNAPWELL by\r\n"
@@ -49,12 +50,6 @@ public:
     bool OpenFloppyWindow() override { return floppy ? floppy() : FormMain::OpenFloppyWindow(); }
     void OpenTransferWindow() override { transfer ? transfer() : FormMain::OpenTransferWindow(); }
 };
-
-void Flush()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
 
 void Trigger(QWidget* w, const char* action) { Child<QAction>(w, action)->trigger(); }
 void ClickSpot(QWidget* w, const char* spot) { emit Child<HotSpot>(w, spot)->Click(); }

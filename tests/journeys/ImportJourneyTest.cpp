@@ -39,12 +39,6 @@ using namespace snapwell::test;
 
 namespace {
 
-void Flush()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
 QByteArray Digest(const QString& hostPath)
 {
     QFile f(hostPath);

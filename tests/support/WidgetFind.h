@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QString>
 #include <QWidget>
 
@@ -27,6 +29,13 @@ inline void Click(const QObject* window, const QString& button)
         return;
     EXPECT_FALSE(b->isHidden()) << button.toStdString() << " clicked while hidden";
     b->click();
+}
+
+// Windows closed meanwhile are deleted now, and waiting events handled.
+inline void Flush()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }
 
 }  // namespace snapwell::test
