@@ -17,7 +17,6 @@
 #include "platform/QtText.h"
 #include "platform/WaitCursor.h"
 #include "web/FormFTPMaintenance.h"
-#include "web/FormXfer.h"
 #include "web/FtpRules.h"
 #include "web/FtpWindowParts.h"
 #include "widgets/HotSpot.h"
@@ -39,7 +38,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text)
 
 }  // namespace
 
-FormFTP::FormFTP(AppContext& context, QWidget* parent) : QMainWindow(parent), ctx(context)
+FormFTP::FormFTP(AppContext& context, UploadRequest request, QWidget* parent)
+    : QMainWindow(parent), selectionSource(std::move(request.selection)), ctx(context)
 {
     SetUpFtpWindow(this, "FormFTP", QStringLiteral("send files via FTP"), "mnuClose",
                    {mnuFile, mnuClose, mnu_FtpMaintenance, mnu_FtpGoMaintenance});
@@ -124,12 +124,6 @@ FormFTP::FormFTP(AppContext& context, QWidget* parent) : QMainWindow(parent), ct
     setTabOrder(chkUseProxy, HelpTips_View);
     setTabOrder(HelpTips_View, comDoFTP);
     setTabOrder(comDoFTP, comClose);
-
-    selectionSource = [&c = ctx]() {
-        if (FormXfer* x = c.windows.Find<FormXfer>())
-            return x->CurrentTransferSelection();
-        return TransferSelection{};
-    };
 }
 
 FormFTP::~FormFTP() = default;

@@ -22,6 +22,13 @@ class AppContext;
 class HelpIcon;
 class WaitCursor;
 
+// What the transfer window hands over when it opens the upload window: where
+// to read the folder, the selected names and the page name when the upload
+// starts (unset or empty once that window is gone: nothing to upload).
+struct UploadRequest {
+    std::function<TransferSelection()> selection;
+};
+
 // "send files via FTP": puts the pictures selected in the transfer window
 // and then the page into the FTP login folder, counting successes and
 // errors. The upload is a job the window starts and listens to; closing the
@@ -29,11 +36,11 @@ class WaitCursor;
 class FormFTP : public QMainWindow {
     Q_OBJECT
 public:
-    explicit FormFTP(AppContext& ctx, QWidget* parent = nullptr);
+    explicit FormFTP(AppContext& ctx, UploadRequest request = {}, QWidget* parent = nullptr);
     ~FormFTP() override;
 
     // Where the upload reads the folder, the selected names and the page
-    // name when it starts: the transfer window unless set otherwise.
+    // name when it starts: what the opener handed over.
     std::function<TransferSelection()> selectionSource;
 
     // From the press of "Upload All Files" until the job's last word has been shown.

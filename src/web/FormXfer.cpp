@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -135,7 +136,7 @@ void FormXfer::BuildControls()
     frameLayout->setContentsMargins(3, 3, 3, 3);
     PicPreview = new ImageBox(shpPreviewBorder);
     PicPreview->setObjectName(QStringLiteral("PicPreview"));
-    PicPreview->SetStretch(true);
+    PicPreview->SetStretch(false);  // fitted, never distorted
     PicPreview->setAccessibleName(LabelPreview->text());
     frameLayout->addWidget(PicPreview);
     shpPreviewBorder->setFixedSize(326, 246);
@@ -439,7 +440,8 @@ void FormXfer::Command1_Click()
 void FormXfer::OpenUploadWindow()
 {
     // A finished upload window is final: each new page gets a fresh one.
-    m_ctx.windows.Fresh<FormFTP>();
+    const QPointer<FormXfer> self(this);
+    m_ctx.windows.Fresh<FormFTP>(UploadRequest{[self] { return self ? self->CurrentTransferSelection() : TransferSelection{}; }});
 }
 
 void FormXfer::OpenMaintenanceWindow()

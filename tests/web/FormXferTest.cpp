@@ -28,6 +28,7 @@
 #include "support/FileBytes.h"
 #include "support/TestDoubles.h"
 #include "web/FormFTP.h"
+#include "print/OrientedJpeg.h"
 #include "web/FormXfer.h"
 #include "web/SmtpTestServer.h"
 #include "support/TestCa.h"
@@ -311,6 +312,57 @@ TEST_F(FormXferTest, ClickOnAFileShowsItsPreview)
     x.Files()->ClickItem(0);  // beach.gif is no picture: the preview is empty, no message
     EXPECT_FALSE(preview->HasPicture());
     EXPECT_TRUE(world.prompter.calls().empty());
+
+    // Tagged and portrait pictures: upright, in their own shape, never squashed.
+    const struct {
+        const char* name;
+        QSize stored;
+        int orientation;
+        double uprightAspect;  // width / height as the camera held it
+    } cases[] = {{"tag6.jpg", {64, 48}, 6, 0.75}, {"tag8.jpg", {64, 48}, 8, 0.75},
+                 {"portrait.jpg", {48, 64}, 1, 0.75}, {"wide.jpg", {90, 60}, 3, 1.5}};
+    for (const auto& c : cases)
+        test::WriteOrientedJpeg(Pics(c.name), c.stored.width(), c.stored.height(), c.orientation);
+    x.Files()->Refresh();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int row = -1;
+        for (int i = 0; i < x.Files()->ListCount(); ++i)
+            if (x.Files()->Name(i) == c.name)
+                row = i;
+        ASSERT_GE(row, 0);
+        x.Files()->ClickItem(row);
+        ASSERT_TRUE(preview->HasPicture());
+        const QImage drawn = preview->pixmap().toImage();
+        ASSERT_GT(drawn.height(), 0);
+        EXPECT_NEAR(double(drawn.width()) / drawn.height(), c.uprightAspect, 0.03);
+        EXPECT_EQ(test::RedSide(drawn), test::StoredTopSide(c.orientation));
+    }
+}
+
+TEST_F(FormXferTest, UploadWindowReadsTheTransferSelectionAtUploadAndNothingOnceItIsGone)
+{
+    Xfer x(world);
+    x.WalkToStep4({"beach.gif"}, "trip", 1);
+    FormFTP* upload = world.ctx->windows.Find<FormFTP>();
+    ASSERT_NE(upload, nullptr);
+    ASSERT_TRUE(upload->selectionSource);
+    TransferSelection s = upload->selectionSource();
+    EXPECT_EQ(s.Names, std::vector<std::string>{"beach.gif"});
+    EXPECT_EQ(s.PageName, "trip");
+
+    // Closed: the upload window is told nothing, so it uploads nothing.
+    x.Click("Command3");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(world.ctx->windows.Find<FormXfer>(), nullptr);
+    s = upload->selectionSource();
+    EXPECT_TRUE(s.Names.empty());
+    EXPECT_TRUE(s.Folder.empty());
+    world.prompter.Clear();
+    test::Click(upload, "comDoFTP");
+    EXPECT_EQ(world.prompter.texts(),
+              QStringList{"Nothing to Upload! Choose the Pictures and Create the Web Page in the Transfer Window "
+                          "First."});
 }
 
 TEST_F(FormXferTest, HelpIconsOpenTheirTipsInTheOneTipWindow)

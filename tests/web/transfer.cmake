@@ -6,6 +6,7 @@ snapwell_test(NAME web_transfer_core_tests CORE SOURCES
 
 snapwell_test(NAME web_transfer_window_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FormXferTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../print/OrientedJpeg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GalleryPageFileTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SmtpTestServer.cpp
 )
