@@ -93,8 +93,7 @@ void BM_SlideShowNext12MegapixelJpeg(benchmark::State& state)
     Photo(4000, 3000, 2).save(a, "JPEG", 90);
     Photo(4000, 3000, 3).save(b, "JPEG", 90);
     state.counters["jpeg_MB"] = double(QFileInfo(a).size()) / 1e6;
-    world.ctx->SlideShowFolder = "C:\\Show";
-    PictureShow* show = world.ctx->windows.Fresh<PictureShow>();
+    PictureShow* show = world.ctx->windows.Fresh<PictureShow>(SlideShowRequest{"C:\\Show"});
     QCoreApplication::processEvents();
     bool flip = false;
     for (auto _ : state) {

@@ -47,7 +47,6 @@ public:
     std::string mailPasswordNotice;
     QString FloppyDrive = QStringLiteral("A:");
     bool LargeFontsMode = false;
-    QString SlideShowFolder;
     WebAddresses web = WebAddresses::FromEnvironment();
     std::unique_ptr<FtpClient> ftp = MakeCurlFtpClient();  // tests may put a double here
 

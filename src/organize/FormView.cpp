@@ -488,8 +488,7 @@ void FormView::SlideShow_Click()
         m_ctx.prompter.Message(QStringLiteral("There are no JPG, GIF or BMP Pictures in this directory!"));
         return;
     }
-    m_ctx.SlideShowFolder = CurrentFolder();
-    m_ctx.windows.Fresh<PictureShow>();
+    m_ctx.windows.Fresh<PictureShow>(SlideShowRequest{CurrentFolder()});
 }
 
 void FormView::mnuPrintIndex_Click()

@@ -65,7 +65,7 @@ QIcon StopSign()
 
 }  // namespace
 
-PictureShow::PictureShow(AppContext& ctx) : m_ctx(ctx)
+PictureShow::PictureShow(AppContext& ctx, SlideShowRequest request) : m_ctx(ctx), m_request(std::move(request))
 {
     setObjectName(QStringLiteral("PictureShow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -200,7 +200,7 @@ void PictureShow::Command2_Click()
     Command4->show();
     ShowFileName->show();
 
-    m_folder = Q(AddBackslash(S(m_ctx.SlideShowFolder)));
+    m_folder = Q(AddBackslash(S(m_request.folder)));
     std::vector<std::string> names;
     if (auto listing = m_ctx.fs.List(S(m_folder), "*.*", ListFilter{.sorted = false}))
         for (const DirEntry& e : *listing)

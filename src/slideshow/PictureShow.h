@@ -17,13 +17,21 @@ namespace snapwell {
 class AppContext;
 class ImageBox;
 
+// What the organizer hands over when it opens the show: the folder shown.
+struct SlideShowRequest {
+    QString folder;  // program path
+};
+
 // The slide show: the pictures of one folder one after another, each fitted
 // into the picture area, with a pause between them. The show runs from
 // timers, so the window stays usable and may be closed at any moment.
 class PictureShow : public QWidget {
     Q_OBJECT
 public:
-    explicit PictureShow(AppContext& ctx);
+    explicit PictureShow(AppContext& ctx, SlideShowRequest request = {});
+
+    // The folder this show plays, as it was opened for.
+    const QString& Folder() const { return m_request.folder; }
     ~PictureShow() override;
 
     static constexpr double kTwipsPerPixel = 15.0;
@@ -65,6 +73,8 @@ private:
     void ResetPicture();
 
     AppContext& m_ctx;
+    const SlideShowRequest m_request;
+
     SlideShowLayout m_layout;
     QString m_folder;
     QString m_shownHostPath;  // the picture on display, fitted again on a resize

@@ -440,7 +440,7 @@ TEST_F(OrganizerTest, SlideShowAndIndexNeedPicturesInTheFolder)
     Find<QPushButton>(w, "SlideShow")->click();
     PictureShow* first = world.ctx->windows.Find<PictureShow>();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(world.ctx->SlideShowFolder, "C:\\Pics\\Trip");
+    EXPECT_EQ(first->Folder(), "C:\\Pics\\Trip");
     QPointer<PictureShow> firstGuard(first);
     Find<QAction>(w, "mnuSlideshow")->trigger();
     EXPECT_TRUE(firstGuard.isNull());
@@ -678,7 +678,8 @@ TEST_F(OrganizerTest, AfterAFolderChangeEveryActionWorksOnTheFolderShownAndNotTh
 
     // The folder-wide actions take the folder shown.
     Trigger(w, "mnuSlideshow");
-    EXPECT_EQ(world.ctx->SlideShowFolder, "C:\\Pics\\Trip");
+    ASSERT_NE(world.ctx->windows.Find<PictureShow>(), nullptr);
+    EXPECT_EQ(world.ctx->windows.Find<PictureShow>()->Folder(), "C:\\Pics\\Trip");
     world.ctx->windows.Unload<PictureShow>();
     Trigger(w, "mnuRenameAll");
     ASSERT_NE(world.ctx->windows.Find<FormRenameAll>(), nullptr);

@@ -30,13 +30,12 @@ protected:
     {
         world.UseStandardSettings();
         QDir(world.HostC()).mkpath("Show");
-        world.ctx->SlideShowFolder = "C:\\Show";
     }
     QString Show(const QString& name) const { return world.HostC() + "/Show/" + name; }
 
     PictureShow* Open()
     {
-        PictureShow* w = world.ctx->windows.Fresh<PictureShow>();
+        PictureShow* w = world.ctx->windows.Fresh<PictureShow>(SlideShowRequest{"C:\\Show"});
         spyShown = std::make_unique<QSignalSpy>(w, &PictureShow::PictureShown);
         spyEnded = std::make_unique<QSignalSpy>(w, &PictureShow::ShowEnded);
         return w;
