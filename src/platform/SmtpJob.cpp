@@ -88,7 +88,6 @@ void SmtpJob::Start()
     }
 
     m_socket = new QSslSocket(this);
-    m_socket->setSslConfiguration(TrustedTlsConfiguration());
     m_socket->setPeerVerifyName(m_host);
     connect(m_socket, &QSslSocket::connected, this, &SmtpJob::OnConnected);
     connect(m_socket, &QSslSocket::encrypted, this, &SmtpJob::OnEncrypted);
@@ -97,10 +96,19 @@ void SmtpJob::Start()
     connect(m_socket, &QSslSocket::errorOccurred, this, &SmtpJob::OnError);
     connect(m_socket, &QSslSocket::sslErrors, this, &SmtpJob::OnSslErrors);
     m_timer.start(m_request.ReplyTimeout);
-    if (transport == MailTransport::ImplicitTls)
+    if (transport == MailTransport::ImplicitTls) {
+        UseTrustedAuthorities();
         m_socket->connectToHostEncrypted(m_host, m_port);
+    }
     else
         m_socket->connectToHost(m_host, m_port);
+}
+
+// Reading the system's authorities takes a while, so a plain connection
+// never pays for it; they are read afresh for each connection that goes TLS.
+void SmtpJob::UseTrustedAuthorities()
+{
+    m_socket->setSslConfiguration(TrustedTlsConfiguration());
 }
 
 void SmtpJob::Cancel()
@@ -188,8 +196,10 @@ void SmtpJob::ApplyOpening(const SmtpOpening::Action& a)
         emit Status(Q(*a.Status));
     for (const std::string& text : a.Sends)
         Send(text);
-    if (a.StartTls)
+    if (a.StartTls) {
+        UseTrustedAuthorities();
         m_socket->startClientEncryption();
+    }
     if (a.HandOver)
         ApplyDialogue(OnMailArrival(m_mail, m_opening->Greeting(), m_request.Values));
 }

@@ -55,6 +55,7 @@ private:
     void OnDisconnected();
     void OnError();
     void OnSslErrors(const QList<QSslError>& errors);
+    void UseTrustedAuthorities();
     void OnTimeout();
     void TakeArrival(const std::string& arrival);
     void ApplyOpening(const SmtpOpening::Action& action);

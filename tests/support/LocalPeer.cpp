@@ -58,11 +58,10 @@ LocalPeer::~LocalPeer()
 {
     if (m_process.state() == QProcess::NotRunning)
         return;
-    m_process.terminate();  // our own child, by its process id
-    if (!m_process.waitForFinished(5000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    // Our own child, by its process id. SIGKILL at once: a peer that handles
+    // SIGTERM (pyftpdlib's loop) may take a second to notice, in every test.
+    m_process.kill();
+    m_process.waitForFinished(5000);
 }
 
 }  // namespace snapwell::test
