@@ -29,6 +29,7 @@
 #include "import/FormFloppy.h"
 #include "import/ImportJob.h"
 #include "platform/WaitCursor.h"
+#include "import/MediumWorld.h"
 #include "support/LockedFolder.h"
 #include "support/TestDoubles.h"
 #include "widgets/DirListBox.h"
@@ -64,24 +65,12 @@ QStringList AllNames(const QString& folder)
                                   QDir::Name);
 }
 
-// A world with a medium on A: and the standard pictures folder C:\Pics.
-struct Floppy {
-    Floppy() { w.UseStandardSettings(); }
-
-    QString A(const QString& name) const { return w.HostA() + "/" + name; }
-    QString Pics(const QString& name = {}) const { return w.HostC() + "/Pics" + (name.isEmpty() ? "" : "/" + name); }
-    void Put(const QString& name, const QByteArray& bytes) const { w.WriteFile("a/" + name, bytes); }
-
+struct Floppy : MediumWorld {
     FormFloppy* Open()
     {
         FormFloppy* f = w.ctx->windows.Show<FormFloppy>();
         EXPECT_TRUE(f);
         return f;
-    }
-    template <class T>
-    T* Control(FormFloppy* f, const char* name) const
-    {
-        return test::Child<T>(f, name);
     }
     QStringList Selected(FormFloppy* f) const { return Control<FileListBox>(f, "File1")->SelectedNames(); }
     // A click, and the copy it may start run to its last message.
@@ -92,11 +81,7 @@ struct Floppy {
     }
     static void WaitForImport(FormFloppy* f)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (f->IsImportRunning() && clock.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_FALSE(f->IsImportRunning());
+        MediumWorld::WaitForImport(f);
         EXPECT_FALSE(f->findChild<QProgressDialog*>("ImportProgress"));
     }
     // Runs `hook` on the job's thread once file `index` of the next copy is
@@ -126,8 +111,6 @@ struct Floppy {
                 out << c.text;
         return out;
     }
-
-    TestWorld w;
 };
 
 TEST(FormFloppy, OpensWithAllSelectedAndCopiesUnderPrefixWithTimesKept)

@@ -16,6 +16,7 @@
 
 #include "import/FormFloppy.h"
 #include "import/From411Preview.h"
+#include "import/MediumWorld.h"
 #include "support/TestDoubles.h"
 #include "widgets/DirListBox.h"
 #include "widgets/FileListBox.h"
@@ -54,19 +55,8 @@ void SetMTime(const QString& path, time_t when)
     ASSERT_EQ(::utime(QFile::encodeName(path).constData(), &t), 0) << path.toStdString();
 }
 
-struct Card {
-    Card() { w.UseStandardSettings(); }
-    void Put(const QString& relPath, const QByteArray& bytes) const { w.WriteFile("a/" + relPath, bytes); }
+struct Card : MediumWorld {
     FormFloppy* Open() { return w.ctx->windows.Show<FormFloppy>(); }
-    template <class T>
-    T* Control(FormFloppy* f, const char* name) const
-    {
-        T* c = f->findChild<T*>(name);
-        EXPECT_TRUE(c) << name;
-        return c;
-    }
-    QString Pics(const QString& name = {}) const { return w.HostC() + "/Pics" + (name.isEmpty() ? "" : "/" + name); }
-    QString A(const QString& relPath) const { return w.HostA() + "/" + relPath; }
     // Files (hidden ones too) directly in a host folder, by name.
     static QStringList FilesIn(const QString& folder)
     {
@@ -78,14 +68,6 @@ struct Card {
         folders->setCurrentIndex(folderItem);
         emit folders->activated(folderItem);
     }
-    static void WaitForImport(FormFloppy* f)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (f->IsImportRunning() && clock.elapsed() < 60000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_FALSE(f->IsImportRunning());
-    }
     static std::vector<bool> Marks(const FileListBox* list)
     {
         std::vector<bool> out;
@@ -93,7 +75,6 @@ struct Card {
             out.push_back(list->IsMarked(i));
         return out;
     }
-    TestWorld w;
 };
 
 TEST(ImportMedium, EveryDcimFolderListedInTheCamerasOrderAndImportedWithoutOverwriting)
@@ -119,10 +100,7 @@ TEST(ImportMedium, EveryDcimFolderListedInTheCamerasOrderAndImportedWithoutOverw
 
     t.w.prompter.QueueInput("Trip");
     t.Control<QPushButton>(f, "Command2")->click();
-    QElapsedTimer clock;
-    clock.start();
-    while (f->IsImportRunning() && clock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    Card::WaitForImport(f);
     ASSERT_FALSE(f->IsImportRunning());
     EXPECT_EQ(ReadAll(t.Pics("Trip_1.JPG")), "first folder, first picture");
     EXPECT_EQ(ReadAll(t.Pics("Trip_2.JPG")), "first folder, second picture");
