@@ -125,20 +125,70 @@ int CaptureDataIn(CURL*, curl_infotype type, char* data, size_t size, void* user
     return 0;
 }
 
+// One easy handle driven through its own multi handle, so the control
+// connection stays in the multi's cache between operations.
+struct CurlHandles {
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+    CurlHandles() : easy(curl_easy_init()), multi(curl_multi_init()) {}
+    ~CurlHandles()
+    {
+        if (easy)
+            curl_easy_cleanup(easy);
+        if (multi)
+            curl_multi_cleanup(multi);  // closes the cached connection (QUIT)
+    }
+    CurlHandles(const CurlHandles&) = delete;
+    CurlHandles& operator=(const CurlHandles&) = delete;
+    bool Ok() const { return easy && multi; }
+};
+
+// What curl_easy_perform does, with a short wait between steps. libcurl
+// 7.88 waits for its one-second check before it starts a passive data
+// connection when the reply came in while the process was not running
+// (a busy machine): a second lost on every file and listing.
+CURLcode PerformInSteps(const CurlHandles& h)
+{
+    constexpr int kStepMs = 20;
+    CURLMcode mc = curl_multi_add_handle(h.multi, h.easy);
+    if (mc != CURLM_OK)
+        return mc == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_BAD_FUNCTION_ARGUMENT;
+    CURLcode result = CURLE_OK;
+    for (;;) {
+        int running = 0;
+        mc = curl_multi_perform(h.multi, &running);
+        if (mc == CURLM_OK && running)
+            mc = curl_multi_poll(h.multi, nullptr, 0, kStepMs, nullptr);
+        if (mc != CURLM_OK) {
+            result = mc == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_BAD_FUNCTION_ARGUMENT;
+            break;
+        }
+        if (!running)
+            break;
+    }
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(h.multi, &left))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == h.easy && mc == CURLM_OK)
+            result = msg->data.result;
+    curl_multi_remove_handle(h.multi, h.easy);
+    return result;
+}
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
 class CurlFtpConnection final : public FtpConnection {
 public:
-    CurlFtpConnection(CURL* curl, std::string base, std::shared_ptr<SessionShared> shared, bool tls, bool passive,
-                      std::unique_ptr<char[]> errorBuffer)
-        : m_curl(curl), m_base(std::move(base)), m_shared(std::move(shared)), m_tls(tls), m_passive(passive),
+    CurlFtpConnection(std::unique_ptr<CurlHandles> handles, std::string base, std::shared_ptr<SessionShared> shared,
+                      bool tls, bool passive, std::unique_ptr<char[]> errorBuffer)
+        : m_handles(std::move(handles)), m_curl(m_handles->easy), m_base(std::move(base)), m_shared(std::move(shared)), m_tls(tls), m_passive(passive),
           m_error(std::move(errorBuffer))
     {
         curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, &m_idle);
     }
-    ~CurlFtpConnection() override { curl_easy_cleanup(m_curl); }
+    // Before the error buffer and the callback data the handles point to.
+    ~CurlFtpConnection() override { m_handles.reset(); }
 
     FtpConnectionInfo Info() const override { return {m_tls, m_passive}; }
 
@@ -274,7 +324,7 @@ private:
         if (m_shared->Cancelled())
             return CURLE_ABORTED_BY_CALLBACK;
         m_error[0] = '\0';
-        return curl_easy_perform(m_curl);
+        return PerformInSteps(*m_handles);
     }
 
     void SwitchToActive()
@@ -308,7 +358,8 @@ private:
         return connects > 0;
     }
 
-    CURL* m_curl;
+    std::unique_ptr<CurlHandles> m_handles;
+    CURL* m_curl;  // m_handles->easy
     std::string m_base;      // "ftp://host:port/"
     std::shared_ptr<SessionShared> m_shared;
     bool m_tls;  // a reconnection negotiates the same way again
@@ -340,8 +391,9 @@ public:
             m_failure = "\"" + server + "\" is no server address";
             return nullptr;
         }
-        CURL* curl = curl_easy_init();
-        if (!curl) {
+        auto handles = std::make_unique<CurlHandles>();
+        CURL* curl = handles->easy;
+        if (!handles->Ok()) {
             m_failure = "no FTP client";
             return nullptr;
         }
@@ -413,19 +465,19 @@ public:
         std::string replies;
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &WriteString);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, &replies);
-        const CURLcode rc = m_shared->Cancelled() ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(curl);
+        const CURLcode rc = m_shared->Cancelled() ? CURLE_ABORTED_BY_CALLBACK : PerformInSteps(*handles);
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, nullptr);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
         const bool tls = options.security != FtpSecurity::None &&
                          (replies.rfind("234 ", 0) == 0 || replies.find("\n234 ") != std::string::npos);
         if (rc != CURLE_OK) {
             m_failure = address->host + ": " + Reason(rc, errorBuffer.get());
-            curl_easy_cleanup(curl);
+            handles.reset();  // before the buffers it points to
             return nullptr;
         }
         curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
         auto connection =
-            std::make_unique<CurlFtpConnection>(curl, base, m_shared, tls, passive, std::move(errorBuffer));
+            std::make_unique<CurlFtpConnection>(std::move(handles), base, m_shared, tls, passive, std::move(errorBuffer));
         return connection;
     }
 

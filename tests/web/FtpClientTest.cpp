@@ -202,8 +202,9 @@ TEST(FtpClient, UnsafeNamesFromAListingNeverComeBack)
 
     const QStringList log = server.Log();
     const std::string all = log.join('\n').toStdString();
-    // One login for the whole session.
+    // One login for the whole session, and a goodbye when it closes.
     EXPECT_EQ(log.filter("b'USER ").size(), 1) << all;
+    EXPECT_EQ(log.filter("b'QUIT").size(), 1) << all;
     EXPECT_EQ(log.filter("b'NLST").size(), 2) << all;
     // The second listing goes in binary: the last type set before it is I.
     const QString nlst = QStringLiteral("b'NLST\\r\\n'");
