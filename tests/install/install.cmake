@@ -10,5 +10,5 @@ if(NOT SNAPWELL_CORE_ONLY)
   add_test(NAME InstallPackage.DebianPackageValidatesAndStarts
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/check-package.sh ${PROJECT_BINARY_DIR}
                    ${CMAKE_CURRENT_BINARY_DIR}/package-check ${PROJECT_VERSION})
-  set_tests_properties(InstallPackage.DebianPackageValidatesAndStarts PROPERTIES TIMEOUT 300)
+  set_tests_properties(InstallPackage.DebianPackageValidatesAndStarts PROPERTIES TIMEOUT 300 COST 20)
 endif()

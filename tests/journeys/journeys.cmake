@@ -2,7 +2,7 @@ if(SNAPWELL_CORE_ONLY)
   return()
 endif()
 # The two journeys through the real windows, from the main window onwards.
-snapwell_test(NAME journey_tests SOURCES
+snapwell_test(NAME journey_tests SECONDS 6 SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/ImportJourneyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PublicationJourneyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../print/PdfCheck.cpp
