@@ -3,9 +3,12 @@
 // (the trash, the key file, ~/.config).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include <QApplication>
+#include <QSet>
+#include <QWidget>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,6 +21,38 @@ extern "C" const char* __asan_default_options()
     // intercepting __tls_get_addr avoids it.
     return "intercept_tls_get_addr=0";
 }
+
+namespace {
+
+// The leak scan cannot see a window left behind: QApplication lists every
+// widget, so none is unreachable. Each case must end with no widget alive
+// (once deferred deletes have run); the run fails naming the case.
+class WindowsLeftBehind : public ::testing::EmptyTestEventListener {
+public:
+    bool Found() const { return m_found; }
+
+private:
+    void OnTestEnd(const ::testing::TestInfo& info) override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QWidgetList alive = QApplication::allWidgets();
+        QStringList names;
+        for (QWidget* w : alive)
+            if (!m_seen.contains(w) && w->isWindow())
+                names << QStringLiteral("%1 \"%2\"").arg(w->metaObject()->className(), w->objectName());
+        m_seen = QSet<QWidget*>(alive.begin(), alive.end());
+        if (names.isEmpty())
+            return;
+        m_found = true;
+        std::fprintf(stderr, "%s.%s left %lld window(s) behind: %s\n", info.test_suite_name(), info.name(),
+                     static_cast<long long>(names.size()), qPrintable(names.join(QStringLiteral(", "))));
+    }
+
+    QSet<QWidget*> m_seen;
+    bool m_found = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -40,5 +75,8 @@ int main(int argc, char** argv)
     qunsetenv("SNAPWELL_FLOPPY");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    auto* windowsLeft = new WindowsLeftBehind;  // owned by gtest
+    ::testing::UnitTest::GetInstance()->listeners().Append(windowsLeft);
+    const int failed = RUN_ALL_TESTS();
+    return failed != 0 || windowsLeft->Found() ? 1 : 0;
 }
