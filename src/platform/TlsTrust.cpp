@@ -5,10 +5,22 @@
 
 namespace snapwell {
 
+namespace {
+
+// The system's store, read once per run: parsing its PEM files costs more
+// than a whole mail dialogue, and it does not change under a running program.
+const QList<QSslCertificate>& SystemAuthorities()
+{
+    static const QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
+    return authorities;
+}
+
+}  // namespace
+
 QSslConfiguration TrustedTlsConfiguration()
 {
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    QList<QSslCertificate> authorities = QSslConfiguration::systemCaCertificates();
+    QList<QSslCertificate> authorities = SystemAuthorities();
     const QString extra = qEnvironmentVariable("SNAPWELL_CA_FILE");
     if (!extra.isEmpty())
         authorities += QSslCertificate::fromPath(extra, QSsl::Pem);
