@@ -49,19 +49,36 @@ for f in usr/bin/snapwell usr/bin/snapwell-probe usr/share/applications/snapwell
 done
 
 # Every shared library the programs link comes from a package in Depends.
+# The libraries a program names itself (NEEDED); theirs are their packages'
+# business. One dpkg query for all of them: each call reads the whole
+# package database.
+needed=()  # "program<TAB>library path"
 for exe in "$WORK/root/usr/bin/snapwell" "$WORK/root/usr/bin/snapwell-probe"; do
     linked=$(ldd "$exe")
     [[ $linked != *"not found"* ]] || { echo "$linked" >&2; fail "$exe: library not found"; }
-    # The libraries it names itself (NEEDED); theirs are their packages' business.
     for soname in $(objdump -p "$exe" | awk '$1 == "NEEDED" {print $2}'); do
         lib=$(awk -v n="$soname" '$1 == n && $3 ~ /^\// {print $3}' <<<"$linked")
         [ -n "$lib" ] || fail "$soname of $(basename "$exe") not resolved"
-        real=$(readlink -f "$lib")
-        owner=$(dpkg -S "$real" 2>/dev/null || dpkg -S "$lib" 2>/dev/null || true)
-        owner=${owner%%:*}
-        [ -n "$owner" ] || fail "$lib belongs to no package"
-        in_depends "$owner" || fail "$(basename "$exe") loads $lib from $owner, not in Depends"
+        needed+=("$(basename "$exe")"$'\t'"$lib")
     done
+done
+declare -A owner_of
+paths=()
+for entry in "${needed[@]}"; do
+    lib=${entry#*$'\t'}
+    paths+=("$lib" "$(readlink -f "$lib")")
+done
+# "package:arch: /path" (or "a, b: /path"); paths no package owns are left out.
+while IFS= read -r line; do
+    owner_of["${line#*: }"]=${line%%:*}
+done < <(dpkg -S "${paths[@]}" 2>/dev/null || true)
+for entry in "${needed[@]}"; do
+    exe=${entry%%$'\t'*}
+    lib=${entry#*$'\t'}
+    real=$(readlink -f "$lib")
+    owner=${owner_of[$real]:-${owner_of[$lib]:-}}
+    [ -n "$owner" ] || fail "$lib belongs to no package"
+    in_depends "$owner" || fail "$exe loads $lib from $owner, not in Depends"
 done
 
 desktop-file-validate "$WORK/root/usr/share/applications/snapwell.desktop"
