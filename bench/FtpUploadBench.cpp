@@ -2,12 +2,18 @@
 // requires TLS: our FTP client (one connection, TLS required, passive data
 // connections, as the upload window drives it) beside the curl command
 // (--ssl-reqd) uploading the same files in one invocation over one
-// connection. Compare the files_per_second counters.
+// connection. Compare the files_per_second counters. busy:1 runs the same
+// with all cores but one kept busy by spinning threads (a machine doing
+// other work), where a client that waits on timers instead of sockets
+// falls behind.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QCoreApplication>
@@ -79,6 +85,30 @@ test::FtpTestServer& TheServer()
     return s;
 }
 
+// Spinning threads on all cores but one while it lives (none for busy:0).
+class BusyMachine {
+public:
+    explicit BusyMachine(bool busy)
+    {
+        const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+        for (unsigned i = 0; busy && i + 1 < cores; ++i)
+            m_threads.emplace_back([this] {
+                while (!m_stop.load(std::memory_order_relaxed)) {
+                }
+            });
+    }
+    ~BusyMachine()
+    {
+        m_stop = true;
+        for (auto& t : m_threads)
+            t.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
+
 void Report(benchmark::State& state)
 {
     const auto files = static_cast<double>(kPictures + 1);
@@ -97,6 +127,7 @@ void BM_SnapwellUpload(benchmark::State& state)
     auto client = MakeCurlFtpClient();
     FtpOptions options;
     options.security = FtpSecurity::Required;
+    BusyMachine machine(state.range(0) != 0);
     for (auto _ : state) {
         auto session = client->OpenSession("SNAPWELL_FTP", std::nullopt, options);
         auto conn = session->Connect(server.Address().toStdString(), test::FtpTestServer::kUser,
@@ -135,6 +166,7 @@ void BM_CurlCommandUpload(benchmark::State& state)
     const QStringList args = {"-s", "-S", "--ssl-reqd", "--cacert", ca, "-u", user, "-T", "{" + list + "}", url,
                               "--next", "-s", "-S", "--ssl-reqd", "--cacert", ca, "-u", user, "-B", "-T",
                               QString::fromStdString(corpus.page), url};
+    BusyMachine machine(state.range(0) != 0);
     for (auto _ : state) {
         QProcess curl;
         curl.setWorkingDirectory(corpus.dir.path());
@@ -147,8 +179,8 @@ void BM_CurlCommandUpload(benchmark::State& state)
     Report(state);
 }
 
-BENCHMARK(BM_SnapwellUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(BM_CurlCommandUpload)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_SnapwellUpload)->ArgName("busy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_CurlCommandUpload)->ArgName("busy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 
