@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <utility>
 
@@ -243,13 +244,16 @@ public:
         Transfer transfer{m_shared.get(), &progress};
         curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, &transfer);
         const long start = std::ftell(file.get());
-        CURLcode rc = Perform();
-        if (rc != CURLE_OK && m_passive && PassiveFailed(rc) && !m_shared->Cancelled()) {
-            // Rewind and go again with the server connecting back to us.
+        const auto rewind = [&] {
             std::fseek(file.get(), start, SEEK_SET);
             reader.pos = 0;
+        };
+        CURLcode rc = Perform(rewind);
+        if (rc != CURLE_OK && m_passive && PassiveFailed(rc) && !m_shared->Cancelled()) {
+            // Again with the server connecting back to us.
+            rewind();
             SwitchToActive();
-            rc = Perform();
+            rc = Perform(rewind);
         }
         curl_easy_setopt(m_curl, CURLOPT_PREQUOTE, nullptr);
         curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, &m_idle);
@@ -277,11 +281,12 @@ public:
         if (binary)
             quote = CurlSlist("TYPE I");
         curl_easy_setopt(m_curl, CURLOPT_QUOTE, quote.list);
-        CURLcode rc = Perform();
+        const auto rewind = [&listing] { listing.clear(); };
+        CURLcode rc = Perform(rewind);
         if (rc != CURLE_OK && m_passive && PassiveFailed(rc) && !m_shared->Cancelled()) {
-            listing.clear();
+            rewind();
             SwitchToActive();
-            rc = Perform();
+            rc = Perform(rewind);
         }
         curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 0L);
         curl_easy_setopt(m_curl, CURLOPT_DEBUGFUNCTION, nullptr);
@@ -319,12 +324,43 @@ public:
     }
 
 private:
-    CURLcode Perform()
+    // Runs the operation; once more, on a new connection, when the server
+    // had closed the one we kept (a 421 goodbye at its idle timeout or at a
+    // restart). `rewind` puts the operation's input and output back to the
+    // start. A file sent again replaces what the first try left.
+    CURLcode Perform(const std::function<void()>& rewind = {})
+    {
+        CURLcode rc = PerformOnce();
+        if (rc != CURLE_OK && ClosedByServer(rc) && !m_shared->Cancelled()) {
+            if (rewind)
+                rewind();
+            rc = PerformOnce();
+        }
+        return rc;
+    }
+
+    CURLcode PerformOnce()
     {
         if (m_shared->Cancelled())
             return CURLE_ABORTED_BY_CALLBACK;
         m_error[0] = '\0';
         return PerformInSteps(*m_handles);
+    }
+
+    // The kept control connection was gone when the operation ran on it.
+    bool ClosedByServer(CURLcode rc) const
+    {
+        if (Reconnected())
+            return false;  // a new connection failed: nothing to retry
+        long code = 0;
+        curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &code);
+        switch (rc) {
+        case CURLE_OPERATION_TIMEDOUT: return code == 421;  // libcurl's reading of "421 closing"
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_GOT_NOTHING: return true;
+        default: return false;
+        }
     }
 
     void SwitchToActive()

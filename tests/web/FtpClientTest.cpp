@@ -405,6 +405,53 @@ TEST(FtpClient, PassiveThatFailsFallsBackToActive)
     EXPECT_EQ(ReadAll(real.Home() + "/x.jpg"), QByteArray("JPEG"));
 }
 
+// A server that closes the connection between two files (a 421 goodbye at
+// its idle timeout, or a restart without a word): the next file goes over a
+// new connection with a new login, and the page after it is still switched
+// to ASCII.
+TEST(FtpClient, AServerThatHangsUpBetweenFilesIsLoggedIntoAgain)
+{
+    for (const char* mode : {"hangup", "drop"}) {
+        SCOPED_TRACE(mode);
+        FtpTestServer server(QByteArray("a.jpg\r\n"), {QString::fromLatin1(mode)});
+        ASSERT_TRUE(server.Started());
+        QTemporaryDir local;
+        WriteAll(local.path() + "/x.jpg", "JPEG");
+        WriteAll(local.path() + "/page.htm", "<html>\n</html>\n");
+        auto client = MakeCurlFtpClient();
+        std::unique_ptr<FtpSessionHandle> session;
+        auto conn = ConnectWith(*client, session, server.Address(), {});
+        ASSERT_TRUE(conn);
+        for (const char* name : {"first.jpg", "second.jpg"}) {
+            FtpFailure failure;
+            EXPECT_TRUE(conn->PutFile((local.path() + "/x.jpg").toStdString(), name, FtpTransferType::Binary, {},
+                                      &failure))
+                << name << ": " << failure.reason;
+        }
+        EXPECT_TRUE(conn->PutFile((local.path() + "/page.htm").toStdString(), "page.htm", FtpTransferType::Ascii));
+        const auto names = conn->List("*.jpg");
+        ASSERT_TRUE(names.ok()) << names.error().detail;
+        EXPECT_EQ(*names, std::vector<std::string>{"a.jpg"});
+        conn.reset();
+
+        const QStringList log = server.Log();
+        const std::string all = log.join('\n').toStdString();
+        EXPECT_EQ(log.filter("b'USER").size(), 2) << all;
+        // On the new connection: binary for the picture, then ASCII for the page.
+        const auto second = std::find(log.begin(), log.end(), QStringLiteral("b'STOR second.jpg\\r\\n'"));
+        const auto page = std::find(log.begin(), log.end(), QStringLiteral("b'STOR page.htm\\r\\n'"));
+        ASSERT_NE(second, log.end()) << all;
+        ASSERT_NE(page, log.end()) << all;
+        const auto typeBefore = [&](QStringList::const_iterator at) {
+            const auto t = std::find_if(std::make_reverse_iterator(at), log.crend(),
+                                        [](const QString& l) { return l.startsWith("b'TYPE"); });
+            return t == log.crend() ? QString() : *t;
+        };
+        EXPECT_EQ(typeBefore(second), QStringLiteral("b'TYPE I\\r\\n'")) << all;
+        EXPECT_EQ(typeBefore(page), QStringLiteral("b'TYPE A\\r\\n'")) << all;
+    }
+}
+
 TEST(FtpClient, AStalledTransferEndsAfterTheStallTime)
 {
     FtpTestServer server(QByteArray(), {"stall"});

@@ -2,7 +2,9 @@
 # and writes every command line it receives, as Python bytes literals, to a log.
 # Usage: scripted_ftp_server.py LISTING_FILE LOG_FILE [MODE...]
 # Modes: "nopassive" refuses EPSV and PASV (a router in the way); "stall"
-# takes a stored file and then never answers.
+# takes a stored file and then never answers; "hangup" says goodbye (421)
+# after the first stored file and closes the connection at the next command,
+# once; "drop" closes it there without a word, once.
 # Prints the port it listens on, then serves connections one after another.
 import socket
 import sys
@@ -83,6 +85,16 @@ while True:
             d.close()
             if "stall" not in modes:
                 conn.sendall(b"226 stored\r\n")
+            if "hangup" in modes:
+                # The goodbye crosses the client's next command, which
+                # goes unanswered.
+                modes.discard("hangup")
+                conn.sendall(b"421 Idle too long, goodbye\r\n")
+                log.write(repr(f.readline()) + "\n")
+                break
+            if "drop" in modes:
+                modes.discard("drop")
+                break
         elif cmd == b"DELE":
             conn.sendall(b"250 deleted\r\n")
         elif cmd == b"QUIT":
@@ -90,4 +102,5 @@ while True:
             break
         else:
             conn.sendall(b"550 not here\r\n")
+    f.close()  # the file object holds the socket open too
     conn.close()
