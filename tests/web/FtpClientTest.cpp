@@ -304,10 +304,12 @@ TEST(FtpClient, UploadsAndListsOverExplicitTlsInBothDataModes)
     }
     // The login and every data command went over TLS.
     const QStringList log = server.Log();
-    for (const QString& line : log)
+    for (const QString& line : log) {
         if (line.startsWith("b'USER") || line.startsWith("b'PASS") || line.startsWith("b'STOR") ||
-            line.startsWith("b'NLST"))
+            line.startsWith("b'NLST")) {
             EXPECT_TRUE(line.endsWith(" tls=True")) << line.toStdString();
+        }
+    }
     EXPECT_EQ(log.filter("b'PROT P").size(), 2) << log.join('\n').toStdString();
 }
 
