@@ -18,6 +18,7 @@
 #include "app/MainWindowLogic.h"
 #include "platform/Environment.h"
 #include "widgets/HotSpot.h"
+#include "widgets/DevicePixmap.h"
 
 namespace snapwell {
 
@@ -182,8 +183,7 @@ QString FormAbout::VersionText(const AppContext& ctx)
 QPixmap FormAbout::DonationPicture(const QSize& size)
 {
     // A snapshot in a white print border: sky, sun, hills, a lake.
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
+    QPixmap pm = DevicePixmap(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(3, 2, -3, -5);

@@ -18,6 +18,7 @@
 #include "app/frmTip.h"
 #include "widgets/HotSpot.h"
 #include "platform/QtText.h"
+#include "widgets/DevicePixmap.h"
 
 namespace snapwell {
 
@@ -54,8 +55,7 @@ protected:
 QPixmap HelpPicture()
 {
     const QSize size(72, 26);
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
+    QPixmap pm = DevicePixmap(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient g(0, 0, 0, size.height());

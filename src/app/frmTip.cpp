@@ -13,6 +13,7 @@
 #include "app/AppContext.h"
 #include "app/LinkStyle.h"
 #include "widgets/HotSpot.h"
+#include "widgets/DevicePixmap.h"
 
 namespace snapwell {
 
@@ -104,8 +105,7 @@ frmTip* frmTip::ShowTip(AppContext& ctx, const QString& text, const QString& tit
 
 QPixmap frmTip::TipPicture(int size)
 {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
+    QPixmap pm = DevicePixmap({size, size});
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal s = size;

@@ -36,6 +36,7 @@
 #include "widgets/DriveListBox.h"
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
+#include "widgets/DevicePixmap.h"
 
 namespace snapwell {
 
@@ -48,8 +49,7 @@ const QString kAlreadyImported = QStringLiteral("already imported");
 // The picture of the preview button: three small framed pictures.
 QIcon PreviewIcon()
 {
-    QPixmap pm(40, 20);
-    pm.fill(Qt::transparent);
+    QPixmap pm = DevicePixmap({40, 20});
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor skies[3] = {QColor(90, 150, 220), QColor(240, 170, 60), QColor(80, 170, 100)};

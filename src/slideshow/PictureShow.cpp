@@ -23,6 +23,7 @@
 #include "platform/QtText.h"
 #include "print/ShowList.h"
 #include "widgets/ImageBox.h"
+#include "widgets/DevicePixmap.h"
 
 namespace snapwell {
 
@@ -40,11 +41,7 @@ int Px(double twips)
 
 QIcon StopSign()
 {
-    // Drawn at device pixels, so it stays sharp on a high-density screen.
-    const qreal dpr = qGuiApp->devicePixelRatio();
-    QPixmap pm(QSize(40, 40) * dpr);
-    pm.setDevicePixelRatio(dpr);
-    pm.fill(Qt::transparent);
+    QPixmap pm = DevicePixmap({40, 40});
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     QPolygonF octagon;

@@ -1,4 +1,5 @@
 #include "widgets/HotSpot.h"
+#include "widgets/DevicePixmap.h"
 
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -205,8 +206,7 @@ HelpIcon::HelpIcon(QWidget* parent) : HotSpot(parent)
 
 QPixmap HelpIcon::Picture(int size)
 {
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
+    QPixmap pm = DevicePixmap({size, size});
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(1, 1, size - 2, size - 2);

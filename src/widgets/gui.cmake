@@ -1,4 +1,5 @@
 target_sources(snapwell_gui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DevicePixmap.h
   ${CMAKE_CURRENT_LIST_DIR}/DirListBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DirListBox.h
   ${CMAKE_CURRENT_LIST_DIR}/DriveListBox.cpp

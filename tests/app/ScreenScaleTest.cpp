@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QScreen>
 
 #include "app/FormAbout.h"
 #include "app/FormMain.h"
 #include "app/MainWindowLogic.h"
+#include "app/frmTip.h"
+#include "widgets/HotSpot.h"
 #include "support/TestDoubles.h"
 
 namespace snapwell {
@@ -64,6 +67,39 @@ TEST(ScreenScale, LargeFontsLayoutAndAboutNoteFollowTheScreen)
     EXPECT_GE(ver->height(), ver->heightForWidth(ver->width()));
     Keep(about, "about");
     w.ctx->windows.UnloadAll();
+}
+
+// The drawn pictures are made of device pixels and drawn across all of
+// them: on a screen scaled by 2 they are not drawn small and blown up.
+TEST(ScreenScale, DrawnPicturesUseTheScreensDevicePixels)
+{
+    const qreal dpr = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const struct {
+        const char* what;
+        QPixmap picture;
+        QSize logical;
+    } cases[] = {
+        {"help icon", HelpIcon::Picture(24), {24, 24}},
+        {"tip bulb", frmTip::TipPicture(48), {48, 48}},
+        {"donation snapshot", FormAbout::DonationPicture({120, 96}), {120, 96}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_DOUBLE_EQ(c.picture.devicePixelRatio(), dpr);
+        EXPECT_EQ(c.picture.size(), c.logical * dpr);
+        // Where paint landed, in device pixels: past the middle both ways.
+        const QImage image = c.picture.toImage().convertToFormat(QImage::Format_ARGB32);
+        int right = -1;
+        int bottom = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 0) {
+                    right = std::max(right, x);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GT(right, image.width() * 3 / 4);
+        EXPECT_GT(bottom, image.height() * 3 / 4);
+    }
 }
 
 TEST(ScreenScale, LongOwnerNameIsElidedWithTheWholeLineInTheTooltip)
