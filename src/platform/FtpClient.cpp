@@ -131,7 +131,11 @@ int CaptureDataIn(CURL*, curl_infotype type, char* data, size_t size, void* user
 struct CurlHandles {
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
-    CurlHandles() : easy(curl_easy_init()), multi(curl_multi_init()) {}
+    CurlHandles() : easy(curl_easy_init()), multi(curl_multi_init())
+    {
+        if (multi)
+            curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 1L);  // one control connection kept
+    }
     ~CurlHandles()
     {
         if (easy)
