@@ -34,7 +34,9 @@ public:
 private:
     void OnTestEnd(const ::testing::TestInfo& info) override
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A window's deletion may post the deletion of another.
+        for (int pass = 0; pass < 3; ++pass)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const QWidgetList alive = QApplication::allWidgets();
         QStringList names;
         for (QWidget* w : alive)
