@@ -179,8 +179,10 @@ void BM_CurlCommandUpload(benchmark::State& state)
     Report(state);
 }
 
-BENCHMARK(BM_SnapwellUpload)->ArgName("busy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(BM_CurlCommandUpload)->ArgName("busy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_SnapwellUpload)->ArgName("busy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->MinTime(3.0);
+BENCHMARK(BM_CurlCommandUpload)->ArgName("busy")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->MinTime(3.0);
 
 }  // namespace
 

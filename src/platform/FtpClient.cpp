@@ -187,8 +187,8 @@ class CurlFtpConnection final : public FtpConnection {
 public:
     CurlFtpConnection(std::unique_ptr<CurlHandles> handles, std::string base, std::shared_ptr<SessionShared> shared,
                       bool tls, bool passive, std::unique_ptr<char[]> errorBuffer)
-        : m_handles(std::move(handles)), m_curl(m_handles->easy), m_base(std::move(base)), m_shared(std::move(shared)), m_tls(tls), m_passive(passive),
-          m_error(std::move(errorBuffer))
+        : m_handles(std::move(handles)), m_curl(m_handles->easy), m_base(std::move(base)),
+          m_shared(std::move(shared)), m_tls(tls), m_passive(passive), m_error(std::move(errorBuffer))
     {
         curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, &m_idle);
     }
@@ -516,9 +516,8 @@ public:
             return nullptr;
         }
         curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
-        auto connection =
-            std::make_unique<CurlFtpConnection>(std::move(handles), base, m_shared, tls, passive, std::move(errorBuffer));
-        return connection;
+        return std::make_unique<CurlFtpConnection>(std::move(handles), base, m_shared, tls, passive,
+                                                   std::move(errorBuffer));
     }
 
 private:
