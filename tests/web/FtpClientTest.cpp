@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "platform/FtpClient.h"
 #include "support/FileBytes.h"
@@ -452,6 +453,32 @@ TEST(FtpClient, AServerThatHangsUpBetweenFilesIsLoggedIntoAgain)
         EXPECT_EQ(typeBefore(second), QStringLiteral("b'TYPE I\\r\\n'")) << all;
         EXPECT_EQ(typeBefore(page), QStringLiteral("b'TYPE A\\r\\n'")) << all;
     }
+}
+
+// The same against pyftpdlib's own idle timeout: it says "421 Control
+// connection timed out." and closes while we wait between two files.
+TEST(FtpClient, AfterTheServersIdleTimeoutTheNextFileStillArrives)
+{
+    qputenv("PYFTPD_IDLE_TIMEOUT", "0.3");
+    FtpTestServer server;
+    qunsetenv("PYFTPD_IDLE_TIMEOUT");
+    ASSERT_TRUE(server.Started());
+    QTemporaryDir local;
+    WriteAll(local.path() + "/x.jpg", "JPEG");
+    auto client = MakeCurlFtpClient();
+    std::unique_ptr<FtpSessionHandle> session;
+    auto conn = ConnectWith(*client, session, server.Address(), {});
+    ASSERT_TRUE(conn);
+    EXPECT_TRUE(conn->PutFile((local.path() + "/x.jpg").toStdString(), "before.jpg", FtpTransferType::Binary));
+    QThread::msleep(1200);  // the server hangs up meanwhile
+    FtpFailure failure;
+    EXPECT_TRUE(
+        conn->PutFile((local.path() + "/x.jpg").toStdString(), "after.jpg", FtpTransferType::Binary, {}, &failure))
+        << failure.reason;
+    EXPECT_EQ(ReadAll(server.Home() + "/after.jpg"), QByteArray("JPEG"));
+    const auto names = conn->List("*.jpg");
+    ASSERT_TRUE(names.ok()) << names.error().detail;
+    EXPECT_EQ(*names, (std::vector<std::string>{"after.jpg", "before.jpg"}));
 }
 
 TEST(FtpClient, AStalledTransferEndsAfterTheStallTime)

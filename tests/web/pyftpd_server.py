@@ -5,6 +5,7 @@
 # TLS), and "required" refuses the login and data without it.
 # Prints the port it listens on, then serves until killed.
 import logging
+import os
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -69,6 +70,9 @@ if cert:
 handler = Handler
 handler.authorizer = authorizer
 handler.auth_failed_timeout = 0
+# A test may shorten the idle time after which the server says goodbye.
+if os.environ.get("PYFTPD_IDLE_TIMEOUT"):
+    handler.timeout = float(os.environ["PYFTPD_IDLE_TIMEOUT"])
 if cert:
     handler.certfile = cert
     handler.keyfile = key
