@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QThread>
 #include <QScrollBar>
 
 #include "app/frmTip.h"
@@ -490,6 +491,35 @@ TEST(FormFTPMaintenance, ListsGroupsDeletesAndListsAgainOnARealServer)
               (QStringList{".hidden", "imx.jpg", "index.htm"}));
     EXPECT_TRUE(world.prompter.calls().empty()) << world.prompter.texts().join('\n').toStdString();
     EXPECT_FALSE(WaitCursor::AnyActive());
+}
+
+// The window keeps its logged-in connection for the deletions. A server
+// that hung up meanwhile (its idle timeout while the user chose) still gets
+// them, over a new connection.
+TEST(FormFTPMaintenance, DeletesAfterTheServersIdleTimeout)
+{
+    qputenv("PYFTPD_IDLE_TIMEOUT", "0.3");
+    FtpTestServer server;
+    qunsetenv("PYFTPD_IDLE_TIMEOUT");
+    ASSERT_TRUE(server.Started());
+    for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG", "keep.jpg"}) {
+        QFile f(server.Home() + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    FtpWorld world(server.Address());
+    auto* w = ShowSite(world);
+    ASSERT_TRUE(w);
+    auto* list = Child<QListWidget>(w, "FTPFileContents");
+    ASSERT_EQ(list->count(), 3);
+    QThread::msleep(1200);  // the server hangs up the kept connection meanwhile
+    for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG"})
+        list->findItems(name, Qt::MatchExactly).at(0)->setSelected(true);
+    Child<QCheckBox>(w, "chkConfirmDel")->setChecked(false);
+    ClickAndWait(w, "comDelSel");
+    EXPECT_EQ(QDir(server.Home()).entryList(QDir::Files), QStringList{"keep.jpg"});
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "keep.jpg");
+    EXPECT_TRUE(world.prompter.calls().empty()) << world.prompter.texts().join('\n').toStdString();
 }
 
 TEST(FormFTPMaintenance, AnEmptySiteClosesTheWindow)
