@@ -45,12 +45,31 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_
     return 0;
 }
 
-// The data connection could not be made in passive mode (a server or a
-// router that does not let it through): worth a try in active mode.
-bool PassiveFailed(CURLcode rc)
+// A server reply line with this code among the replies of an operation
+// (libcurl hands every reply line to the header callback).
+bool HasReply(const std::string& replies, const char* code)
 {
-    return rc == CURLE_FTP_WEIRD_PASV_REPLY || rc == CURLE_FTP_WEIRD_227_FORMAT || rc == CURLE_FTP_CANT_GET_HOST ||
-           rc == CURLE_COULDNT_CONNECT;
+    for (std::size_t at = 0; at < replies.size();) {
+        if (replies.compare(at, 3, code) == 0 && at + 3 < replies.size() &&
+            (replies[at + 3] == ' ' || replies[at + 3] == '-'))
+            return true;
+        const std::size_t end = replies.find('\n', at);
+        if (end == std::string::npos)
+            break;
+        at = end + 1;
+    }
+    return false;
+}
+
+// The data connection could not be made in passive mode (a server or a
+// router that does not let it through): worth a try in active mode. A
+// connect failure counts only after the server's passive reply; before it,
+// the server itself was out of reach.
+bool PassiveFailed(CURLcode rc, const std::string& replies)
+{
+    if (rc == CURLE_COULDNT_CONNECT)
+        return HasReply(replies, "227") || HasReply(replies, "229");
+    return rc == CURLE_FTP_WEIRD_PASV_REPLY || rc == CURLE_FTP_WEIRD_227_FORMAT || rc == CURLE_FTP_CANT_GET_HOST;
 }
 
 std::string Reason(CURLcode rc, const char* errorBuffer)
@@ -158,7 +177,7 @@ CURLcode PerformInSteps(const CurlHandles& h)
     CURLMcode mc = curl_multi_add_handle(h.multi, h.easy);
     if (mc != CURLM_OK)
         return mc == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_BAD_FUNCTION_ARGUMENT;
-    CURLcode result = CURLE_OK;
+    CURLcode result = CURLE_GOT_NOTHING;  // until libcurl says how it ended
     for (;;) {
         int running = 0;
         mc = curl_multi_perform(h.multi, &running);
@@ -191,6 +210,8 @@ public:
           m_shared(std::move(shared)), m_tls(tls), m_passive(passive), m_error(std::move(errorBuffer))
     {
         curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, &m_idle);
+        curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &WriteString);
+        curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &m_replies);
     }
     // Before the error buffer and the callback data the handles point to.
     ~CurlFtpConnection() override { m_handles.reset(); }
@@ -253,7 +274,7 @@ public:
             reader.pos = 0;
         };
         CURLcode rc = Perform(rewind);
-        if (rc != CURLE_OK && m_passive && PassiveFailed(rc) && !m_shared->Cancelled()) {
+        if (rc != CURLE_OK && m_passive && PassiveFailed(rc, m_replies) && !m_shared->Cancelled()) {
             // Again with the server connecting back to us.
             rewind();
             SwitchToActive();
@@ -287,7 +308,7 @@ public:
         curl_easy_setopt(m_curl, CURLOPT_QUOTE, quote.list);
         const auto rewind = [&listing] { listing.clear(); };
         CURLcode rc = Perform(rewind);
-        if (rc != CURLE_OK && m_passive && PassiveFailed(rc) && !m_shared->Cancelled()) {
+        if (rc != CURLE_OK && m_passive && PassiveFailed(rc, m_replies) && !m_shared->Cancelled()) {
             rewind();
             SwitchToActive();
             rc = Perform(rewind);
@@ -348,7 +369,11 @@ private:
         if (m_shared->Cancelled())
             return CURLE_ABORTED_BY_CALLBACK;
         m_error[0] = '\0';
-        return PerformInSteps(*m_handles);
+        m_replies.clear();
+        const CURLcode rc = PerformInSteps(*m_handles);
+        if (Reconnected())  // AUTH TLS taken or not, on the new connection
+            m_tls = m_shared->options.security != FtpSecurity::None && HasReply(m_replies, "234");
+        return rc;
     }
 
     // The kept control connection was gone when the operation ran on it.
@@ -390,25 +415,22 @@ private:
         m_discard.clear();
     }
 
-    // The last operation had to open a new control connection.
-    bool Reconnected() const
-    {
-        long connects = 0;
-        curl_easy_getinfo(m_curl, CURLINFO_NUM_CONNECTS, &connects);
-        return connects > 0;
-    }
+    // The last try opened a new control connection: the server greeted us.
+    // (libcurl's count of new connections includes passive data connections.)
+    bool Reconnected() const { return HasReply(m_replies, "220"); }
 
     std::unique_ptr<CurlHandles> m_handles;
     CURL* m_curl;  // m_handles->easy
     std::string m_base;      // "ftp://host:port/"
     std::shared_ptr<SessionShared> m_shared;
-    bool m_tls;  // a reconnection negotiates the same way again
+    bool m_tls;  // AUTH TLS taken on the control connection in use
     bool m_passive;
     std::unique_ptr<char[]> m_error;  // CURLOPT_ERRORBUFFER
     Transfer m_idle{m_shared.get(), nullptr};
     char m_curlType = 0;     // the transfer type libcurl believes is set
     char m_serverType = 0;   // the transfer type the server is in
     std::string m_discard;
+    std::string m_replies;  // the server's reply lines of the last try
 };
 
 class CurlFtpSession final : public FtpSessionHandle {
@@ -508,8 +530,7 @@ public:
         const CURLcode rc = m_shared->Cancelled() ? CURLE_ABORTED_BY_CALLBACK : PerformInSteps(*handles);
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, nullptr);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
-        const bool tls = options.security != FtpSecurity::None &&
-                         (replies.rfind("234 ", 0) == 0 || replies.find("\n234 ") != std::string::npos);
+        const bool tls = options.security != FtpSecurity::None && HasReply(replies, "234");
         if (rc != CURLE_OK) {
             m_failure = address->host + ": " + Reason(rc, errorBuffer.get());
             handles.reset();  // before the buffers it points to

@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
-#include <QThread>
 #include <QScrollBar>
 
 #include "app/frmTip.h"
@@ -511,7 +510,8 @@ TEST(FormFTPMaintenance, DeletesAfterTheServersIdleTimeout)
     ASSERT_TRUE(w);
     auto* list = Child<QListWidget>(w, "FTPFileContents");
     ASSERT_EQ(list->count(), 3);
-    QThread::msleep(1200);  // the server hangs up the kept connection meanwhile
+    // The server hangs up the kept connection meanwhile.
+    ASSERT_TRUE(QTest::qWaitFor([&server] { return server.Log().contains("<idle timeout>"); }, 10000));
     for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG"})
         list->findItems(name, Qt::MatchExactly).at(0)->setSelected(true);
     Child<QCheckBox>(w, "chkConfirmDel")->setChecked(false);

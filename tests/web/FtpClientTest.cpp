@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QThread>
+#include <QTest>
 
 #include "platform/FtpClient.h"
 #include "support/FileBytes.h"
@@ -408,18 +408,19 @@ TEST(FtpClient, PassiveThatFailsFallsBackToActive)
     EXPECT_EQ(ReadAll(real.Home() + "/x.jpg"), QByteArray("JPEG"));
 }
 
-// A server that closes the connection between two files (a 421 goodbye at
-// its idle timeout, or a restart without a word): the next file goes over a
-// new connection with a new login, and the page after it is still switched
-// to ASCII.
+// A server that closes the connection (a 421 goodbye crossing our next
+// command, a close without a word, a crash in the middle of a file): the
+// file goes again over a new connection with a new login, and the page
+// after it is still switched to ASCII.
 TEST(FtpClient, AServerThatHangsUpBetweenFilesIsLoggedIntoAgain)
 {
-    for (const char* mode : {"hangup", "drop"}) {
+    const QByteArray picture = RandomBytes(1 << 20, 5);
+    for (const char* mode : {"hangup", "drop", "crash"}) {
         SCOPED_TRACE(mode);
         FtpTestServer server(QByteArray("a.jpg\r\n"), {QString::fromLatin1(mode)});
         ASSERT_TRUE(server.Started());
         QTemporaryDir local;
-        WriteAll(local.path() + "/x.jpg", "JPEG");
+        WriteAll(local.path() + "/x.jpg", picture);
         WriteAll(local.path() + "/page.htm", "<html>\n</html>\n");
         auto client = MakeCurlFtpClient();
         std::unique_ptr<FtpSessionHandle> session;
@@ -440,6 +441,7 @@ TEST(FtpClient, AServerThatHangsUpBetweenFilesIsLoggedIntoAgain)
         const QStringList log = server.Log();
         const std::string all = log.join('\n').toStdString();
         EXPECT_EQ(log.filter("b'USER").size(), 2) << all;
+        EXPECT_EQ(log.filter("b'STOR first.jpg").size(), QString(mode) == "crash" ? 2 : 1) << all;
         // On the new connection: binary for the picture, then ASCII for the page.
         const auto second = std::find(log.begin(), log.end(), QStringLiteral("b'STOR second.jpg\\r\\n'"));
         const auto page = std::find(log.begin(), log.end(), QStringLiteral("b'STOR page.htm\\r\\n'"));
@@ -470,7 +472,8 @@ TEST(FtpClient, AfterTheServersIdleTimeoutTheNextFileStillArrives)
     auto conn = ConnectWith(*client, session, server.Address(), {});
     ASSERT_TRUE(conn);
     EXPECT_TRUE(conn->PutFile((local.path() + "/x.jpg").toStdString(), "before.jpg", FtpTransferType::Binary));
-    QThread::msleep(1200);  // the server hangs up meanwhile
+    // The server hangs up the kept connection meanwhile.
+    ASSERT_TRUE(QTest::qWaitFor([&server] { return server.Log().contains("<idle timeout>"); }, 10000));
     FtpFailure failure;
     EXPECT_TRUE(
         conn->PutFile((local.path() + "/x.jpg").toStdString(), "after.jpg", FtpTransferType::Binary, {}, &failure))
@@ -479,6 +482,68 @@ TEST(FtpClient, AfterTheServersIdleTimeoutTheNextFileStillArrives)
     const auto names = conn->List("*.jpg");
     ASSERT_TRUE(names.ok()) << names.error().detail;
     EXPECT_EQ(*names, (std::vector<std::string>{"after.jpg", "before.jpg"}));
+}
+
+// With TLS when offered, a server that comes back without it gets the next
+// file in the clear, as at a first connection, and the connection is then
+// reported as plain, not as still secure.
+TEST(FtpClient, AConnectionMadeAgainReportsItsOwnSecurity)
+{
+    test::TestCa ca;
+    ASSERT_TRUE(ca.Ok()) << ca.Error().toStdString();
+    test::TrustCa trust(ca.CaFile());
+    auto secure = std::make_unique<FtpTestServer>(ca.CertFile(), ca.KeyFile(), false);
+    ASSERT_TRUE(secure->Started());
+    const int port = secure->Port();
+    QTemporaryDir local;
+    WriteAll(local.path() + "/x.jpg", "JPEG");
+    auto client = MakeCurlFtpClient();
+    std::unique_ptr<FtpSessionHandle> session;
+    auto conn = ConnectWith(*client, session, secure->Address(), {FtpSecurity::Automatic, FtpDataMode::PassiveFirst});
+    ASSERT_TRUE(conn);
+    EXPECT_TRUE(conn->PutFile((local.path() + "/x.jpg").toStdString(), "a.jpg", FtpTransferType::Binary));
+    EXPECT_TRUE(conn->Info().tls);
+
+    secure.reset();  // stopped; a plain server takes its port
+    qputenv("PYFTPD_PORT", QByteArray::number(port));
+    FtpTestServer plain;
+    qunsetenv("PYFTPD_PORT");
+    ASSERT_TRUE(plain.Started());
+    FtpFailure failure;
+    EXPECT_TRUE(conn->PutFile((local.path() + "/x.jpg").toStdString(), "b.jpg", FtpTransferType::Binary, {}, &failure))
+        << failure.reason;
+    EXPECT_EQ(ReadAll(plain.Home() + "/b.jpg"), QByteArray("JPEG"));
+    EXPECT_FALSE(conn->Info().tls);
+}
+
+// A server out of reach for a moment is no reason to give up passive mode:
+// only a data connection that fails after the server's passive reply is.
+TEST(FtpClient, AServerOutOfReachForAMomentKeepsPassiveMode)
+{
+    auto first = std::make_unique<FtpTestServer>();
+    ASSERT_TRUE(first->Started());
+    const int port = first->Port();
+    const QString address = first->Address();
+    QTemporaryDir local;
+    WriteAll(local.path() + "/x.jpg", "JPEG");
+    auto client = MakeCurlFtpClient();
+    std::unique_ptr<FtpSessionHandle> session;
+    auto conn = ConnectWith(*client, session, address, {});
+    ASSERT_TRUE(conn);
+    EXPECT_TRUE(conn->PutFile((local.path() + "/x.jpg").toStdString(), "a.jpg", FtpTransferType::Binary));
+
+    first.reset();  // nobody listens on the port now
+    EXPECT_FALSE(conn->PutFile((local.path() + "/x.jpg").toStdString(), "b.jpg", FtpTransferType::Binary));
+    EXPECT_TRUE(conn->Info().passive);
+
+    qputenv("PYFTPD_PORT", QByteArray::number(port));
+    FtpTestServer again;
+    qunsetenv("PYFTPD_PORT");
+    ASSERT_TRUE(again.Started());
+    EXPECT_TRUE(conn->PutFile((local.path() + "/x.jpg").toStdString(), "c.jpg", FtpTransferType::Binary));
+    EXPECT_TRUE(conn->Info().passive);
+    EXPECT_FALSE(again.Log().filter("b'EPSV").isEmpty()) << again.Log().join('\n').toStdString();
+    EXPECT_TRUE(again.Log().filter("b'EPRT").isEmpty()) << again.Log().join('\n').toStdString();
 }
 
 TEST(FtpClient, AStalledTransferEndsAfterTheStallTime)

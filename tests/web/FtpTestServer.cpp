@@ -17,7 +17,7 @@ QString Script(const char* name)
 FtpTestServer::FtpTestServer()
 {
     QDir().mkpath(Home());
-    Start(Script("pyftpd_server.py"), {Home(), kUser, kPassword});
+    Start(Script("pyftpd_server.py"), {Home(), kUser, kPassword, m_dir.path() + "/log"});
 }
 
 FtpTestServer::FtpTestServer(const QString& certFile, const QString& keyFile, bool required)

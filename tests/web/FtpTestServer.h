@@ -18,7 +18,9 @@ public:
     static constexpr const char* kUser = "ann";
     static constexpr const char* kPassword = "s3cret pass";
 
-    FtpTestServer();  // pyftpdlib
+    // pyftpdlib; Log() holds the commands and "<idle timeout>" when it hung
+    // up an idle connection (PYFTPD_IDLE_TIMEOUT in the environment, seconds).
+    FtpTestServer();
     // pyftpdlib with explicit TLS (AUTH TLS) on the certificate and key
     // given; `required`: no login or data without TLS. Log() holds the
     // commands, each followed by " tls=True" or " tls=False".

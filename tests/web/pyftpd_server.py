@@ -39,6 +39,11 @@ class Handler(base):
             log.write(repr(line.encode("utf-8", "surrogateescape") + b"\r\n") + " tls=%s\n" % self._is_tls())
         return super().pre_process_command(line, cmd, arg)
 
+    def handle_timeout(self):
+        super().handle_timeout()  # "421 Control connection timed out."
+        if log:
+            log.write("<idle timeout>\n")
+
     def _is_tls(self):
         return bool(getattr(self, "_ssl_established", False))
 
@@ -78,6 +83,7 @@ if cert:
     handler.keyfile = key
     handler.tls_control_required = required
     handler.tls_data_required = required
-server = FTPServer(("127.0.0.1", 0), handler)
+# A test may ask for a port again, to stand in for a server that restarted.
+server = FTPServer(("127.0.0.1", int(os.environ.get("PYFTPD_PORT", "0"))), handler)
 print(server.socket.getsockname()[1], flush=True)
 server.serve_forever()

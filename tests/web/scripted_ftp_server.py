@@ -4,9 +4,11 @@
 # Modes: "nopassive" refuses EPSV and PASV (a router in the way); "stall"
 # takes a stored file and then never answers; "hangup" says goodbye (421)
 # after the first stored file and closes the connection at the next command,
-# once; "drop" closes it there without a word, once.
+# once; "drop" closes it there without a word, once; "crash" resets both
+# connections in the middle of the first stored file.
 # Prints the port it listens on, then serves connections one after another.
 import socket
+import struct
 import sys
 
 listing = open(sys.argv[1], "rb").read()
@@ -80,6 +82,14 @@ while True:
             else:
                 d = socket.create_connection(target)
             conn.sendall(b"150 go ahead\r\n")
+            if "crash" in modes:
+                # Gone in the middle of the file: both connections reset.
+                modes.discard("crash")
+                d.recv(65536)
+                for s in (d, conn):
+                    s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                    s.close()
+                break
             while d.recv(65536):
                 pass
             d.close()
