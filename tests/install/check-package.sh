@@ -62,6 +62,7 @@ for exe in "$WORK/root/usr/bin/snapwell" "$WORK/root/usr/bin/snapwell-probe"; do
         needed+=("$(basename "$exe")"$'\t'"$lib")
     done
 done
+[ ${#needed[@]} -gt 0 ] || fail "objdump names no library the programs load"
 declare -A owner_of
 paths=()
 for entry in "${needed[@]}"; do
