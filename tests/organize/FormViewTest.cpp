@@ -231,8 +231,12 @@ TEST_F(OrganizerTest, DeleteAsksWithNoAsDefaultAndDeletesOnlyOnYes)
     EXPECT_FALSE(QFile::exists(Pics("beach.jpg")));
     EXPECT_EQ(Names(w), QStringList{"PIC1.JPG"});
     // In the trash, where a wrong Yes can be undone.
-    EXPECT_EQ(Trashed().size(), trashedBefore.size() + 1);
-    EXPECT_TRUE(QFile::exists(Trash() + "/files/beach.jpg"));
+    // (The trash is shared by the cases of this binary: the new entry is the one to look at.)
+    QStringList added = Trashed();
+    for (const QString& name : trashedBefore)
+        added.removeOne(name);
+    ASSERT_EQ(added.size(), 1) << added.join(' ').toStdString();
+    EXPECT_TRUE(added[0].startsWith("beach")) << added[0].toStdString();
     // The preview and the buttons stay as they were.
     EXPECT_TRUE(Visible(w, "comDelete"));
 
