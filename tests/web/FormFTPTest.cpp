@@ -497,9 +497,7 @@ TEST(FormFTPMaintenance, ListsGroupsDeletesAndListsAgainOnARealServer)
 // them, over a new connection.
 TEST(FormFTPMaintenance, DeletesAfterTheServersIdleTimeout)
 {
-    qputenv("PYFTPD_IDLE_TIMEOUT", "0.3");
-    FtpTestServer server;
-    qunsetenv("PYFTPD_IDLE_TIMEOUT");
+    FtpTestServer server({.idleTimeoutSeconds = 0.3});
     ASSERT_TRUE(server.Started());
     for (const char* name : {"IMG_0001.JPG", "IMG_0002.JPG", "keep.jpg"}) {
         QFile f(server.Home() + "/" + name);

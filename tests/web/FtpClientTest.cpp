@@ -255,6 +255,25 @@ std::unique_ptr<FtpConnection> ConnectWith(FtpClient& client, std::unique_ptr<Ft
                    : nullptr;
 }
 
+// A small picture and a logged-in connection to `address`: what most of the
+// cases below send with.
+struct PictureSender {
+    QTemporaryDir local;
+    std::unique_ptr<FtpClient> client = MakeCurlFtpClient();
+    std::unique_ptr<FtpSessionHandle> session;
+    std::unique_ptr<FtpConnection> conn;
+
+    explicit PictureSender(const QString& address, const FtpOptions& options = {})
+    {
+        WriteAll(local.path() + "/x.jpg", "JPEG");
+        conn = ConnectWith(*client, session, address, options);
+    }
+    bool Put(const std::string& name, FtpFailure* failure = nullptr)
+    {
+        return conn->PutFile((local.path() + "/x.jpg").toStdString(), name, FtpTransferType::Binary, {}, failure);
+    }
+};
+
 }  // namespace
 
 TEST(FtpClient, UploadsAndListsOverExplicitTlsInBothDataModes)
@@ -378,18 +397,15 @@ TEST(FtpClient, PassiveThatFailsFallsBackToActive)
 {
     FtpTestServer server(QByteArray("a.jpg\r\nb.jpg\r\n"), {"nopassive"});
     ASSERT_TRUE(server.Started());
-    QTemporaryDir local;
-    WriteAll(local.path() + "/x.jpg", "JPEG");
-    auto client = MakeCurlFtpClient();
-    std::unique_ptr<FtpSessionHandle> session;
-    auto conn = ConnectWith(*client, session, server.Address(), {});
+    PictureSender sender(server.Address());
+    auto& conn = sender.conn;
     ASSERT_TRUE(conn);
     EXPECT_TRUE(conn->Info().passive);
     const auto names = conn->List("*.*");
     ASSERT_TRUE(names.ok()) << names.error().detail;
     EXPECT_EQ(*names, (std::vector<std::string>{"a.jpg", "b.jpg"}));
     EXPECT_FALSE(conn->Info().passive);
-    EXPECT_TRUE(conn->PutFile((local.path() + "/x.jpg").toStdString(), "x.jpg", FtpTransferType::Binary));
+    EXPECT_TRUE(sender.Put("x.jpg"));
     conn.reset();
     const QStringList log = server.Log();
     EXPECT_FALSE(log.filter("b'EPSV").isEmpty());
@@ -401,10 +417,10 @@ TEST(FtpClient, PassiveThatFailsFallsBackToActive)
     ASSERT_TRUE(real.Started());
     FtpOptions active;
     active.dataMode = FtpDataMode::ActiveOnly;
-    conn = ConnectWith(*client, session, real.Address(), active);
+    conn = ConnectWith(*sender.client, sender.session, real.Address(), active);
     ASSERT_TRUE(conn);
     EXPECT_FALSE(conn->Info().passive);
-    EXPECT_TRUE(conn->PutFile((local.path() + "/x.jpg").toStdString(), "x.jpg", FtpTransferType::Binary));
+    EXPECT_TRUE(sender.Put("x.jpg"));
     EXPECT_EQ(ReadAll(real.Home() + "/x.jpg"), QByteArray("JPEG"));
 }
 
@@ -461,25 +477,17 @@ TEST(FtpClient, AServerThatHangsUpBetweenFilesIsLoggedIntoAgain)
 // connection timed out." and closes while we wait between two files.
 TEST(FtpClient, AfterTheServersIdleTimeoutTheNextFileStillArrives)
 {
-    qputenv("PYFTPD_IDLE_TIMEOUT", "0.3");
-    FtpTestServer server;
-    qunsetenv("PYFTPD_IDLE_TIMEOUT");
+    FtpTestServer server({.idleTimeoutSeconds = 0.3});
     ASSERT_TRUE(server.Started());
-    QTemporaryDir local;
-    WriteAll(local.path() + "/x.jpg", "JPEG");
-    auto client = MakeCurlFtpClient();
-    std::unique_ptr<FtpSessionHandle> session;
-    auto conn = ConnectWith(*client, session, server.Address(), {});
-    ASSERT_TRUE(conn);
-    EXPECT_TRUE(conn->PutFile((local.path() + "/x.jpg").toStdString(), "before.jpg", FtpTransferType::Binary));
+    PictureSender sender(server.Address());
+    ASSERT_TRUE(sender.conn);
+    EXPECT_TRUE(sender.Put("before.jpg"));
     // The server hangs up the kept connection meanwhile.
     ASSERT_TRUE(QTest::qWaitFor([&server] { return server.Log().contains("<idle timeout>"); }, 10000));
     FtpFailure failure;
-    EXPECT_TRUE(
-        conn->PutFile((local.path() + "/x.jpg").toStdString(), "after.jpg", FtpTransferType::Binary, {}, &failure))
-        << failure.reason;
+    EXPECT_TRUE(sender.Put("after.jpg", &failure)) << failure.reason;
     EXPECT_EQ(ReadAll(server.Home() + "/after.jpg"), QByteArray("JPEG"));
-    const auto names = conn->List("*.jpg");
+    const auto names = sender.conn->List("*.jpg");
     ASSERT_TRUE(names.ok()) << names.error().detail;
     EXPECT_EQ(*names, (std::vector<std::string>{"after.jpg", "before.jpg"}));
 }
@@ -495,25 +503,18 @@ TEST(FtpClient, AConnectionMadeAgainReportsItsOwnSecurity)
     auto secure = std::make_unique<FtpTestServer>(ca.CertFile(), ca.KeyFile(), false);
     ASSERT_TRUE(secure->Started());
     const int port = secure->Port();
-    QTemporaryDir local;
-    WriteAll(local.path() + "/x.jpg", "JPEG");
-    auto client = MakeCurlFtpClient();
-    std::unique_ptr<FtpSessionHandle> session;
-    auto conn = ConnectWith(*client, session, secure->Address(), {FtpSecurity::Automatic, FtpDataMode::PassiveFirst});
-    ASSERT_TRUE(conn);
-    EXPECT_TRUE(conn->PutFile((local.path() + "/x.jpg").toStdString(), "a.jpg", FtpTransferType::Binary));
-    EXPECT_TRUE(conn->Info().tls);
+    PictureSender sender(secure->Address(), {FtpSecurity::Automatic, FtpDataMode::PassiveFirst});
+    ASSERT_TRUE(sender.conn);
+    EXPECT_TRUE(sender.Put("a.jpg"));
+    EXPECT_TRUE(sender.conn->Info().tls);
 
     secure.reset();  // stopped; a plain server takes its port
-    qputenv("PYFTPD_PORT", QByteArray::number(port));
-    FtpTestServer plain;
-    qunsetenv("PYFTPD_PORT");
+    FtpTestServer plain({.port = port});
     ASSERT_TRUE(plain.Started());
     FtpFailure failure;
-    EXPECT_TRUE(conn->PutFile((local.path() + "/x.jpg").toStdString(), "b.jpg", FtpTransferType::Binary, {}, &failure))
-        << failure.reason;
+    EXPECT_TRUE(sender.Put("b.jpg", &failure)) << failure.reason;
     EXPECT_EQ(ReadAll(plain.Home() + "/b.jpg"), QByteArray("JPEG"));
-    EXPECT_FALSE(conn->Info().tls);
+    EXPECT_FALSE(sender.conn->Info().tls);
 }
 
 // A server out of reach for a moment is no reason to give up passive mode:
@@ -523,25 +524,18 @@ TEST(FtpClient, AServerOutOfReachForAMomentKeepsPassiveMode)
     auto first = std::make_unique<FtpTestServer>();
     ASSERT_TRUE(first->Started());
     const int port = first->Port();
-    const QString address = first->Address();
-    QTemporaryDir local;
-    WriteAll(local.path() + "/x.jpg", "JPEG");
-    auto client = MakeCurlFtpClient();
-    std::unique_ptr<FtpSessionHandle> session;
-    auto conn = ConnectWith(*client, session, address, {});
-    ASSERT_TRUE(conn);
-    EXPECT_TRUE(conn->PutFile((local.path() + "/x.jpg").toStdString(), "a.jpg", FtpTransferType::Binary));
+    PictureSender sender(first->Address());
+    ASSERT_TRUE(sender.conn);
+    EXPECT_TRUE(sender.Put("a.jpg"));
 
     first.reset();  // nobody listens on the port now
-    EXPECT_FALSE(conn->PutFile((local.path() + "/x.jpg").toStdString(), "b.jpg", FtpTransferType::Binary));
-    EXPECT_TRUE(conn->Info().passive);
+    EXPECT_FALSE(sender.Put("b.jpg"));
+    EXPECT_TRUE(sender.conn->Info().passive);
 
-    qputenv("PYFTPD_PORT", QByteArray::number(port));
-    FtpTestServer again;
-    qunsetenv("PYFTPD_PORT");
+    FtpTestServer again({.port = port});
     ASSERT_TRUE(again.Started());
-    EXPECT_TRUE(conn->PutFile((local.path() + "/x.jpg").toStdString(), "c.jpg", FtpTransferType::Binary));
-    EXPECT_TRUE(conn->Info().passive);
+    EXPECT_TRUE(sender.Put("c.jpg"));
+    EXPECT_TRUE(sender.conn->Info().passive);
     EXPECT_FALSE(again.Log().filter("b'EPSV").isEmpty()) << again.Log().join('\n').toStdString();
     EXPECT_TRUE(again.Log().filter("b'EPRT").isEmpty()) << again.Log().join('\n').toStdString();
 }

@@ -1,5 +1,7 @@
 #include "web/FtpTestServer.h"
 
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 
@@ -14,10 +16,21 @@ QString Script(const char* name)
 
 }  // namespace
 
-FtpTestServer::FtpTestServer()
+FtpTestServer::FtpTestServer(const PyftpdSettings& settings)
 {
     QDir().mkpath(Home());
+    // The script reads these from its environment, which it inherits at start.
+    const std::pair<const char*, QByteArray> environment[] = {
+        {"PYFTPD_IDLE_TIMEOUT", settings.idleTimeoutSeconds > 0 ? QByteArray::number(settings.idleTimeoutSeconds)
+                                                                 : QByteArray()},
+        {"PYFTPD_PORT", settings.port > 0 ? QByteArray::number(settings.port) : QByteArray()},
+    };
+    for (const auto& [name, value] : environment)
+        if (!value.isEmpty())
+            qputenv(name, value);
     Start(Script("pyftpd_server.py"), {Home(), kUser, kPassword, m_dir.path() + "/log"});
+    for (const auto& [name, value] : environment)
+        qunsetenv(name);
 }
 
 FtpTestServer::FtpTestServer(const QString& certFile, const QString& keyFile, bool required)

@@ -12,6 +12,12 @@
 // with a free port, and stopped by their process id.
 namespace snapwell::test {
 
+// How the pyftpdlib server differs from its defaults.
+struct PyftpdSettings {
+    double idleTimeoutSeconds = 0;  // > 0: hangs up a connection idle this long
+    int port = 0;                   // > 0: this port (a server "restarted" on it)
+};
+
 class FtpTestServer {
 public:
     // pyftpdlib with a temporary home folder and one user.
@@ -19,8 +25,8 @@ public:
     static constexpr const char* kPassword = "s3cret pass";
 
     // pyftpdlib; Log() holds the commands and "<idle timeout>" when it hung
-    // up an idle connection (PYFTPD_IDLE_TIMEOUT in the environment, seconds).
-    FtpTestServer();
+    // up an idle connection.
+    explicit FtpTestServer(const PyftpdSettings& settings = {});
     // pyftpdlib with explicit TLS (AUTH TLS) on the certificate and key
     // given; `required`: no login or data without TLS. Log() holds the
     // commands, each followed by " tls=True" or " tls=False".
