@@ -7,11 +7,11 @@
 #include <cstdlib>
 
 #include <QApplication>
-#include <QSet>
-#include <QWidget>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QWidget>
 
 extern "C" const char* __asan_default_options()
 {
