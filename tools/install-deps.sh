@@ -15,7 +15,8 @@ if [ "${1:-}" = "--tests" ]; then
 poppler-utils curl clang libclang-rt-dev chromium
 cups printer-driver-cups-pdf
 dpkg-dev binutils desktop-file-utils appstream x11-utils
-at-spi2-core python3-dbus python3-gi"
+at-spi2-core python3-dbus python3-gi
+openbox"
 fi
 
 missing=""

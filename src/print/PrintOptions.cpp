@@ -200,6 +200,9 @@ void PrintOptions::Form_Load()
 
 void PrintOptions::FileList_Click()
 {
+    // A click that chose nothing never empties a slot.
+    if (FileList->FileName().isEmpty())
+        return;
     if (m_nextSlot > m_slotCount - 1 || m_nextSlot < 0)
         m_nextSlot = 0;
     lbl_FileNamePrint[m_nextSlot]->setText(FileList->FileName());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QItemSelection>
+#include <QKeyEvent>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
@@ -48,11 +49,20 @@ FileListBox::FileListBox(FileSystem& fs, QWidget* parent) : QListWidget(parent),
             emit Click();
     });
     connect(this, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { emit DblClick(); });
-    // Keyboard moves in a single-selection list count as clicks too.
-    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_rebuilding && m_mode == Mode::Single && row >= 0 && hasFocus() && !underMouse())
-            emit Click();
-    });
+}
+
+// A key that moves the selection in a single-selection list is a click on
+// the new entry. Only a key press counts: when the list takes the focus
+// (a window manager activating its window, a Tab), Qt makes a row current
+// without selecting it, and reporting that as a click would hand the
+// window an empty choice.
+void FileListBox::keyPressEvent(QKeyEvent* event)
+{
+    const int before = currentRow();
+    QListWidget::keyPressEvent(event);
+    const QListWidgetItem* now = currentItem();
+    if (!m_rebuilding && m_mode == Mode::Single && currentRow() != before && now && now->isSelected())
+        emit Click();
 }
 
 QString FileListBox::Path() const

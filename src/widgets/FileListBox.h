@@ -62,6 +62,9 @@ signals:
     void PatternChange();
     void Rebuilt();  // the entries were read again (every rebuild)
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     Error Rebuild();
     Error ReadEntries();

@@ -404,6 +404,7 @@ TEST_F(OrganizerTest, PrintHandsTheSelectedPictureToSlotZero)
         PrintOptions* p = world.ctx->windows.Find<PrintOptions>();
         if (!p)
             return "(no window)";
+        EXPECT_TRUE(test::Settle(p));
         return p->findChild<FileListBox*>("FileList")->Path() + "|" +
                p->findChild<QLabel*>("lbl_FileNamePrint_0")->text();
     };

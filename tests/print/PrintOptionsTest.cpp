@@ -388,6 +388,10 @@ TEST_F(PrintWindowTest, OrganizerOpensTheWindowAfresh)
     window = world.ctx->windows.Find<PrintOptions>();
     ASSERT_TRUE(window);
     EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(test::Settle(window));
+    EXPECT_EQ(Slot(0), QStringLiteral("harbour.jpg"));
+    // The list with the keyboard focus is no click on the list.
+    Control<FileListBox>("FileList")->setFocus(Qt::ActiveWindowFocusReason);
     EXPECT_EQ(Slot(0), QStringLiteral("harbour.jpg"));
     EXPECT_EQ(Control<FileListBox>("FileList")->Path(), QStringLiteral("C:\\Pics"));
     Control<QCheckBox>("chk_Title")->click();

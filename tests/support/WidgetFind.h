@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QString>
+#include <QTest>
 #include <QWidget>
 
 // Finding a window's controls by their names, the way every window test does.
@@ -36,6 +37,21 @@ inline void Flush()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+// Lets a window that was just opened settle as it does on a desktop: the
+// window manager activates it after the opening call has returned, and its
+// focus chain takes the keyboard focus then. Offscreen the window is
+// activated here; under a real window manager this waits for it. Checks of
+// what the opener handed over belong after this.
+inline bool Settle(QWidget* window)
+{
+    if (!window)
+        return false;
+    window->activateWindow();
+    const bool active = QTest::qWaitForWindowActive(window, 5000);
+    QTest::qWait(100);  // the focus events that come with the activation
+    return active;
 }
 
 }  // namespace snapwell::test

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "support/TestDoubles.h"
 #include "widgets/DirListBox.h"
@@ -38,6 +40,45 @@ TEST(FileListBox, PatternSortAndRebuildClearsSelection)
     list.SetPattern("*.*");
     EXPECT_EQ(list.ListCount(), 4);
     EXPECT_EQ(list.SelectedCount(), 0);
+}
+
+// A window manager gives the list the keyboard focus when it activates the
+// window; Qt then makes a row current without selecting it. That is not a
+// click. A key that moves the selection is.
+TEST(FileListBox, TakingTheFocusIsNoClickButAKeyMoveIs)
+{
+    TestWorld w;
+    for (const char* n : {"c/Pics/a.jpg", "c/Pics/b.jpg", "c/Pics/c.jpg"})
+        w.WriteFile(n);
+    QWidget window;
+    auto* other = new QLineEdit(&window);  // first in the focus chain
+    auto* list = new FileListBox(w.ctx->fs, &window);
+    ASSERT_FALSE(list->SetPath("C:\\Pics"));
+    window.move(300, 300);  // away from the pointer: keys, not the mouse
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy clicks(list, &FileListBox::Click);
+    ASSERT_EQ(list->ListIndex(), -1);
+
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::TabFocusReason, Qt::OtherFocusReason}) {
+        other->setFocus(reason);
+        list->setFocus(reason);
+        ASSERT_TRUE(list->hasFocus());
+        EXPECT_EQ(clicks.count(), 0) << reason;
+        EXPECT_EQ(list->FileName(), "") << reason;
+    }
+    ASSERT_GE(list->ListIndex(), 0);  // the focus made a row current
+
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(list->FileName(), list->Name(list->ListIndex()));
+    EXPECT_FALSE(list->FileName().isEmpty());
+    QTest::keyClick(list, Qt::Key_End);
+    EXPECT_EQ(clicks.count(), 2);
+    EXPECT_EQ(list->FileName(), "c.jpg");
+    QTest::keyClick(list, Qt::Key_End);  // no move, no click
+    EXPECT_EQ(clicks.count(), 2);
 }
 
 TEST(FileListBox, NotReadyAndMissingFolderKeepThePath)
