@@ -12,6 +12,7 @@
 #include "common/Error.h"
 #include "import/FormFloppy.h"
 #include "support/TestDoubles.h"
+#include "support/WidgetFind.h"
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
 
@@ -69,6 +70,7 @@ TEST(FloppyFromMain, YesOpensTheImportWindowWithEverySelected)
     FormFloppy* f = h.w.ctx->windows.Find<FormFloppy>();
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(test::Settle(f));  // the focus a window manager moves in selects nothing away
     EXPECT_EQ(f->File1List()->SelectedNames(), (QStringList{"MVC-001F.JPG", "MVC-002F.JPG"}));
 
     // Its help icon opens the tip window with the import window's tip.

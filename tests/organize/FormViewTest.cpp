@@ -445,6 +445,7 @@ TEST_F(OrganizerTest, SlideShowAndIndexNeedPicturesInTheFolder)
     Find<QPushButton>(w, "SlideShow")->click();
     PictureShow* first = world.ctx->windows.Find<PictureShow>();
     ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(test::Settle(first));
     EXPECT_EQ(first->Folder(), "C:\\Pics\\Trip");
     QPointer<PictureShow> firstGuard(first);
     Find<QAction>(w, "mnuSlideshow")->trigger();
@@ -753,6 +754,8 @@ TEST_F(OrganizerTest, RenameAllOpensOnceOnTheFolderAndCloseDiscards)
     FormRenameAll* r = world.ctx->windows.Find<FormRenameAll>();
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(r->isVisible());
+    EXPECT_TRUE(test::Settle(r));
+    EXPECT_EQ(test::Child<QLabel>(r, "lblText_2")->text(), "C:\\Pics");
     Find<QAction>(w, "mnuRenameAll")->trigger();
     EXPECT_EQ(world.ctx->windows.Find<FormRenameAll>(), r);
 
