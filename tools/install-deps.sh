@@ -16,6 +16,8 @@ poppler-utils curl clang libclang-rt-dev chromium
 cups printer-driver-cups-pdf
 dpkg-dev binutils desktop-file-utils appstream x11-utils
 at-spi2-core python3-dbus python3-gi"
+    # The real mail server the mail tests send to (started by the test as root on a free port).
+    PACKAGES="$PACKAGES opensmtpd"
 fi
 
 missing=""

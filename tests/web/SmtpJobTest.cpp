@@ -537,3 +537,34 @@ TEST(SmtpJobTest, ARefusalShowsTheServersLine)
         EXPECT_TRUE(o.settled);
     }
 }
+
+// The real OpenSMTPD on a plain port: it refuses commands sent ahead of
+// their replies, a HELO after EHLO and addresses without brackets, so the
+// mail only arrives when the dialogue keeps to the rules.
+TEST(SmtpJobTest, OpenSmtpdTakesTheMail)
+{
+    OpenSmtpd server;
+    if (!server.Unavailable().isEmpty())
+        GTEST_SKIP() << server.Unavailable().toStdString();
+    MailJobRequest r = Request(server.Address());
+    r.Values.Message = "Gr\xC3\xBC\xC3\x9F" "e,\r\n.\r\nsee you";
+    const Outcome o = RunJob(r);
+    EXPECT_TRUE(o.done) << o.message.toStdString();
+    EXPECT_EQ(o.message, "Your E-Mail Message was sent to: bob@example.test, cy@example.test\r\n\r\n"
+                         "A Copy was Also sent to you at: ann@example.test");
+    const QList<QByteArray> copies = server.Delivered(3);
+    ASSERT_EQ(copies.size(), 3);
+    QStringList deliveredTo;
+    for (const QByteArray& copy : copies) {
+        const QRegularExpressionMatch to = QRegularExpression("(?m)^Delivered-To: (\\S+)\r?$").match(copy);
+        deliveredTo << to.captured(1);
+        EXPECT_TRUE(copy.contains("\nFrom: ann@example.test\n") || copy.contains("\nFrom: ann@example.test\r\n"));
+        EXPECT_TRUE(copy.contains("Content-Transfer-Encoding: 8bit")) << "8BITMIME is offered";
+        const QByteArray body = copy.mid(copy.indexOf("Subject: "));
+        EXPECT_TRUE(body.endsWith("\n\nGr\xC3\xBC\xC3\x9F" "e,\n.\nsee you\n") ||
+                    body.endsWith("\r\n\r\nGr\xC3\xBC\xC3\x9F" "e,\r\n.\r\nsee you\r\n"))
+            << body.toStdString();
+    }
+    deliveredTo.sort();
+    EXPECT_EQ(deliveredTo, (QStringList{"ann@example.test", "bob@example.test", "cy@example.test"}));
+}

@@ -1,6 +1,15 @@
 #include "web/SmtpTestServer.h"
 
+#include <pwd.h>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTcpSocket>
@@ -181,6 +190,100 @@ QList<QByteArray> StrictSmtp::Answer(const QByteArray& line, bool more)
     if (verb == "QUIT")
         return {"221 2.0.0 Bye\r\n", "<close>"};
     return refuse("500 5.5.1 Invalid command\r\n");
+}
+
+OpenSmtpd::OpenSmtpd()
+{
+    const QString program = QStringLiteral("/usr/sbin/smtpd");
+    if (!QFile::exists(program)) {
+        m_unavailable = "OpenSMTPD is not installed (Debian package opensmtpd: ./tools/install-deps.sh --tests)";
+        return;
+    }
+    if (::geteuid() != 0) {
+        m_unavailable = "OpenSMTPD has to be started as root";
+        return;
+    }
+    const passwd* user = ::getpwnam("opensmtpd");
+    if (!user) {
+        m_unavailable = "OpenSMTPD's user opensmtpd does not exist";
+        return;
+    }
+    {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0)) {
+            m_unavailable = "no free port on 127.0.0.1";
+            return;
+        }
+        m_port = probe.serverPort();
+    }
+    // The delivering user must reach the maildir inside our folder.
+    const QString maildir = m_dir.path() + "/maildir";
+    QDir().mkpath(maildir);
+    QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                            QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    if (::chown(QFile::encodeName(maildir).constData(), user->pw_uid, user->pw_gid) != 0) {
+        m_unavailable = "cannot hand the maildir to the user opensmtpd";
+        return;
+    }
+    QFile conf(m_dir.path() + "/smtpd.conf");
+    if (!conf.open(QIODevice::WriteOnly)) {
+        m_unavailable = "cannot write smtpd.conf";
+        return;
+    }
+    conf.write(QStringLiteral("table everyone { \"@\" = \"opensmtpd\" }\n"
+                              "listen on 127.0.0.1 port %1\n"
+                              "action \"deliver\" maildir \"%2\" user opensmtpd virtual <everyone>\n"
+                              "match from any for any action \"deliver\"\n")
+                   .arg(m_port)
+                   .arg(maildir)
+                   .toUtf8());
+    conf.close();
+
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    m_process->start(program, {"-d", "-f", conf.fileName()});
+    // Ready when it takes a connection.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000 && m_process->state() != QProcess::NotRunning) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
+        if (probe.waitForConnected(200)) {
+            probe.abort();
+            return;
+        }
+        m_process->waitForFinished(100);
+    }
+    m_unavailable = "OpenSMTPD did not start: " + QString::fromUtf8(m_process->readAll()).trimmed();
+}
+
+OpenSmtpd::~OpenSmtpd()
+{
+    if (!m_process || m_process->state() == QProcess::NotRunning)
+        return;
+    // By its process id; on SIGTERM it ends its own helper processes.
+    m_process->terminate();
+    if (!m_process->waitForFinished(5000)) {
+        m_process->kill();
+        m_process->waitForFinished(5000);
+    }
+}
+
+QList<QByteArray> OpenSmtpd::Delivered(int count) const
+{
+    const QDir fresh(m_dir.path() + "/maildir/new");
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000 && fresh.entryList(QDir::Files).size() < count)
+        QThread::msleep(50);
+    QList<QByteArray> out;
+    for (const QString& name : fresh.entryList(QDir::Files, QDir::Name)) {
+        QFile f(fresh.filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            out << f.readAll();
+    }
+    return out;
 }
 
 }  // namespace snapwell::test

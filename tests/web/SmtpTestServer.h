@@ -112,4 +112,31 @@ private:
     std::unique_ptr<ScriptedSmtp> m_peer;
 };
 
+// The real OpenSMTPD (Debian package opensmtpd) on 127.0.0.1 with a free
+// port and a private configuration that takes mail for any address and
+// delivers every copy into one maildir. It has to be started as root; a
+// system instance must not be running (they share the spool and control
+// socket). Stopped by its process id.
+class OpenSmtpd {
+public:
+    OpenSmtpd();
+    ~OpenSmtpd();
+    OpenSmtpd(const OpenSmtpd&) = delete;
+    OpenSmtpd& operator=(const OpenSmtpd&) = delete;
+
+    // Empty when it runs, otherwise why not (for GTEST_SKIP).
+    const QString& Unavailable() const { return m_unavailable; }
+    int Port() const { return m_port; }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
+    // The delivered copies (header lines the server added included), once
+    // `count` of them arrived or after a few seconds.
+    QList<QByteArray> Delivered(int count) const;
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<class QProcess> m_process;
+    int m_port = 0;
+    QString m_unavailable;
+};
+
 }  // namespace snapwell::test
