@@ -210,6 +210,7 @@ TEST(SmtpOpening, OnlyAReadyGreetingLeadsOnWhereTlsIsWanted)
         {"STARTTLS when offered, with a login", MailTransport::StartTlsIfOffered, true, "421 busy\r\n"},
         {"STARTTLS, refused", MailTransport::StartTlsRequired, false, "554 go away\r\n"},
         {"TLS from the start", MailTransport::ImplicitTls, true, "250 hi\r\n"},
+        {"port 587 on automatic", ChooseMailTransport(587, MailSecurity::Automatic), false, "250 hi\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
