@@ -301,7 +301,7 @@ void SmtpJob::OnTimeout()
     const QString what = m_replies.Held().empty() ? QStringLiteral(" did not answer for ")
                                                   : QStringLiteral(" did not finish its answer within ");
     Fail(QStringLiteral("No answer from mail server..."),
-         QStringLiteral("The mail server ") + m_host + what + waited + QStringLiteral("."));
+         QStringLiteral("The mail server ") + m_host + what + waited + QStringLiteral("."), Q(m_mail.Refusal));
 }
 
 void SmtpJob::Fail(const QString& status, const QString& reason, const QString& serverLine)

@@ -503,13 +503,13 @@ TEST(SmtpJobTest, AStrictServerTakesTheMail)
 }
 
 // When the server refuses the mail, the message keeps its text and shows
-// the server's line beneath it, whether the server says goodbye or just
-// closes the connection.
+// the server's line beneath it, whether the server then says goodbye,
+// closes the connection or falls silent.
 TEST(SmtpJobTest, ARefusalShowsTheServersLine)
 {
     struct Case {
         const char* what;
-        QList<QByteArray> answer;  // to MAIL FROM
+        QList<QByteArray> answer;  // to MAIL FROM; "<silent>": none to QUIT
         const char* message;
     } cases[] = {
         {"refused, then goodbye", {"530 5.7.0 Must issue a STARTTLS command first\r\n"},
@@ -519,18 +519,25 @@ TEST(SmtpJobTest, ARefusalShowsTheServersLine)
         {"refused, then closed", {"500 5.5.1 Invalid command: Pipelining not supported\r\n", "<close>"},
          "The mail server 127.0.0.1 closed the connection.\r\n\r\nYour E-Mail Message was not sent.\r\n\r\n"
          "500 5.5.1 Invalid command: Pipelining not supported"},
+        {"refused, then silent", {"550 5.7.1 Relaying denied\r\n", "<silent>"},
+         "The mail server 127.0.0.1 did not answer for 400 milliseconds.\r\n\r\nYour E-Mail Message was not sent."
+         "\r\n\r\n550 5.7.1 Relaying denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedSmtp peer({"220 ready\r\n"}, [&](const QByteArray& line) -> QList<QByteArray> {
-            if (line.startsWith("MAIL"))
-                return c.answer;
+            if (line.startsWith("MAIL")) {
+                QList<QByteArray> answer = c.answer;
+                answer.removeAll("<silent>");  // only says the QUIT gets no answer
+                return answer;
+            }
             if (line.startsWith("QUIT"))
-                return {"221 bye\r\n", "<close>"};
+                return c.answer.contains("<silent>") ? QList<QByteArray>{} : QList<QByteArray>{"221 bye\r\n", "<close>"};
             return {"250 ok\r\n"};
         });
         MailJobRequest r = Request(peer.Address());
         r.Connection.mailSecurity = MailSecurity::None;
+        r.ReplyTimeout = std::chrono::milliseconds(400);
         const Outcome o = RunJob(r);
         ASSERT_TRUE(o.failed);
         EXPECT_EQ(o.message, c.message);
