@@ -95,6 +95,8 @@ void SmtpJob::Start()
     connect(m_socket, &QSslSocket::disconnected, this, &SmtpJob::OnDisconnected);
     connect(m_socket, &QSslSocket::errorOccurred, this, &SmtpJob::OnError);
     connect(m_socket, &QSslSocket::sslErrors, this, &SmtpJob::OnSslErrors);
+    // A server may drip its reply: never keep more than a reply can hold.
+    m_socket->setReadBufferSize(static_cast<qint64>(ReplyAssembler::kLongest));
     m_timer.start(m_request.ReplyTimeout);
     if (transport == MailTransport::ImplicitTls) {
         UseTrustedAuthorities();
@@ -160,8 +162,15 @@ void SmtpJob::OnReadyRead()
     const QByteArray arrived = m_socket->readAll();
     if (arrived.isEmpty())
         return;
-    m_timer.start(m_request.ReplyTimeout);
-    if (const auto arrival = m_replies.Add(arrived.toStdString()))
+    // Arriving text does not restart the wait: a reply is due within the
+    // time counted from its command, however slowly it trickles in.
+    const auto arrival = m_replies.Add(arrived.toStdString());
+    if (m_replies.TooLong()) {
+        Fail(QStringLiteral("Error sending mail..."), QStringLiteral("The mail server ") + m_host +
+                                                          QStringLiteral(" sent a reply longer than 64 KiB."));
+        return;
+    }
+    if (arrival)
         TakeArrival(*arrival);
 }
 
@@ -200,8 +209,10 @@ void SmtpJob::ApplyOpening(const SmtpOpening::Action& a)
         UseTrustedAuthorities();
         m_socket->startClientEncryption();
     }
-    if (a.HandOver)
+    if (a.HandOver) {
+        m_mail.Session = m_opening->Session();
         ApplyDialogue(OnMailArrival(m_mail, m_opening->Greeting(), m_request.Values));
+    }
 }
 
 void SmtpJob::ApplyDialogue(const MailStep& step)
@@ -241,8 +252,9 @@ void SmtpJob::OnDisconnected()
         OnReadyRead();
     if (m_ended)
         return;
+    // Closed after refusing the mail: its reply says why.
     Fail(QStringLiteral("Disconnected from mail server..."),
-         QStringLiteral("The mail server ") + m_host + QStringLiteral(" closed the connection."));
+         QStringLiteral("The mail server ") + m_host + QStringLiteral(" closed the connection."), Q(m_mail.Refusal));
 }
 
 void SmtpJob::OnSslErrors(const QList<QSslError>& errors)
@@ -285,19 +297,24 @@ void SmtpJob::OnTimeout()
     const QString waited = seconds >= 1 ? QString::number(seconds) + QStringLiteral(" seconds")
                                         : QString::number(m_request.ReplyTimeout.count()) +
                                               QStringLiteral(" milliseconds");
+    // Text held without its end: the server began a reply and never finished it.
+    const QString what = m_replies.Held().empty() ? QStringLiteral(" did not answer for ")
+                                                  : QStringLiteral(" did not finish its answer within ");
     Fail(QStringLiteral("No answer from mail server..."),
-         QStringLiteral("The mail server ") + m_host + QStringLiteral(" did not answer for ") + waited +
-             QStringLiteral("."));
+         QStringLiteral("The mail server ") + m_host + what + waited + QStringLiteral("."), Q(m_mail.Refusal));
 }
 
-void SmtpJob::Fail(const QString& status, const QString& reason)
+void SmtpJob::Fail(const QString& status, const QString& reason, const QString& serverLine)
 {
     if (m_ended)
         return;
     End();
     emit Status(status);
     emit Settled();
-    emit Failed(reason + QStringLiteral("\r\n\r\n") + QLatin1String(kNotSent), QString());
+    QString text = reason + QStringLiteral("\r\n\r\n") + QLatin1String(kNotSent);
+    if (!serverLine.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + serverLine;
+    emit Failed(text, QString());
 }
 
 void SmtpJob::End()

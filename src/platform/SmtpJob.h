@@ -21,7 +21,7 @@ struct MailJobRequest {
     std::string Server;    // "host" or "host:port"
     MailValues Values;     // the header lines are added when the job starts
     ConnectionSettings Connection;
-    std::chrono::milliseconds ReplyTimeout{60000};  // silence that ends the job
+    std::chrono::milliseconds ReplyTimeout{60000};  // a reply is due within this of its command
 };
 
 // Sends one announcement: the connection layer (TLS, login) and then the
@@ -61,7 +61,7 @@ private:
     void ApplyOpening(const SmtpOpening::Action& action);
     void ApplyDialogue(const MailStep& step);
     void Send(const std::string& text);
-    void Fail(const QString& status, const QString& reason);
+    void Fail(const QString& status, const QString& reason, const QString& serverLine = {});
     void End();
 
     MailJobRequest m_request;

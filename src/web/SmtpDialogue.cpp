@@ -32,6 +32,45 @@ std::string DotStuffed(const std::string& piece)
     return !piece.empty() && piece.front() == '.' ? "." + piece : piece;
 }
 
+// An address as the envelope carries it (RFC 5321): in angle brackets,
+// without the spaces around it; brackets typed around it are not doubled.
+std::string Bracketed(const std::string& address)
+{
+    const std::size_t b = address.find_first_not_of(" \t");
+    std::string a = b == std::string::npos ? std::string() : address.substr(b, address.find_last_not_of(" \t") - b + 1);
+    if (a.size() >= 2 && a.front() == '<' && a.back() == '>')
+        a = a.substr(1, a.size() - 2);
+    return "<" + a + ">";
+}
+
+bool EightBit(const std::string& text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}
+
+// The command lines of a step's sends, each with its CR LF.
+std::vector<std::string> CommandLines(const std::vector<std::string>& sends)
+{
+    std::vector<std::string> lines;
+    for (const std::string& send : sends) {
+        std::size_t start = 0;
+        while (start < send.size()) {
+            const std::size_t end = send.find(kCrLf, start);
+            const std::size_t next = end == std::string::npos ? send.size() : end + kCrLf.size();
+            lines.push_back(send.substr(start, next - start));
+            start = next;
+        }
+    }
+    return lines;
+}
+
+const char* const kFailText =
+    "An Error Occured. Make sure the e-mail address you specified was correct. Also make sure you have the "
+    "correct setting for the SMTP port. Close and try again.";
+
 }  // namespace
 
 std::string RecipientCommands(const std::string& mailTo, bool sendCopyToMe, const std::string& userEmail)
@@ -39,13 +78,13 @@ std::string RecipientCommands(const std::string& mailTo, bool sendCopyToMe, cons
     std::string out;
     std::size_t start = 0;
     for (std::size_t comma = mailTo.find(','); comma != std::string::npos; comma = mailTo.find(',', start)) {
-        out += "RCPT TO: " + mailTo.substr(start, comma - start) + kCrLf;
+        out += "RCPT TO:" + Bracketed(mailTo.substr(start, comma - start)) + kCrLf;
         start = comma + 1;
     }
     if (start < mailTo.size())
-        out += "RCPT TO: " + mailTo.substr(start) + kCrLf;
+        out += "RCPT TO:" + Bracketed(mailTo.substr(start)) + kCrLf;
     if (sendCopyToMe)
-        out += "RCPT TO: " + userEmail + kCrLf;
+        out += "RCPT TO:" + Bracketed(userEmail) + kCrLf;
     return out;
 }
 
@@ -86,10 +125,18 @@ std::vector<std::string> SplitReplies(const std::string& arrival)
     return replies;
 }
 
-std::vector<std::string> MessageSends(const std::string& subject, const std::string& message)
+std::vector<std::string> MessageSends(const std::string& subject, const std::string& message, bool quotedPrintable)
 {
     std::vector<std::string> raw;
     raw.push_back("Subject: " + HeaderSubject(subject) + kCrLf + kCrLf);
+    const auto piece = [&](const std::string& text) {
+        if (!quotedPrintable) {
+            raw.push_back(DotStuffed(text) + kCrLf);
+            return;
+        }
+        for (const std::string& wire : QuotedPrintableLines(text))
+            raw.push_back(DotStuffed(wire) + kCrLf);
+    };
     // Each line of the message is cut on its own, so a line break never
     // lands inside a piece and every line on the wire ends in one CR LF.
     for (const std::string& line : MessageLines(message)) {
@@ -108,13 +155,65 @@ std::vector<std::string> MessageSends(const std::string& subject, const std::str
                 }
             }
             const std::size_t bytes = starts[p];  // start of character p + 1
-            raw.push_back(DotStuffed(rest.substr(0, bytes)) + kCrLf);
+            piece(rest.substr(0, bytes));
             rest.erase(0, bytes);
         }
-        raw.push_back(DotStuffed(rest) + kCrLf);
+        piece(rest);
     }
     raw.push_back("." + kCrLf);  // the end mark is ours
     return raw;
+}
+
+std::vector<std::string> QuotedPrintableLines(const std::string& line)
+{
+    // 76 characters a line at most, the soft break's "=" included.
+    constexpr std::size_t kLongest = 75;
+    static const char* const kHex = "0123456789ABCDEF";
+    std::vector<std::string> out;
+    std::string current;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        const bool atEnd = i + 1 == line.size();
+        std::string token;
+        if (c == '=' || (c < 0x20 && c != '\t') || c >= 0x7F || ((c == ' ' || c == '\t') && atEnd)) {
+            token = {'=', kHex[c >> 4], kHex[c & 15]};
+        } else {
+            token = std::string(1, static_cast<char>(c));
+        }
+        if (current.size() + token.size() > kLongest) {
+            out.push_back(current + "=");
+            current.clear();
+        }
+        current += token;
+    }
+    out.push_back(current);
+    return out;
+}
+
+bool EightBitMail(const MailValues& values)
+{
+    return EightBit(values.Message) || EightBit(values.Headers);
+}
+
+std::string ReplyLine(const std::string& reply)
+{
+    constexpr std::size_t kLongest = 512;  // the longest reply line a server may send
+    std::string out;
+    for (char c : reply) {
+        if (c == '\r' || c == '\n')
+            break;
+        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
+            out += c;
+        if (out.size() >= kLongest) {
+            while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80)
+                out.pop_back();
+            if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0)
+                out.pop_back();  // a character cut short
+            out += "...";
+            break;
+        }
+    }
+    return out;
 }
 
 std::vector<std::string> MessageLines(const std::string& message)
@@ -149,18 +248,20 @@ std::string HeaderSubject(const std::string& subject)
     return EncodedWords(flat);
 }
 
-MailStep NextMailStep(MailStage stage, const std::string& reply, const MailValues& v)
+MailStep NextMailStep(MailStage stage, const std::string& reply, const MailValues& v, const MailSession& session)
 {
     MailStep step;
     step.Stage = stage;
     const int code = ReplyCode(reply);
 
     if (code == 220) {
-        step.Sends = {"RSET" + kCrLf + "HELO " + v.LocalHostName + kCrLf};
+        // Once EHLO was answered the session stands: a HELO would start another.
+        step.Sends = {session.Ehlo ? "RSET" + kCrLf : "RSET" + kCrLf + "HELO " + v.LocalHostName + kCrLf};
         step.Status = "Mail Server is ready...";
         step.Stage = mail::kHelloSent;
     } else if (code == 250 && stage == mail::kHelloSent) {
-        step.Sends = {"MAIL FROM: " + v.UserEmail + kCrLf};
+        const bool declare = session.Ehlo && session.EightBitMime && EightBitMail(v);
+        step.Sends = {"MAIL FROM:" + Bracketed(v.UserEmail) + (declare ? " BODY=8BITMIME" : "") + kCrLf};
         step.Status = "Sending FROM tag...";
         step.Stage = mail::kFromSent;
     } else if (code == 250 && stage == mail::kFromSent) {
@@ -177,9 +278,16 @@ MailStep NextMailStep(MailStage stage, const std::string& reply, const MailValue
         step.Stage = mail::kQuitSent;
     } else if (code == 354) {
         step.Stage = mail::kMessageSent;
-        step.Sends = MessageSends(v.Subject, v.Message);
-        if (!v.Headers.empty())
-            step.Sends.insert(step.Sends.begin(), v.Headers);
+        // An 8-bit text goes as it is only where it was declared.
+        const bool quoted = EightBitMail(v) && !(session.Ehlo && session.EightBitMime);
+        step.Sends = MessageSends(v.Subject, v.Message, quoted);
+        std::string headers = v.Headers;
+        const std::string eightBit = "Content-Transfer-Encoding: 8bit" + kCrLf;
+        const std::size_t at = headers.find(eightBit);
+        if (quoted && at != std::string::npos)
+            headers.replace(at, eightBit.size(), "Content-Transfer-Encoding: quoted-printable" + kCrLf);
+        if (!headers.empty())
+            step.Sends.insert(step.Sends.begin(), headers);
         step.Status = "Sending mail message data...";
     } else if (code >= 500 && code <= 599) {
         step.Sends = {"QUIT" + kCrLf};
@@ -192,9 +300,7 @@ MailStep NextMailStep(MailStage stage, const std::string& reply, const MailValue
         step.Status = "Disconnected from mail server after error...";
         step.Stage = mail::kIdle;
         step.RestorePointer = true;
-        step.Message =
-            "An Error Occured. Make sure the e-mail address you specified was correct. Also make sure you have the "
-            "correct setting for the SMTP port. Close and try again.";
+        step.Message = kFailText;
         step.CloseSocket = true;
     } else if (code == 221) {  // after the 250 to the final "." and our QUIT
         step.Status = "Mail sent successfully...click CLOSE to exit";
@@ -235,6 +341,27 @@ MailStep OnMailArrival(MailState& state, const std::string& arrival, const MailV
         state.Stage = step.Stage;
         total.Stage = step.Stage;
     };
+    // A step's commands: all in one send to a server that pipelines,
+    // otherwise the first now and each next one after a 250.
+    auto begin = [&](MailStep step, int code) {
+        state.Waiting.clear();
+        if (code != 354 && !state.Session.Pipelining) {
+            const std::vector<std::string> lines = CommandLines(step.Sends);
+            if (lines.size() > 1) {
+                step.Sends = {lines.front()};
+                state.Waiting.assign(lines.begin() + 1, lines.end());
+                step.Replies = 1;
+            }
+        }
+        take(step);
+        state.Owed = step.Replies;
+    };
+    // The error message carries the server's line that ended the dialogue.
+    auto withRefusal = [&](MailStep step, const std::string& reply) {
+        if (step.Message && !step.Sent)
+            *step.Message += "\r\n\r\n" + (state.Refusal.empty() ? ReplyLine(reply) : state.Refusal);
+        return step;
+    };
 
     for (const std::string& reply : SplitReplies(arrival)) {
         const int code = ReplyCode(reply);
@@ -243,13 +370,16 @@ MailStep OnMailArrival(MailState& state, const std::string& arrival, const MailV
         if (state.Stage == mail::kQuitAfterError) {
             // QUIT is out: answers to earlier commands change nothing.
             if (code == 221) {
-                take(NextMailStep(state.Stage, reply, values));
+                take(withRefusal(NextMailStep(state.Stage, reply, values, state.Session), reply));
                 state.Owed = 0;
             }
             continue;
         }
         if ((code >= 500 && code <= 599) || code == 221) {
-            take(NextMailStep(state.Stage, reply, values));
+            state.Waiting.clear();
+            if (code != 221)
+                state.Refusal = ReplyLine(reply);
+            take(withRefusal(NextMailStep(state.Stage, reply, values, state.Session), reply));
             if (code == 221)
                 state.Owed = 0;
             continue;
@@ -257,9 +387,7 @@ MailStep OnMailArrival(MailState& state, const std::string& arrival, const MailV
         if (code == 220) {
             // A (new) greeting starts the dialogue afresh.
             state.Deferred = false;
-            const MailStep step = NextMailStep(state.Stage, reply, values);
-            take(step);
-            state.Owed = step.Replies;
+            begin(NextMailStep(state.Stage, reply, values, state.Session), code);
             continue;
         }
         if (state.Owed > 0) {
@@ -269,18 +397,34 @@ MailStep OnMailArrival(MailState& state, const std::string& arrival, const MailV
         }
         if (state.Deferred)
             continue;
-        const MailStep step = NextMailStep(state.Stage, reply, values);
-        if (!step.Sends.empty() || step.Status || step.Message) {
-            take(step);
-            state.Owed = step.Replies;
+        if (!state.Waiting.empty()) {
+            if (code == 250) {
+                total.Sends.push_back(state.Waiting.front());
+                state.Waiting.erase(state.Waiting.begin());
+                state.Owed = 1;
+            } else {
+                state.Deferred = true;  // put off or not understood: wait, as for a batch
+            }
+            continue;
         }
+        const MailStep step = NextMailStep(state.Stage, reply, values, state.Session);
+        if (!step.Sends.empty() || step.Status || step.Message)
+            begin(step, code);
     }
     return total;
 }
 
 std::optional<std::string> ReplyAssembler::Add(const std::string& arrived)
 {
+    if (m_tooLong)
+        return std::nullopt;
     m_held += arrived;
+    if (m_held.size() > kLongest) {
+        // Never kept: a server could make it as long as it likes.
+        m_tooLong = true;
+        std::string().swap(m_held);
+        return std::nullopt;
+    }
     if (m_held.size() < 2 || m_held.compare(m_held.size() - 2, 2, kCrLf) != 0)
         return std::nullopt;
     const std::string body = m_held.substr(0, m_held.size() - 2);

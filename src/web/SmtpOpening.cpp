@@ -78,18 +78,6 @@ std::vector<std::string> EhloExtensions(const std::string& reply)
     return out;
 }
 
-std::string ReplyLine(const std::string& reply)
-{
-    std::string out;
-    for (char c : reply) {
-        if (c == '\r' || c == '\n')
-            break;
-        if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
-            out += c;
-    }
-    return out;
-}
-
 SmtpOpening::SmtpOpening(MailTransport transport, std::optional<MailLogin> login, std::string host,
                          std::string localHost)
     : m_transport(transport), m_login(std::move(login)), m_host(std::move(host)), m_localHost(std::move(localHost))
@@ -127,13 +115,19 @@ SmtpOpening::Action SmtpOpening::HandOver()
     return a;
 }
 
+bool SmtpOpening::TlsWanted() const
+{
+    return m_transport == MailTransport::StartTlsRequired || m_transport == MailTransport::ImplicitTls ||
+           (m_transport == MailTransport::StartTlsIfOffered && m_login);
+}
+
 SmtpOpening::Action SmtpOpening::OnEncrypted()
 {
     m_secure = true;
     if (m_state != State::Handshake)
         return {};  // TLS from the start: the greeting is still to come
-    if (!m_login)
-        return HandOver();  // the dialogue's HELO starts the session afresh
+    // What the server offered before TLS no longer holds: ask again.
+    m_session = {};
     m_state = State::Ehlo;
     Action a;
     a.Sends = {Ehlo()};
@@ -144,6 +138,9 @@ SmtpOpening::Action SmtpOpening::AfterEhlo(const std::string& reply)
 {
     const int code = ReplyCode(reply);
     const std::vector<std::string> ext = code == 250 ? EhloExtensions(reply) : std::vector<std::string>{};
+    m_session = {};
+    if (code == 250)
+        m_session = {true, Offers(ext, "PIPELINING"), Offers(ext, "8BITMIME")};
     if (!m_secure) {
         const bool needTls = m_transport == MailTransport::StartTlsRequired || m_login;
         if (Offers(ext, "STARTTLS")) {
@@ -155,10 +152,10 @@ SmtpOpening::Action SmtpOpening::AfterEhlo(const std::string& reply)
         }
         if (needTls)
             return Fail("The mail server " + m_host + " does not offer an encrypted connection (STARTTLS).");
-        return HandOver();  // a plain server: the dialogue as it always was
+        return HandOver();  // a plain server: the dialogue in the session EHLO opened
     }
     if (!m_login)
-        return HandOver();
+        return HandOver();  // an EHLO refused after TLS leaves HELO to the dialogue
     if (code != 250)
         return Fail("The mail server " + m_host + " refused EHLO: " + ReplyLine(reply));
     Action a;
@@ -181,8 +178,11 @@ SmtpOpening::Action SmtpOpening::OnReply(const std::string& reply)
     switch (m_state) {
     case State::Greeting:
         m_greeting = reply;
+        // Any other greeting followed by a 220 would lead the dialogue past TLS.
+        if (code != 220 && TlsWanted())
+            return Fail("The mail server " + m_host + " did not say it was ready: " + ReplyLine(reply));
         // A refusing greeting, or nothing to set up: the dialogue answers it.
-        if (code != 220 || m_transport == MailTransport::Plain || (m_secure && !m_login))
+        if (code != 220 || m_transport == MailTransport::Plain)
             return HandOver();
         m_state = State::Ehlo;
         return Action{{Ehlo()}, std::nullopt, false, false, std::nullopt};

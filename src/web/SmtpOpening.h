@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/ConnectionSettings.h"
+#include "web/SmtpDialogue.h"
 
 // The connection layer under the mail dialogue: how the connection is
 // secured (STARTTLS or TLS from the start) and the login, before the
@@ -44,18 +45,23 @@ public:
     // Before connecting: a login never goes over a plain connection.
     std::optional<std::string> Refusal() const;
 
-    Action OnReply(const std::string& reply);  // one complete reply
+    // One complete reply. Where TLS is wanted, only a 220 greeting and a
+    // STARTTLS that succeeded (or TLS from the start) lead on to the dialogue.
+    Action OnReply(const std::string& reply);
     Action OnEncrypted();                      // the TLS handshake succeeded
 
     const std::string& Greeting() const { return m_greeting; }
     bool Done() const { return m_state == State::Done; }
     bool Secure() const { return m_secure; }
+    // What the last EHLO answer allows the dialogue (no EHLO: a HELO session).
+    const MailSession& Session() const { return m_session; }
 
 private:
     enum class State { Greeting, Ehlo, StartTls, Handshake, AuthUser, AuthPassword, Auth, Done, Failed };
     Action Fail(std::string why);
     Action HandOver();
     Action AfterEhlo(const std::string& reply);
+    bool TlsWanted() const;
     std::string Ehlo() const;
 
     MailTransport m_transport;
@@ -65,14 +71,11 @@ private:
     State m_state = State::Greeting;
     bool m_secure = false;
     std::string m_greeting;
+    MailSession m_session;
 };
 
 // The EHLO answer's extensions, upper case, without the code: "STARTTLS",
 // "AUTH PLAIN LOGIN", ...
 std::vector<std::string> EhloExtensions(const std::string& reply);
-
-// The first line of a reply without its line end or control characters,
-// for a message.
-std::string ReplyLine(const std::string& reply);
 
 }  // namespace snapwell

@@ -386,72 +386,6 @@ TEST_F(FormXferTest, HelpIconsOpenTheirTipsInTheOneTipWindow)
 
 namespace {
 
-// A mail server of our own whose replies come from a script: each command
-// line gets the chunks `reply` returns, each written on its own.
-class ScriptedSmtp : public QObject {
-public:
-    using Reply = std::function<QList<QByteArray>(const QByteArray& line)>;
-
-    ScriptedSmtp(QList<QByteArray> greeting, Reply reply) : m_reply(std::move(reply))
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        connect(&server, &QTcpServer::newConnection, this, [this, greeting] {
-            m_peer = server.nextPendingConnection();
-            ++connections;
-            connect(m_peer, &QTcpSocket::disconnected, this, [this] { closed = true; });
-            connect(m_peer, &QTcpSocket::readyRead, this, [this] {
-                m_in += m_peer->readAll();
-                int end;
-                while ((end = m_in.indexOf("\r\n")) >= 0) {
-                    const QByteArray line = m_in.left(end);
-                    m_in.remove(0, end + 2);
-                    received << line;
-                    Queue(m_reply(line));
-                }
-            });
-            Queue(greeting);
-        });
-    }
-    int Port() const { return server.serverPort(); }
-
-    QTcpServer server;
-    QList<QByteArray> received;
-    int connections = 0;
-    bool closed = false;  // the program ended the connection
-
-private:
-    // Chunks go out one by one with a pause, so each is its own arrival.
-    void Queue(const QList<QByteArray>& chunks)
-    {
-        for (const QByteArray& c : chunks)
-            m_out << c;
-        if (!m_sending)
-            SendNext();
-    }
-    void SendNext()
-    {
-        if (m_out.isEmpty() || !m_peer) {
-            m_sending = false;
-            return;
-        }
-        m_sending = true;
-        const QByteArray c = m_out.takeFirst();
-        if (c == "<close>") {
-            m_peer->disconnectFromHost();
-        } else {
-            m_peer->write(c);
-            m_peer->flush();
-        }
-        QTimer::singleShot(15, this, [this] { SendNext(); });
-    }
-
-    Reply m_reply;
-    QTcpSocket* m_peer = nullptr;
-    QByteArray m_in;
-    QList<QByteArray> m_out;
-    bool m_sending = false;
-};
-
 bool WaitFor(const std::function<bool()>& done, int ms = 20000)
 {
     return QTest::qWaitFor(done, ms);
@@ -508,13 +442,10 @@ TEST_F(FormXferTest, AnnouncesThroughARealMailServer)
 
 TEST_F(FormXferTest, ARefusedRecipientEndsWithTheErrorMessageAfterQuit)
 {
-    // The empty address between two commas is refused; its answer comes
-    // batched with an accepted one.
+    // The empty address between two commas is refused after an accepted one.
     ScriptedSmtp smtp({"220 scripted ready\r\n"}, [](const QByteArray& line) -> QList<QByteArray> {
-        if (line.startsWith("RCPT TO: bob"))
-            return {};
-        if (line == "RCPT TO: ")
-            return {"250 OK\r\n550 No such user\r\n"};
+        if (line == "RCPT TO:<>")
+            return {"550 5.1.3 No such user\r\n"};
         if (line.startsWith("QUIT"))
             return {"221 Bye\r\n", "<close>"};
         if (line.startsWith("DATA"))
@@ -528,9 +459,10 @@ TEST_F(FormXferTest, ARefusedRecipientEndsWithTheErrorMessageAfterQuit)
 
     x.Click("Command2");
     ASSERT_TRUE(WaitFor([&] { return !world.prompter.calls().empty(); }));
+    // The program's text, and beneath it the server's reason.
     EXPECT_EQ(world.prompter.LastText(),
               "An Error Occured. Make sure the e-mail address you specified was correct. Also make sure you have the "
-              "correct setting for the SMTP port. Close and try again.");
+              "correct setting for the SMTP port. Close and try again.\r\n\r\n550 5.1.3 No such user");
     EXPECT_EQ(x.Status(), "Disconnected from mail server after error...");
     EXPECT_FALSE(WaitCursor::AnyActive());
     EXPECT_TRUE(smtp.received.contains("QUIT"));
@@ -659,10 +591,91 @@ TEST_F(FormXferTest, LineBreaksNeverBecomeRecipientsOrHeaders)
             if (line.startsWith("RCPT"))
                 rcpts << line;
         }
-        EXPECT_EQ(rcpts, QList<QByteArray>{"RCPT TO: friend@example.com"});
+        EXPECT_EQ(rcpts, QList<QByteArray>{"RCPT TO:<friend@example.com>"});
         x.form->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// With STARTTLS chosen, a server (or anyone on the path) that greets with
+// anything but 220 and then sends 220 gets nothing at all, and the window
+// says so instead of "sent".
+TEST_F(FormXferTest, AGreetingThatIsNotReadyNeverLeadsPastStartTls)
+{
+    for (const char* first : {"250 hi\r\n", "421 busy\r\n"}) {
+        SCOPED_TRACE(first);
+        ScriptedSmtp smtp({first, "220 ready\r\n"}, [](const QByteArray& line) -> QList<QByteArray> {
+            if (line.startsWith("DATA"))
+                return {"354 go ahead\r\n"};
+            if (line.startsWith("QUIT"))
+                return {"221 Bye\r\n", "<close>"};
+            return {"250 OK\r\n"};
+        });
+        world.ctx->connection.mailSecurity = MailSecurity::StartTls;
+        Xfer x = ReadyToMail(smtp.Port());
+        world.prompter.Clear();
+        x.Click("Command2");
+        ASSERT_TRUE(WaitFor([&] { return !world.prompter.calls().empty(); }));
+        EXPECT_EQ(world.prompter.texts(),
+                  QStringList{QString("The mail server 127.0.0.1 did not say it was ready: ") +
+                              QByteArray(first).trimmed() + "\r\n\r\nYour E-Mail Message was not sent."});
+        EXPECT_EQ(x.Status(), "Error sending mail...");
+        EXPECT_FALSE(WaitCursor::AnyActive());
+        QTest::qWait(100);
+        EXPECT_EQ(smtp.raw, QByteArray()) << "sent in clear: " << smtp.raw.toStdString();
+        x.form->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A strict server that offers neither PIPELINING nor 8BITMIME takes a
+// message with non-ASCII text: commands one at a time, no HELO after
+// EHLO, bracketed addresses, the text quoted-printable.
+TEST_F(FormXferTest, AStrictServerWithoutEightBitTakesTheAnnouncement)
+{
+    StrictSmtp strict({false, false});
+    Xfer x = ReadyToMail(strict.Peer().Port());
+    x.Get<QPlainTextEdit>("Text1")->setPlainText(QString::fromUtf8("Die Bilder sind da. Gr\xC3\xBC\xC3\x9F" "e!"));
+    world.prompter.Clear();
+    x.Click("Command2");
+    ASSERT_TRUE(WaitFor([&] { return !world.prompter.calls().empty(); }));
+    EXPECT_TRUE(world.prompter.LastText().startsWith("Your E-Mail Message was sent to: ")) << world.prompter.LastText().toStdString();
+    EXPECT_EQ(x.Status(), "Mail sent successfully...click CLOSE to exit");
+    EXPECT_EQ(strict.refusals, QList<QByteArray>());
+    ASSERT_EQ(strict.mails.size(), 1);
+    EXPECT_TRUE(strict.mails.front().data.contains("\r\nContent-Transfer-Encoding: quoted-printable\r\n"));
+    EXPECT_TRUE(strict.mails.front().data.endsWith("\r\n\r\nDie Bilder sind da. Gr=C3=BC=C3=9Fe!\r\n"))
+        << strict.mails.front().data.toStdString();
+    EXPECT_FALSE(strict.Peer().received.contains("HELO"));
+}
+
+// A server that drips its greeting a byte at a time is reported after the
+// reply time, counted from the connection, not from its last byte.
+TEST_F(FormXferTest, AServerThatDripsItsReplyIsReportedOnTime)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QTimer drip;
+    QTcpSocket* peer = nullptr;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        peer = server.nextPendingConnection();
+        drip.start(40);
+    });
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        if (peer && peer->state() == QAbstractSocket::ConnectedState)
+            peer->write("2");
+    });
+    Xfer x = ReadyToMail(server.serverPort());
+    x.form->SetMailReplyTimeout(std::chrono::milliseconds(500));
+    world.prompter.Clear();
+    x.Click("Command2");
+    ASSERT_TRUE(WaitFor([&] { return !world.prompter.calls().empty(); }, 5000));
+    EXPECT_EQ(world.prompter.texts(),
+              QStringList{"The mail server 127.0.0.1 did not finish its answer within 500 milliseconds.\r\n\r\n"
+                          "Your E-Mail Message was not sent."});
+    EXPECT_EQ(x.Status(), "No answer from mail server...");
+    EXPECT_FALSE(WaitCursor::AnyActive());
+    drip.stop();
 }
 
 TEST_F(FormXferTest, ClosingTheWindowEndsTheMailDialogue)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,8 @@ TEST(SmtpOpening, SecuresThenLogsInBeforeTheDialogue)
     EXPECT_TRUE(o.Done());
     EXPECT_TRUE(o.Secure());
     EXPECT_EQ(o.Greeting(), "220 hi\r\n");
+    EXPECT_TRUE(o.Session().Ehlo);
+    EXPECT_TRUE(o.Session().Pipelining);
 
     SmtpOpening login_(MailTransport::ImplicitTls, login, "h", "desk");
     Drive(login_, {{"<tls>", "", ""},
@@ -161,24 +164,64 @@ TEST(SmtpOpening, WithoutALoginTheDialogueGreetsAsBefore)
 {
     SmtpOpening plain(MailTransport::Plain, std::nullopt, "h", "desk");
     Drive(plain, {{"220 hi\r\n", "", "handover"}});
+    EXPECT_FALSE(plain.Session().Ehlo);
 
+    // After TLS the server is asked again: what it offered before no longer holds.
     SmtpOpening offered(MailTransport::StartTlsIfOffered, std::nullopt, "h", "desk");
     Drive(offered, {{"220 hi\r\n", "EHLO desk\r\n", ""},
                   {kCaps, "STARTTLS\r\n", ""},
                   {"220 go\r\n", "", "starttls"},
-                  {"<tls>", "", "handover"}});
+                  {"<tls>", "EHLO desk\r\n", ""},
+                  {kPlainCaps, "", "handover"}});
+    EXPECT_TRUE(offered.Session().Ehlo);
+    EXPECT_FALSE(offered.Session().Pipelining);
+    EXPECT_TRUE(offered.Session().EightBitMime);
 
     SmtpOpening notOffered(MailTransport::StartTlsIfOffered, std::nullopt, "h", "desk");
     Drive(notOffered, {{"220 hi\r\n", "EHLO desk\r\n", ""}, {kPlainCaps, "", "handover"}});
+    EXPECT_TRUE(notOffered.Session().Ehlo) << "the dialogue stays in the session EHLO opened";
 
     SmtpOpening noEhlo(MailTransport::StartTlsIfOffered, std::nullopt, "h", "desk");
     Drive(noEhlo, {{"220 hi\r\n", "EHLO desk\r\n", ""}, {"502 what?\r\n", "", "handover"}});
+    EXPECT_FALSE(noEhlo.Session().Ehlo) << "EHLO refused: HELO is still to come";
 
     SmtpOpening implicit(MailTransport::ImplicitTls, std::nullopt, "h", "desk");
-    Drive(implicit, {{"<tls>", "", ""}, {"220 hi\r\n", "", "handover"}});
+    Drive(implicit, {{"<tls>", "", ""}, {"220 hi\r\n", "EHLO desk\r\n", ""}, {kCaps, "", "handover"}});
+    EXPECT_TRUE(implicit.Session().Pipelining);
 
-    SmtpOpening refused(MailTransport::StartTlsRequired, std::nullopt, "h", "desk");
-    Drive(refused, {{"554 go away\r\n", "", "handover"}});  // the dialogue says its error
+    SmtpOpening refusedPlain(MailTransport::StartTlsIfOffered, std::nullopt, "h", "desk");
+    Drive(refusedPlain, {{"554 go away\r\n", "", "handover"}});  // the dialogue says its error
+}
+
+// Where TLS is wanted, a greeting other than 220 ends the mail before
+// anything is sent; a 220 after it finds the opening closed.
+TEST(SmtpOpening, OnlyAReadyGreetingLeadsOnWhereTlsIsWanted)
+{
+    const MailLogin login{"ann", "s3cret"};
+    struct Case {
+        const char* what;
+        MailTransport transport;
+        bool login;
+        const char* greeting;
+    } cases[] = {
+        {"STARTTLS, 250 first", MailTransport::StartTlsRequired, false, "250 hi\r\n"},
+        {"STARTTLS, busy", MailTransport::StartTlsRequired, false, "421 busy\r\n"},
+        {"STARTTLS with a login", MailTransport::StartTlsRequired, true, "250 hi\r\n"},
+        {"STARTTLS when offered, with a login", MailTransport::StartTlsIfOffered, true, "421 busy\r\n"},
+        {"STARTTLS, refused", MailTransport::StartTlsRequired, false, "554 go away\r\n"},
+        {"TLS from the start", MailTransport::ImplicitTls, true, "250 hi\r\n"},
+        {"port 587 on automatic", ChooseMailTransport(587, MailSecurity::Automatic), false, "250 hi\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmtpOpening o(c.transport, c.login ? std::optional<MailLogin>(login) : std::nullopt, "h", "desk");
+        if (c.transport == MailTransport::ImplicitTls)
+            Drive(o, {{"<tls>", "", ""}});
+        EXPECT_EQ(Drive(o, {{c.greeting, "", "fail"}}), "The mail server h did not say it was ready: " +
+                                                           std::string(c.greeting, std::strlen(c.greeting) - 2));
+        Drive(o, {{"220 ready\r\n", "", ""}, {"250 ok\r\n", "", ""}});
+        EXPECT_FALSE(o.Done());
+    }
 }
 
 TEST(SmtpOpening, ThePasswordNeverGoesOverAPlainConnection)

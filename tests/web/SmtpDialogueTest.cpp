@@ -13,7 +13,7 @@ namespace {
 MailValues Values()
 {
     MailValues v;
-    v.RecipientCommands = "RCPT TO: bob@example.org\r\nRCPT TO: ann@example.org\r\n";
+    v.RecipientCommands = "RCPT TO:<bob@example.org>\r\nRCPT TO:<ann@example.org>\r\n";
     v.UserEmail = "ann@example.org";
     v.MailTo = "bob@example.org";
     v.Subject = "Ann Have More Pics OnLine!";
@@ -44,13 +44,14 @@ TEST(SmtpRecipients, CommasSeparateEveryAddress)
         bool copy;
         const char* commands;
     } cases[] = {
-        {"bob@x.org,cy@x.org", true, "RCPT TO: bob@x.org\r\nRCPT TO: cy@x.org\r\nRCPT TO: me@x.org\r\n"},
-        {"bob@x.org,", false, "RCPT TO: bob@x.org\r\n"},
-        {"bob@x.org,,cy@x.org", false, "RCPT TO: bob@x.org\r\nRCPT TO: \r\nRCPT TO: cy@x.org\r\n"},
-        {"bob@x.org, cy@x.org", false, "RCPT TO: bob@x.org\r\nRCPT TO:  cy@x.org\r\n"},
-        {"", true, "RCPT TO: me@x.org\r\n"},
+        {"bob@x.org,cy@x.org", true, "RCPT TO:<bob@x.org>\r\nRCPT TO:<cy@x.org>\r\nRCPT TO:<me@x.org>\r\n"},
+        {"bob@x.org,", false, "RCPT TO:<bob@x.org>\r\n"},
+        {"bob@x.org,,cy@x.org", false, "RCPT TO:<bob@x.org>\r\nRCPT TO:<>\r\nRCPT TO:<cy@x.org>\r\n"},
+        {"bob@x.org, cy@x.org ", false, "RCPT TO:<bob@x.org>\r\nRCPT TO:<cy@x.org>\r\n"},
+        {"<bob@x.org>", false, "RCPT TO:<bob@x.org>\r\n"},
+        {"", true, "RCPT TO:<me@x.org>\r\n"},
         {"", false, ""},
-        {",", false, "RCPT TO: \r\n"},
+        {",", false, "RCPT TO:<>\r\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RecipientCommands(c.mailTo, c.copy, "me@x.org"), c.commands) << c.mailTo;
@@ -95,8 +96,8 @@ TEST(SmtpDialogue, TransitionTable)
     } cases[] = {
         {"greeting", 0, "220 ready\r\n", {"RSET\r\nHELO desk\r\n"}, "Mail Server is ready...", 1, false, false},
         {"greeting at any stage", 4, "220 ready\r\n", {"RSET\r\nHELO desk\r\n"}, "Mail Server is ready...", 1, false, false},
-        {"hello answered", 1, "250 OK\r\n", {"MAIL FROM: ann@example.org\r\n"}, "Sending FROM tag...", 2, false, false},
-        {"sender accepted", 2, "250 OK\r\n", {"RCPT TO: bob@example.org\r\nRCPT TO: ann@example.org\r\n"},
+        {"hello answered", 1, "250 OK\r\n", {"MAIL FROM:<ann@example.org>\r\n"}, "Sending FROM tag...", 2, false, false},
+        {"sender accepted", 2, "250 OK\r\n", {"RCPT TO:<bob@example.org>\r\nRCPT TO:<ann@example.org>\r\n"},
          "Sending RCPT tag...", 3, false, false},
         {"recipients accepted", 3, "250 OK\r\n", {"DATA\r\n"}, "Sending DATA tag...", 4, false, false},
         {"late pipelined reply ignored", 4, "250 OK\r\n", {}, nullptr, 4, false, false},
@@ -137,11 +138,12 @@ struct Exchange {
 };
 
 void Walk(const char* what, const std::vector<Exchange>& exchanges, MailStage finalStage,
-          const MailValues& values = Values())
+          const MailSession& session = {})
 {
     MailState state;
+    state.Session = session;
     for (const Exchange& e : exchanges) {
-        const MailStep step = OnMailArrival(state, e.arrival, values);
+        const MailStep step = OnMailArrival(state, e.arrival, Values());
         EXPECT_EQ(Joined(step.Sends), e.sent) << what << ": " << e.arrival;
         if (!e.status) {
             EXPECT_FALSE(step.Status.has_value()) << what << ": " << e.arrival;
@@ -152,62 +154,167 @@ void Walk(const char* what, const std::vector<Exchange>& exchanges, MailStage fi
     EXPECT_EQ(state.Stage, finalStage) << what;
 }
 
-TEST(SmtpDialogue, RepliesOwedForSeveralCommandsAreAwaited)
+const MailSession kHelo{};                  // no EHLO answered
+const MailSession kEhlo{true, false, false};  // EHLO answered, no PIPELINING
+const MailSession kPipelining{true, true, false};
+
+// A server that did not offer PIPELINING gets each command after the reply
+// to the one before; once EHLO was answered, no HELO follows.
+TEST(SmtpDialogue, OneCommandAtATimeUnlessTheServerPipelines)
 {
-    const char* helo = "RSET\r\nHELO desk\r\n";
-    const char* rcpt = "RCPT TO: bob@example.org\r\nRCPT TO: ann@example.org\r\n";
+    const char* from = "MAIL FROM:<ann@example.org>\r\n";
+    const char* bob = "RCPT TO:<bob@example.org>\r\n";
+    const char* ann = "RCPT TO:<ann@example.org>\r\n";
+    const char* rcpt = "RCPT TO:<bob@example.org>\r\nRCPT TO:<ann@example.org>\r\n";
     const std::string data = "Subject: Ann Have More Pics OnLine!\r\n\r\nHello\r\n.\r\n";
 
-    Walk("one reply per arrival",
-         {{"220 ready\r\n", helo, "Mail Server is ready..."},
-          {"250 reset\r\n", "", nullptr},
-          {"250 hello desk\r\n", "MAIL FROM: ann@example.org\r\n", "Sending FROM tag..."},
-          {"250 sender ok\r\n", rcpt, "Sending RCPT tag..."},
-          {"250 bob ok\r\n", "", nullptr},
+    Walk("a HELO session",
+         {{"220 ready\r\n", "RSET\r\n", "Mail Server is ready..."},
+          {"250 reset\r\n", "HELO desk\r\n", nullptr},
+          {"250 hello desk\r\n", from, "Sending FROM tag..."},
+          {"250 sender ok\r\n", bob, "Sending RCPT tag..."},
+          {"250 bob ok\r\n", ann, nullptr},
           {"250 ann ok\r\n", "DATA\r\n", "Sending DATA tag..."},
           {"354 go ahead\r\n", data.c_str(), "Sending mail message data..."},
           {"250 queued\r\n", "QUIT\r\n", "Disconnecting from mail server..."},
           {"221 bye\r\n", "", "Mail sent successfully...click CLOSE to exit"}},
-         mail::kIdle);
+         mail::kIdle, kHelo);
+
+    Walk("an EHLO session: RSET alone, never HELO",
+         {{"220 ready\r\n", "RSET\r\n", "Mail Server is ready..."},
+          {"250 reset\r\n", from, "Sending FROM tag..."},
+          {"250 sender ok\r\n", bob, "Sending RCPT tag..."},
+          {"250 bob ok\r\n", ann, nullptr},
+          {"250 ann ok\r\n", "DATA\r\n", "Sending DATA tag..."},
+          {"354 go ahead\r\n", data.c_str(), "Sending mail message data..."},
+          {"250 queued\r\n", "QUIT\r\n", "Disconnecting from mail server..."},
+          {"221 bye\r\n", "", "Mail sent successfully...click CLOSE to exit"}},
+         mail::kIdle, kEhlo);
+
+    Walk("a pipelining server gets the recipients in one send",
+         {{"220 ready\r\n", "RSET\r\n", "Mail Server is ready..."},
+          {"250 reset\r\n", from, "Sending FROM tag..."},
+          {"250 sender ok\r\n", rcpt, "Sending RCPT tag..."},
+          {"250 bob ok\r\n", "", nullptr},
+          {"250 ann ok\r\n", "DATA\r\n", "Sending DATA tag..."}},
+         mail::kDataSent, kPipelining);
+}
+
+TEST(SmtpDialogue, RepliesOwedForSeveralCommandsAreAwaited)
+{
+    const char* from = "MAIL FROM:<ann@example.org>\r\n";
+    const char* rcpt = "RCPT TO:<bob@example.org>\r\nRCPT TO:<ann@example.org>\r\n";
 
     Walk("batched replies",
-         {{"220 ready\r\n", helo, "Mail Server is ready..."},
-          {"250 reset\r\n250 hello desk\r\n", "MAIL FROM: ann@example.org\r\n", "Sending FROM tag..."},
+         {{"220 ready\r\n", "RSET\r\n", "Mail Server is ready..."},
+          {"250 reset\r\n", from, "Sending FROM tag..."},
           {"250 sender ok\r\n", rcpt, "Sending RCPT tag..."},
           {"250 bob ok\r\n250 ann ok\r\n", "DATA\r\n", "Sending DATA tag..."}},
-         mail::kDataSent);
+         mail::kDataSent, kPipelining);
 
     Walk("a refused recipient after an accepted one, each on its own",
-         {{"220 ready\r\n", helo, "*"},
-          {"250 reset\r\n250 hello\r\n", "MAIL FROM: ann@example.org\r\n", "*"},
-          {"250 sender ok\r\n", rcpt, "*"},
-          {"250 bob ok\r\n", "", nullptr},
+         {{"220 ready\r\n", "RSET\r\n", "*"},
+          {"250 reset\r\n", "HELO desk\r\n", "*"},
+          {"250 hello\r\n", from, "*"},
+          {"250 sender ok\r\n", "RCPT TO:<bob@example.org>\r\n", "*"},
+          {"250 bob ok\r\n", "RCPT TO:<ann@example.org>\r\n", nullptr},
           {"550 no such user\r\n", "QUIT\r\n", "Error sending mail..."},
           {"221 bye\r\n", "", "Disconnected from mail server after error..."}},
-         mail::kIdle);
+         mail::kIdle, kHelo);
 
     Walk("a refusal batched between acceptances",
-         {{"220 ready\r\n", helo, "*"},
-          {"250 reset\r\n250 hello\r\n", "MAIL FROM: ann@example.org\r\n", "*"},
+         {{"220 ready\r\n", "RSET\r\n", "*"},
+          {"250 reset\r\n", from, "*"},
           {"250 sender ok\r\n", rcpt, "*"},
           {"553 bad address\r\n250 ann ok\r\n", "QUIT\r\n", "Error sending mail..."},
           {"503 need RCPT\r\n", "", nullptr},  // QUIT is out already: not sent twice
           {"221 bye\r\n", "", "Disconnected from mail server after error..."}},
-         mail::kIdle);
+         mail::kIdle, kPipelining);
 
-    Walk("a recipient put off (4xx) leaves the dialogue waiting",
-         {{"220 ready\r\n", helo, "*"},
-          {"250 reset\r\n250 hello\r\n", "MAIL FROM: ann@example.org\r\n", "*"},
-          {"250 sender ok\r\n", rcpt, "*"},
-          {"450 greylisted\r\n", "", nullptr},
-          {"250 ann ok\r\n", "", nullptr}},
-         mail::kRecipientsSent);
+    for (const MailSession& session : {kHelo, kPipelining}) {
+        SCOPED_TRACE(session.Pipelining ? "pipelining" : "one at a time");
+        MailState state;
+        state.Session = session;
+        OnMailArrival(state, "220 ready\r\n", Values());
+        OnMailArrival(state, "250 reset\r\n", Values());
+        if (!session.Ehlo)
+            OnMailArrival(state, "250 hello\r\n", Values());
+        OnMailArrival(state, "250 sender ok\r\n", Values());
+        ASSERT_EQ(state.Stage, mail::kRecipientsSent);
+        // A recipient put off (4xx) leaves the dialogue waiting: nothing more goes out.
+        EXPECT_TRUE(OnMailArrival(state, "450 greylisted\r\n", Values()).Sends.empty());
+        EXPECT_TRUE(OnMailArrival(state, "250 ann ok\r\n", Values()).Sends.empty());
+        EXPECT_EQ(state.Stage, mail::kRecipientsSent);
+    }
 
     Walk("a multi-line greeting and unknown text",
-         {{"220-mail.example.org\r\n220 ready\r\n", helo, "Mail Server is ready..."},
-          {"250 reset\r\n", "", nullptr},
+         {{"220-mail.example.org\r\n220 ready\r\n", "RSET\r\n", "Mail Server is ready..."},
+          {"250 reset\r\n", "HELO desk\r\n", nullptr},
           {"250\r\n", "", nullptr}},  // no space: code 0, so the owed 250 never came
-         mail::kHelloSent);
+         mail::kHelloSent, kHelo);
+}
+
+// The program's message stays; the server's line that refused the mail
+// stands beneath it.
+TEST(SmtpDialogue, TheErrorMessageCarriesTheServersRefusal)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> arrivals;  // after the greeting and RSET
+        const char* beneath;
+    } cases[] = {
+        {"sender refused", {"530 5.7.0 Must issue a STARTTLS command first\r\n", "221 bye\r\n"},
+         "530 5.7.0 Must issue a STARTTLS command first"},
+        {"a refusal and then more", {"250 ok\r\n", "550 5.1.1 <bob@example.org>: no\x07 such user\r\n",
+                                     "503 5.5.1 no\r\n221 2.0.0 bye\r\n"},
+         "550 5.1.1 <bob@example.org>: no such user"},
+        {"a goodbye before the mail was taken", {"221 2.0.0 closing\r\n"}, "221 2.0.0 closing"},
+    };
+    for (const Case& c : cases) {
+        MailState state;
+        state.Session = kEhlo;
+        OnMailArrival(state, "220 ready\r\n", Values());
+        OnMailArrival(state, "250 reset\r\n", Values());
+        MailStep last;
+        for (const std::string& a : c.arrivals)
+            last = OnMailArrival(state, a, Values());
+        EXPECT_EQ(last.Message.value_or(""), std::string(kFailText) + "\r\n\r\n" + c.beneath) << c.what;
+        EXPECT_EQ(state.Stage, mail::kIdle) << c.what;
+    }
+}
+
+// In an EHLO session that offers 8BITMIME an 8-bit text is declared;
+// anywhere else it goes quoted-printable, and its header says so.
+TEST(SmtpDialogue, AnEightBitTextIsDeclaredOrQuoted)
+{
+    MailValues v = Values();
+    v.Message = "Gr\xC3\xBC\xC3\x9F" "e = hi";
+    v.Headers = "MIME-Version: 1.0\r\nContent-Transfer-Encoding: 8bit\r\n";
+    struct Case {
+        const char* what;
+        MailSession session;
+        std::string message;
+        const char* from;
+        const char* encoding;
+        const char* body;
+    } cases[] = {
+        {"EHLO with 8BITMIME", {true, false, true}, v.Message, "MAIL FROM:<ann@example.org> BODY=8BITMIME\r\n",
+         "8bit", "Gr\xC3\xBC\xC3\x9F" "e = hi\r\n"},
+        {"EHLO without 8BITMIME", kEhlo, v.Message, "MAIL FROM:<ann@example.org>\r\n", "quoted-printable",
+         "Gr=C3=BC=C3=9Fe =3D hi\r\n"},
+        {"a HELO session", {false, false, true}, v.Message, "MAIL FROM:<ann@example.org>\r\n", "quoted-printable",
+         "Gr=C3=BC=C3=9Fe =3D hi\r\n"},
+        {"plain text is never declared", {true, false, true}, "Hello = hi", "MAIL FROM:<ann@example.org>\r\n", "8bit",
+         "Hello = hi\r\n"},
+    };
+    for (const Case& c : cases) {
+        v.Message = c.message;
+        EXPECT_EQ(Joined(NextMailStep(mail::kHelloSent, "250 OK\r\n", v, c.session).Sends), c.from) << c.what;
+        EXPECT_EQ(Joined(NextMailStep(mail::kDataSent, "354 go\r\n", v, c.session).Sends),
+                  std::string("MIME-Version: 1.0\r\nContent-Transfer-Encoding: ") + c.encoding +
+                      "\r\nSubject: Ann Have More Pics OnLine!\r\n\r\n" + c.body + ".\r\n")
+            << c.what;
+    }
 }
 
 TEST(SmtpDialogue, FinalMessages)
@@ -241,10 +348,9 @@ TEST(SmtpDialogue, DataAfter354)
 
 TEST(SmtpDialogue, AGoodbyeBeforeTheMessageWasAcceptedIsAFailure)
 {
-    const char* helo = "RSET\r\nHELO desk\r\n";
     // The server says goodbye while replies are still owed: not swallowed.
-    Walk("221 after HELO",
-         {{"220 ready\r\n", helo, "*"}, {"221 closing\r\n", "", "Disconnected from mail server after error..."}},
+    Walk("221 after RSET",
+         {{"220 ready\r\n", "RSET\r\n", "*"}, {"221 closing\r\n", "", "Disconnected from mail server after error..."}},
          mail::kIdle);
     MailState state;
     OnMailArrival(state, "220 ready\r\n", Values());
@@ -253,7 +359,7 @@ TEST(SmtpDialogue, AGoodbyeBeforeTheMessageWasAcceptedIsAFailure)
     OnMailArrival(state, "250 ok\r\n250 ok\r\n", Values());
     OnMailArrival(state, "354 go\r\n", Values());
     const MailStep early = OnMailArrival(state, "221 bye\r\n", Values());  // no 250 to the "."
-    EXPECT_EQ(early.Message.value_or(""), kFailText);
+    EXPECT_EQ(early.Message.value_or(""), std::string(kFailText) + "\r\n\r\n221 bye");
     EXPECT_TRUE(early.RestorePointer);
 }
 
@@ -358,6 +464,46 @@ TEST(SmtpMessage, SubjectLineBreaksBecomeSpacesAndTextIsEncoded)
         EXPECT_EQ(MessageSends(c.subject, "m").front(), c.line) << c.subject;
 }
 
+TEST(SmtpMessage, QuotedPrintableLines)
+{
+    struct Case {
+        const char* what;
+        std::string line;
+        Sends wire;
+    } cases[] = {
+        {"plain text stays", "Hello, all", {"Hello, all"}},
+        {"empty", "", {""}},
+        {"equals sign and 8-bit bytes", "a=b\xC3\xA9", {"a=3Db=C3=A9"}},
+        {"a space or tab at the end", "cut here \t", {"cut here =09"}},
+        {"a space inside stays", "a b", {"a b"}},
+        {"a long line gets soft breaks", std::string(80, 'a'), {std::string(75, 'a') + "=", "aaaaa"}},
+        {"an encoded byte is never split", std::string(74, 'a') + "\xC3\xA9",
+         {std::string(74, 'a') + "=", "=C3=A9"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(QuotedPrintableLines(c.line), c.wire) << c.what;
+
+    // On the wire the 80-character cut stays (hard breaks), each piece is
+    // quoted on its own, dot-stuffing still applies, no line passes 76.
+    const std::string e = "\xC3\xA9";
+    std::string word;
+    for (int i = 0; i < 40; ++i)
+        word += e;
+    const Sends sends = MessageSends("S", ".x" + e + "\r\n" + word + " " + word + " end", true);
+    EXPECT_EQ(sends[1], "..x=C3=A9\r\n");
+    std::string decodedCut;  // the wire lines up to the first hard break after the first
+    for (std::size_t i = 2; i < sends.size() - 1; ++i) {
+        EXPECT_LE(sends[i].size(), 78u) << sends[i];
+        decodedCut += sends[i];
+        if (sends[i].size() < 3 || sends[i][sends[i].size() - 3] != '=')
+            break;
+    }
+    std::string expected;
+    for (const std::string& w : QuotedPrintableLines(word + " "))
+        expected += w + "\r\n";
+    EXPECT_EQ(decodedCut, expected) << "the first cut piece: 40 characters and its space";
+}
+
 TEST(SmtpReplyAssembler, HoldsUntilAReplyIsComplete)
 {
     ReplyAssembler a;
@@ -375,6 +521,30 @@ TEST(SmtpReplyAssembler, HoldsUntilAReplyIsComplete)
     EXPECT_EQ(a.Add("250 OK\r\n550 no\r\n").value_or(""), "250 OK\r\n550 no\r\n");
     // Text that is no reply at all is still passed on once its line ends.
     EXPECT_EQ(a.Add("hello\r\n").value_or(""), "hello\r\n");
+}
+
+// A server that never ends its line cannot make the program keep it.
+TEST(SmtpReplyAssembler, AReplyPastItsLimitIsDropped)
+{
+    ReplyAssembler a;
+    const std::string chunk(4096, 'x');
+    std::size_t added = 0;
+    while (added <= ReplyAssembler::kLongest) {
+        EXPECT_FALSE(a.Add(chunk));
+        added += chunk.size();
+    }
+    EXPECT_TRUE(a.TooLong());
+    EXPECT_TRUE(a.Held().empty());
+    EXPECT_FALSE(a.Add("\r\n250 OK\r\n")) << "nothing after it is read as a reply";
+
+    a.Reset();
+    EXPECT_FALSE(a.TooLong());
+    // A long EHLO answer within the limit is one reply.
+    std::string ehlo;
+    for (int i = 0; i < 200; ++i)
+        ehlo += "250-EXTENSION" + std::to_string(i) + "\r\n";
+    ehlo += "250 HELP\r\n";
+    EXPECT_EQ(a.Add(ehlo).value_or(""), ehlo);
 }
 
 TEST(ServerAddress, OptionalPort)

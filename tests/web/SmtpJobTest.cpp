@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QtCore/qtestsupport_core.h>
@@ -41,7 +43,7 @@ struct Outcome {
     QStringList statuses;
 };
 
-Outcome RunJob(MailJobRequest request)
+Outcome RunJob(MailJobRequest request, int waitMs = 30000)
 {
     Outcome o;
     SmtpJob job(std::move(request));
@@ -57,7 +59,7 @@ Outcome RunJob(MailJobRequest request)
         o.title = t;
     });
     job.Start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return o.done || o.failed; }, 30000)) << "the job never ended";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return o.done || o.failed; }, waitMs)) << "the job never ended";
     EXPECT_FALSE(job.Running());
     return o;
 }
@@ -92,12 +94,11 @@ TEST(SmtpJobTest, DeliversOverEachKindOfConnection)
         QStringList verbs;
     } cases[] = {
         {"STARTTLS and a login", Mode::StartTls, MailSecurity::StartTls, true,
-         {"<connect>", "EHLO", "STARTTLS", "EHLO", "AUTH", "RSET", "HELO", "MAIL", "RCPT", "RCPT", "RCPT", "DATA",
-          "QUIT"}},
+         {"<connect>", "EHLO", "STARTTLS", "EHLO", "AUTH", "RSET", "MAIL", "RCPT", "RCPT", "RCPT", "DATA", "QUIT"}},
         {"TLS from the start and a login", Mode::Tls, MailSecurity::Tls, true,
-         {"<connect>", "EHLO", "AUTH", "RSET", "HELO", "MAIL", "RCPT", "RCPT", "RCPT", "DATA", "QUIT"}},
+         {"<connect>", "EHLO", "AUTH", "RSET", "MAIL", "RCPT", "RCPT", "RCPT", "DATA", "QUIT"}},
         {"a plain server, STARTTLS not offered", Mode::Plain, MailSecurity::Automatic, false,
-         {"<connect>", "EHLO", "RSET", "HELO", "MAIL", "RCPT", "RCPT", "RCPT", "DATA", "QUIT"}},
+         {"<connect>", "EHLO", "RSET", "MAIL", "RCPT", "RCPT", "RCPT", "DATA", "QUIT"}},
         {"no security chosen: the dialogue alone", Mode::Plain, MailSecurity::None, false,
          {"<connect>", "RSET", "HELO", "MAIL", "RCPT", "RCPT", "RCPT", "DATA", "QUIT"}},
     };
@@ -282,4 +283,295 @@ TEST(SmtpJobTest, SilenceEndsTheJobAfterTheTimeout)
                              "Your E-Mail Message was not sent.");
         EXPECT_EQ(received.contains("DATA"), false);
     }
+}
+
+namespace {
+
+// A server that answers everything as if all were well, and records it.
+QList<QByteArray> YesToEverything(const QByteArray& line)
+{
+    if (line.startsWith("DATA"))
+        return {"354 go ahead\r\n"};
+    if (line.startsWith("QUIT"))
+        return {"221 bye\r\n", "<close>"};
+    if (line.startsWith("EHLO"))
+        return {"250-hostile\r\n250 AUTH PLAIN LOGIN\r\n"};
+    if (line.startsWith("AUTH"))
+        return {"235 ok\r\n"};
+    return {"250 ok\r\n"};
+}
+
+}  // namespace
+
+// Where TLS is wanted, a greeting other than 220 (and the 220 sent after
+// it to lure the dialogue on) ends the mail before a byte goes out.
+TEST(SmtpJobTest, WhereTlsIsWantedOnlyAReadyGreetingLeadsOn)
+{
+    struct Case {
+        const char* what;
+        QList<QByteArray> greeting;
+        MailSecurity security;
+        bool login;
+        const char* line;  // the reply the message names
+    } cases[] = {
+        {"250 first, STARTTLS", {"250 hi\r\n", "220 ready\r\n"}, MailSecurity::StartTls, false, "250 hi"},
+        {"busy first, STARTTLS and a login", {"421 busy\r\n", "220 ready\r\n"}, MailSecurity::StartTls, true,
+         "421 busy"},
+        {"250 first, a login on automatic", {"250 hi\r\n", "220 ready\r\n"}, MailSecurity::Automatic, true,
+         "250 hi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedSmtp peer(c.greeting, YesToEverything);
+        MailJobRequest r = Request(peer.Address());
+        r.Connection.mailSecurity = c.security;
+        if (c.login) {
+            r.Connection.MailUser = SmtpTestServer::kUser;
+            r.Connection.MailPassword = SmtpTestServer::kPassword;
+        }
+        const Outcome o = RunJob(r);
+        ASSERT_TRUE(o.failed) << o.message.toStdString();
+        EXPECT_EQ(o.message, QString("The mail server 127.0.0.1 did not say it was ready: ") + c.line +
+                                 "\r\n\r\nYour E-Mail Message was not sent.");
+        EXPECT_EQ(o.statuses.last(), "Error sending mail...");
+        EXPECT_TRUE(o.settled);
+        QTest::qWait(100);  // the second greeting is out: nothing answers it
+        EXPECT_EQ(peer.raw, QByteArray()) << "sent in clear: " << peer.raw.toStdString();
+    }
+}
+
+// A reply is due within the time counted from its command: a server that
+// drips it byte by byte, or line by line without ever ending it, is
+// stopped on time.
+TEST(SmtpJobTest, AReplyIsDueWithinTheTimeOfItsCommand)
+{
+    struct Case {
+        const char* what;
+        QByteArray greeting;  // sent at once
+        QByteArray drip;      // then this, again and again, a piece each 40 ms
+        MailSecurity security;
+    } cases[] = {
+        {"a greeting one byte at a time", "", "2", MailSecurity::None},
+        {"an EHLO answer that never ends", "220 ready\r\n", "250-still here\r\n", MailSecurity::Automatic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        QTimer drip;
+        QTcpSocket* peer = nullptr;
+        QObject::connect(&server, &QTcpServer::newConnection, [&] {
+            peer = server.nextPendingConnection();
+            peer->write(c.greeting);
+            QObject::connect(peer, &QTcpSocket::readyRead, [&] { peer->readAll(); });
+            drip.start(40);
+        });
+        QObject::connect(&drip, &QTimer::timeout, [&] {
+            if (peer && peer->state() == QAbstractSocket::ConnectedState)
+                peer->write(c.drip);
+        });
+        MailJobRequest r = Request("127.0.0.1:" + std::to_string(server.serverPort()));
+        r.Connection.mailSecurity = c.security;
+        r.ReplyTimeout = std::chrono::milliseconds(400);
+        QElapsedTimer took;
+        took.start();
+        const Outcome o = RunJob(r, 5000);
+        ASSERT_TRUE(o.failed);
+        EXPECT_LT(took.elapsed(), 3000);
+        EXPECT_EQ(o.message, "The mail server 127.0.0.1 did not finish its answer within 400 milliseconds.\r\n\r\n"
+                             "Your E-Mail Message was not sent.");
+        EXPECT_EQ(o.statuses.last(), "No answer from mail server...");
+        drip.stop();
+    }
+}
+
+// A reply line that never ends is refused once it passes 64 KiB: the job
+// stops reading, so the server cannot fill the program's memory.
+TEST(SmtpJobTest, AnEndlessReplyLineIsRefusedAtOnce)
+{
+    constexpr qint64 kLine = 100LL * 1024 * 1024;
+    constexpr qint64 kChunk = 256 * 1024;
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    qint64 written = 0;
+    bool gone = false;
+    const QByteArray chunk(kChunk, 'x');
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* peer = server.nextPendingConnection();
+        const auto more = [&, peer] {
+            // Keep a little ahead of the reader, never the whole line in memory here.
+            while (written < kLine && peer->bytesToWrite() < 2 * kChunk &&
+                   peer->state() == QAbstractSocket::ConnectedState) {
+                peer->write(written == 0 ? "220 " + chunk.mid(4) : chunk);
+                written += kChunk;
+            }
+        };
+        QObject::connect(peer, &QTcpSocket::bytesWritten, more);
+        QObject::connect(peer, &QTcpSocket::disconnected, [&] { gone = true; });
+        more();
+    });
+    MailJobRequest r = Request("127.0.0.1:" + std::to_string(server.serverPort()));
+    r.Connection.mailSecurity = MailSecurity::None;
+    r.ReplyTimeout = std::chrono::milliseconds(5000);
+    const Outcome o = RunJob(r, 20000);
+    ASSERT_TRUE(o.failed);
+    EXPECT_EQ(o.message, "The mail server 127.0.0.1 sent a reply longer than 64 KiB.\r\n\r\n"
+                         "Your E-Mail Message was not sent.");
+    EXPECT_EQ(o.statuses.last(), "Error sending mail...");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return gone; }, 5000)) << "the connection ends with the job";
+    EXPECT_LT(written, kLine / 4) << "the job read on after the limit";
+}
+
+namespace {
+
+// The quoted-printable text as the reader gets it back.
+QByteArray FromQuotedPrintable(QByteArray text)
+{
+    text.replace("=\r\n", "");
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '=' && i + 2 < text.size()) {
+            out += char(QByteArray::fromHex(text.mid(i + 1, 2)).at(0));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// A strict server (no pipelining unless offered, no HELO after EHLO,
+// addresses in brackets, 8-bit text only when declared) takes the mail,
+// an 8-bit text declared where 8BITMIME is offered and quoted-printable
+// where not, its lines as the 80-character cut made them.
+TEST(SmtpJobTest, AStrictServerTakesTheMail)
+{
+    const QByteArray e = "\xC3\xA9";
+    QByteArray word;
+    for (int i = 0; i < 45; ++i)
+        word += e;
+    const QByteArray message = "Gr\xC3\xBC\xC3\x9F" "e, a = b\r\n.\r\n" + word + " " + word;
+    // The text the reader sees: each line cut at 80 characters, the dot line unstuffed.
+    const QByteArray body = "Gr\xC3\xBC\xC3\x9F" "e, a = b\r\n.\r\n" + word + " \r\n" + word + "\r\n";
+    struct Case {
+        const char* what;
+        StrictSmtpOptions options;
+        MailSecurity security;
+        const char* mailFrom;
+        const char* encoding;
+    } cases[] = {
+        {"8BITMIME offered", {false, true}, MailSecurity::Automatic, "MAIL FROM:<ann@example.test> BODY=8BITMIME",
+         "8bit"},
+        {"8BITMIME not offered", {false, false}, MailSecurity::Automatic, "MAIL FROM:<ann@example.test>",
+         "quoted-printable"},
+        {"PIPELINING offered", {true, true}, MailSecurity::Automatic, "MAIL FROM:<ann@example.test> BODY=8BITMIME",
+         "8bit"},
+        {"no EHLO at all", {false, true}, MailSecurity::None, "MAIL FROM:<ann@example.test>", "quoted-printable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StrictSmtp strict(c.options);
+        MailJobRequest r = Request(strict.Peer().Address());
+        r.Connection.mailSecurity = c.security;
+        r.Values.Message = message.toStdString();
+        const Outcome o = RunJob(r);
+        EXPECT_TRUE(o.done) << o.message.toStdString();
+        EXPECT_EQ(strict.refusals, QList<QByteArray>());
+        ASSERT_EQ(strict.mails.size(), 1);
+        const StrictMail& m = strict.mails.front();
+        EXPECT_EQ(m.mailFrom, c.mailFrom);
+        EXPECT_EQ(m.to, (QList<QByteArray>{"bob@example.test", "cy@example.test", "ann@example.test"}));
+        const qsizetype end = m.data.indexOf("\r\n\r\n");
+        ASSERT_GT(end, 0);
+        const QByteArray head = m.data.left(end + 2);
+        EXPECT_TRUE(head.contains(QByteArray("\r\nContent-Transfer-Encoding: ") + c.encoding + "\r\n"))
+            << head.toStdString();
+        const QByteArray text = m.data.mid(end + 4);
+        if (QByteArray(c.encoding) == "8bit") {
+            EXPECT_EQ(text, body);
+        } else {
+            for (const QByteArray& line : text.split('\n')) {
+                EXPECT_LE(line.size(), 77) << line.toStdString();
+                for (char ch : line)
+                    EXPECT_LT(static_cast<unsigned char>(ch), 0x80) << line.toStdString();
+            }
+            EXPECT_EQ(FromQuotedPrintable(text), body);
+        }
+    }
+}
+
+// When the server refuses the mail, the message keeps its text and shows
+// the server's line beneath it, whether the server then says goodbye,
+// closes the connection or falls silent.
+TEST(SmtpJobTest, ARefusalShowsTheServersLine)
+{
+    struct Case {
+        const char* what;
+        QList<QByteArray> answer;  // to MAIL FROM; "<silent>": none to QUIT
+        const char* message;
+    } cases[] = {
+        {"refused, then goodbye", {"530 5.7.0 Must issue a STARTTLS command first\r\n"},
+         "An Error Occured. Make sure the e-mail address you specified was correct. Also make sure you have the "
+         "correct setting for the SMTP port. Close and try again.\r\n\r\n"
+         "530 5.7.0 Must issue a STARTTLS command first"},
+        {"refused, then closed", {"500 5.5.1 Invalid command: Pipelining not supported\r\n", "<close>"},
+         "The mail server 127.0.0.1 closed the connection.\r\n\r\nYour E-Mail Message was not sent.\r\n\r\n"
+         "500 5.5.1 Invalid command: Pipelining not supported"},
+        {"refused, then silent", {"550 5.7.1 Relaying denied\r\n", "<silent>"},
+         "The mail server 127.0.0.1 did not answer for 400 milliseconds.\r\n\r\nYour E-Mail Message was not sent."
+         "\r\n\r\n550 5.7.1 Relaying denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedSmtp peer({"220 ready\r\n"}, [&](const QByteArray& line) -> QList<QByteArray> {
+            if (line.startsWith("MAIL")) {
+                QList<QByteArray> answer = c.answer;
+                answer.removeAll("<silent>");  // only says the QUIT gets no answer
+                return answer;
+            }
+            if (line.startsWith("QUIT"))
+                return c.answer.contains("<silent>") ? QList<QByteArray>{} : QList<QByteArray>{"221 bye\r\n", "<close>"};
+            return {"250 ok\r\n"};
+        });
+        MailJobRequest r = Request(peer.Address());
+        r.Connection.mailSecurity = MailSecurity::None;
+        r.ReplyTimeout = std::chrono::milliseconds(400);
+        const Outcome o = RunJob(r);
+        ASSERT_TRUE(o.failed);
+        EXPECT_EQ(o.message, c.message);
+        EXPECT_TRUE(o.settled);
+    }
+}
+
+// The real OpenSMTPD on a plain port: it refuses commands sent ahead of
+// their replies, a HELO after EHLO and addresses without brackets, so the
+// mail only arrives when the dialogue keeps to the rules.
+TEST(SmtpJobTest, OpenSmtpdTakesTheMail)
+{
+    OpenSmtpd server;
+    if (!server.Unavailable().isEmpty())
+        GTEST_SKIP() << server.Unavailable().toStdString();
+    MailJobRequest r = Request(server.Address());
+    r.Values.Message = "Gr\xC3\xBC\xC3\x9F" "e,\r\n.\r\nsee you";
+    const Outcome o = RunJob(r);
+    EXPECT_TRUE(o.done) << o.message.toStdString();
+    EXPECT_EQ(o.message, "Your E-Mail Message was sent to: bob@example.test, cy@example.test\r\n\r\n"
+                         "A Copy was Also sent to you at: ann@example.test");
+    const QList<QByteArray> copies = server.Delivered(3);
+    ASSERT_EQ(copies.size(), 3);
+    QStringList deliveredTo;
+    for (const QByteArray& copy : copies) {
+        const QRegularExpressionMatch to = QRegularExpression("(?m)^Delivered-To: (\\S+)\r?$").match(copy);
+        deliveredTo << to.captured(1);
+        EXPECT_TRUE(copy.contains("\nFrom: ann@example.test\n") || copy.contains("\nFrom: ann@example.test\r\n"));
+        EXPECT_TRUE(copy.contains("Content-Transfer-Encoding: 8bit")) << "8BITMIME is offered";
+        const QByteArray body = copy.mid(copy.indexOf("Subject: "));
+        EXPECT_TRUE(body.endsWith("\n\nGr\xC3\xBC\xC3\x9F" "e,\n.\nsee you\n") ||
+                    body.endsWith("\r\n\r\nGr\xC3\xBC\xC3\x9F" "e,\r\n.\r\nsee you\r\n"))
+            << body.toStdString();
+    }
+    deliveredTo.sort();
+    EXPECT_EQ(deliveredTo, (QStringList{"ann@example.test", "bob@example.test", "cy@example.test"}));
 }
