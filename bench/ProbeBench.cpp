@@ -60,7 +60,8 @@ private:
     void Make()
     {
         m_kinds = {{"all", {}},       {"camera_exif", {}}, {"jpeg_12mp", {}}, {"progressive", {}},
-                   {"gif", {}},       {"bmp", {}},         {"png", {}},       {"junk", {}}};
+                   {"gif", {}},       {"bmp", {}},         {"png", {}},       {"junk", {}},
+                   {"heic_12mp", {}}};
         for (int i = 0; i < 40; ++i) {
             // 3-megapixel camera pictures, Exif blocks of 8 to 31 KB with a thumbnail.
             Add(1, "camera_" + std::to_string(i) + ".jpg",
@@ -98,6 +99,14 @@ private:
                 junk[0] = 'x';
             }
             Add(7, "junk_" + std::to_string(i) + (i % 2 ? ".dat" : ".txt"), junk);
+        }
+        for (int i = 0; i < 8; ++i) {
+            // 12-megapixel phone pictures: a few kilobytes of item boxes
+            // (tiles, locations) before the properties, then the data.
+            Bytes data;
+            Filler(8000u + i).Append(data, 2500000u + 20000u * i);
+            Add(8, "phone12mp_" + std::to_string(i) + ".heic",
+                MakeHeif({.ilocBytes = 2500u + 300u * i, .mdat = data}));
         }
     }
 
@@ -184,7 +193,7 @@ void BM_ByteByByte(benchmark::State& state)
 
 void Kinds(benchmark::internal::Benchmark* b)
 {
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 9; ++i)
         b->Arg(i);
 }
 

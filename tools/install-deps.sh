@@ -16,6 +16,8 @@ poppler-utils curl clang libclang-rt-dev chromium
 cups printer-driver-cups-pdf
 dpkg-dev binutils desktop-file-utils appstream x11-utils
 at-spi2-core python3-dbus python3-gi"
+    # The system's HEIF encoder, which makes the probe's HEIC and AVIF test files.
+    PACKAGES="$PACKAGES libheif-examples"
     # The window manager the window hand-off tests run under a second time.
     PACKAGES="$PACKAGES openbox"
     # The real mail server the mail tests send to (started by the test as root on a free port).

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -171,6 +172,196 @@ ImageInfo ReadBmpInfo(ImageSource& file)
     return Compose(kImageBmp, b[0], b[1], b[2], b[3]);
 }
 
+namespace {
+
+// An ISO base media box: its type and where its content lies.
+struct Box {
+    std::uint32_t type = 0;
+    std::uint64_t start = 0;  // first byte of the content, after the header
+    std::uint64_t end = 0;    // one past the last byte of the box
+};
+
+constexpr std::uint32_t FourCc(const char (&c)[5])
+{
+    return std::uint32_t(std::uint8_t(c[0])) << 24 | std::uint32_t(std::uint8_t(c[1])) << 16 |
+           std::uint32_t(std::uint8_t(c[2])) << 8 | std::uint32_t(std::uint8_t(c[3]));
+}
+
+// A big-endian number of n bytes at pos, all of them before `end`.
+bool ReadBigEndian(ImageSource& file, std::uint64_t pos, unsigned n, std::uint64_t end, std::uint64_t& out)
+{
+    if (pos > end || end - pos < n)
+        return false;
+    out = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        std::uint8_t b = 0;
+        if (!file.Byte(pos + i, b))
+            return false;
+        out = out << 8 | b;
+    }
+    return true;
+}
+
+// The box that starts at pos inside a parent ending at `end`. A size of 0
+// (to the end of the parent) and 64-bit sizes are understood; a box that
+// claims more than its parent holds is refused.
+bool ReadBox(ImageSource& file, std::uint64_t pos, std::uint64_t end, Box& box)
+{
+    std::uint64_t size = 0, type = 0;
+    if (!ReadBigEndian(file, pos, 4, end, size) || !ReadBigEndian(file, pos + 4, 4, end, type))
+        return false;
+    std::uint64_t header = 8;
+    if (size == 1) {
+        if (!ReadBigEndian(file, pos + 8, 8, end, size))
+            return false;
+        header = 16;
+    } else if (size == 0) {
+        size = end - pos;
+    }
+    if (size < header || size > end - pos)
+        return false;
+    box = {static_cast<std::uint32_t>(type), pos + header, pos + size};
+    return true;
+}
+
+// The first child of the given type between start and end.
+std::optional<Box> FindBox(ImageSource& file, std::uint64_t start, std::uint64_t end, std::uint32_t type)
+{
+    Box box;
+    for (std::uint64_t pos = start; pos < end; pos = box.end) {
+        if (!ReadBox(file, pos, end, box))
+            return std::nullopt;
+        if (box.type == type)
+            return box;
+    }
+    return std::nullopt;
+}
+
+// The content of a full box after its version and flags.
+bool FullBoxContent(ImageSource& file, const Box& box, std::uint8_t& version, std::uint32_t& flags,
+                    std::uint64_t& content)
+{
+    std::uint64_t vf = 0;
+    if (!ReadBigEndian(file, box.start, 4, box.end, vf))
+        return false;
+    version = static_cast<std::uint8_t>(vf >> 24);
+    flags = static_cast<std::uint32_t>(vf & 0xFFFFFF);
+    content = box.start + 4;
+    return true;
+}
+
+bool IsHeifBrand(std::uint64_t brand)
+{
+    for (const std::uint32_t b : {FourCc("heic"), FourCc("heix"), FourCc("hevc"), FourCc("heim"), FourCc("heis"),
+                                  FourCc("hevm"), FourCc("hevs"), FourCc("mif1"), FourCc("msf1"), FourCc("avif"),
+                                  FourCc("avis")})
+        if (brand == b)
+            return true;
+    return false;
+}
+
+// The "ispe" property that an ipma box of iprp gives the primary item, among
+// the properties of ipco (numbered from 1).
+std::optional<Box> PrimarySize(ImageSource& file, const Box& iprp, const Box& ipco, std::uint64_t primary)
+{
+    // Associations number at most 32767 properties (15 bits).
+    std::vector<Box> properties;
+    Box box;
+    for (std::uint64_t pos = ipco.start; pos < ipco.end && properties.size() < 32767; pos = box.end) {
+        if (!ReadBox(file, pos, ipco.end, box))
+            return std::nullopt;
+        properties.push_back(box);
+    }
+    for (std::uint64_t pos = iprp.start; pos < iprp.end; pos = box.end) {
+        if (!ReadBox(file, pos, iprp.end, box))
+            return std::nullopt;
+        if (box.type != FourCc("ipma"))
+            continue;
+        std::uint8_t version = 0;
+        std::uint32_t flags = 0;
+        std::uint64_t p = 0, count = 0;
+        if (!FullBoxContent(file, box, version, flags, p) || !ReadBigEndian(file, p, 4, box.end, count))
+            return std::nullopt;
+        p += 4;
+        const unsigned idBytes = version < 1 ? 2 : 4;
+        const unsigned indexBytes = (flags & 1) ? 2 : 1;
+        const std::uint64_t indexMask = indexBytes == 2 ? 0x7FFF : 0x7F;  // the top bit says "essential"
+        // Every entry takes bytes, so the walk ends with the box whatever
+        // count it claims.
+        for (std::uint64_t e = 0; e < count; ++e) {
+            std::uint64_t item = 0, associations = 0;
+            if (!ReadBigEndian(file, p, idBytes, box.end, item) ||
+                !ReadBigEndian(file, p + idBytes, 1, box.end, associations))
+                return std::nullopt;
+            p += idBytes + 1;
+            for (std::uint64_t a = 0; a < associations; ++a, p += indexBytes) {
+                std::uint64_t v = 0;
+                if (!ReadBigEndian(file, p, indexBytes, box.end, v))
+                    return std::nullopt;
+                const std::uint64_t index = v & indexMask;
+                if (item == primary && index >= 1 && index <= properties.size() &&
+                    properties[index - 1].type == FourCc("ispe"))
+                    return properties[index - 1];
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool IsHeifFile(ImageSource& file)
+{
+    Box ftyp;
+    if (!ReadBox(file, 0, file.size(), ftyp) || ftyp.type != FourCc("ftyp"))
+        return false;
+    std::uint64_t brand = 0;
+    if (!ReadBigEndian(file, ftyp.start, 4, ftyp.end, brand))
+        return false;
+    if (IsHeifBrand(brand))
+        return true;
+    // Compatible brands follow the major brand and its minor version.
+    for (std::uint64_t p = ftyp.start + 8; p + 4 <= ftyp.end; p += 4) {
+        if (!ReadBigEndian(file, p, 4, ftyp.end, brand))
+            return false;
+        if (IsHeifBrand(brand))
+            return true;
+    }
+    return false;
+}
+
+ImageInfo ReadHeifInfo(ImageSource& file)
+{
+    const std::uint64_t size = file.size();
+    const auto meta = FindBox(file, 0, size, FourCc("meta"));
+    if (!meta)
+        return {};
+    std::uint8_t version = 0;
+    std::uint32_t flags = 0;
+    std::uint64_t children = 0;
+    if (!FullBoxContent(file, *meta, version, flags, children))
+        return {};
+    const auto pitm = FindBox(file, children, meta->end, FourCc("pitm"));
+    const auto iprp = FindBox(file, children, meta->end, FourCc("iprp"));
+    if (!pitm || !iprp)
+        return {};
+    std::uint64_t p = 0, primary = 0;
+    if (!FullBoxContent(file, *pitm, version, flags, p) ||
+        !ReadBigEndian(file, p, version == 0 ? 2 : 4, pitm->end, primary))
+        return {};
+    const auto ipco = FindBox(file, iprp->start, iprp->end, FourCc("ipco"));
+    if (!ipco)
+        return {};
+    const auto ispe = PrimarySize(file, *iprp, *ipco, primary);
+    std::uint64_t width = 0, height = 0;
+    if (!ispe || !FullBoxContent(file, *ispe, version, flags, p) || !ReadBigEndian(file, p, 4, ispe->end, width) ||
+        !ReadBigEndian(file, p + 4, 4, ispe->end, height))
+        return {};
+    if (width == 0 || height == 0 || width > 32767 || height > 32767)
+        return {};
+    return {kImageHeif, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+}
+
 std::int64_t FindJpegStart(ImageSource& file)
 {
     return file.FindJpegStartSequence();
@@ -227,7 +418,11 @@ ImageInfo Probe(ImageSource& file)
     if (step.ImageType != kImageUnknown)
         result = step;
 
-    if (result.ImageType == kImageUnknown) {
+    // A HEIF file is never read as a JPEG: the pictures it carries inside
+    // (an Exif thumbnail) would give the wrong size.
+    if (result.ImageType == kImageUnknown && IsHeifFile(file)) {
+        result = ReadHeifInfo(file);
+    } else if (result.ImageType == kImageUnknown) {
         const std::int64_t start = FindJpegStart(file);
         if (start >= 0) {
             const ImageInfo jpeg = ReadJpegInfo(file, start);

@@ -13,10 +13,13 @@ inline constexpr std::uint8_t kImagePng = 1;
 inline constexpr std::uint8_t kImageGif = 2;
 inline constexpr std::uint8_t kImageJpeg = 3;
 inline constexpr std::uint8_t kImageBmp = 4;
+// HEIF stills of every kind (HEIC from phones, AVIF): one ISO base media
+// file with an image item; the size is the primary image's as stored.
+inline constexpr std::uint8_t kImageHeif = 5;
 inline constexpr std::uint8_t kImageUnknown = 255;
 
 struct ImageInfo {
-    std::uint8_t ImageType = kImageUnknown;  // kImagePng ... kImageBmp, or kImageUnknown
+    std::uint8_t ImageType = kImageUnknown;  // kImagePng ... kImageHeif, or kImageUnknown
     std::int32_t Width = 0;                  // pixels, 0..32767; 0 when unknown
     std::int32_t Height = 0;
 

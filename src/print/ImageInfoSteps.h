@@ -79,6 +79,13 @@ std::optional<std::int16_t> MakeWord(std::uint8_t lo, std::uint8_t hi);
 ImageInfo ReadPngInfo(ImageSource& file);
 ImageInfo ReadGifInfo(ImageSource& file);
 ImageInfo ReadBmpInfo(ImageSource& file);
+// True when the file is an ISO base media file (its first box is "ftyp")
+// whose major or compatible brands name a HEIF still image.
+bool IsHeifFile(ImageSource& file);
+// The stored size of the primary item from its "ispe" property: the boxes
+// ftyp, meta (pitm, iprp with ipco and ipma) are walked by their own sizes,
+// and nothing is read beyond a box.
+ImageInfo ReadHeifInfo(ImageSource& file);
 std::int64_t FindJpegStart(ImageSource& file);
 ImageInfo ReadJpegInfo(ImageSource& file, std::int64_t start);
 

@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (whole.ImageType == kImageUnknown)
         Check(whole.Width == 0 && whole.Height == 0);
     else
-        Check(whole.ImageType >= kImagePng && whole.ImageType <= kImageBmp && whole.Width >= 0 &&
+        Check(whole.ImageType >= kImagePng && whole.ImageType <= kImageHeif && whole.Width >= 0 &&
               whole.Width <= 32767 && whole.Height >= 0 && whole.Height <= 32767);
 
     // The block reader, with block sizes taken from the input, must give

@@ -1,5 +1,6 @@
 #include "ImageFixtures.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -249,6 +250,140 @@ Bytes MakeBmp(std::int32_t width, std::int32_t height, std::size_t pixelBytes, s
     return out;
 }
 
+namespace {
+
+Bytes IsoBox(const char* type, const Bytes& content, bool largeSize = false)
+{
+    Bytes b;
+    if (largeSize) {
+        Put32BE(b, 1);
+        PutText(b, type);
+        const std::uint64_t size = 16 + content.size();
+        Put32BE(b, static_cast<std::uint32_t>(size >> 32));
+        Put32BE(b, static_cast<std::uint32_t>(size));
+    } else {
+        Put32BE(b, static_cast<std::uint32_t>(8 + content.size()));
+        PutText(b, type);
+    }
+    b.insert(b.end(), content.begin(), content.end());
+    return b;
+}
+
+Bytes IsoFullBox(const char* type, std::uint8_t version, std::uint32_t flags, const Bytes& content,
+                 bool largeSize = false)
+{
+    Bytes b;
+    Put32BE(b, std::uint32_t(version) << 24 | (flags & 0xFFFFFF));
+    b.insert(b.end(), content.begin(), content.end());
+    return IsoBox(type, b, largeSize);
+}
+
+void Append(Bytes& out, const Bytes& more)
+{
+    out.insert(out.end(), more.begin(), more.end());
+}
+
+Bytes HeifMeta(const HeifSpec& spec)
+{
+    const std::uint32_t thumbId = spec.primaryId + 1;
+    const auto putId = [&](Bytes& b, std::uint32_t id) {
+        if (spec.wideIds)
+            Put32BE(b, id);
+        else
+            Put16BE(b, id);
+    };
+    Bytes hdlr;
+    Put32BE(hdlr, 0);
+    PutText(hdlr, "pict");
+    for (int i = 0; i < 3; ++i)
+        Put32BE(hdlr, 0);
+    hdlr.push_back(0);
+    Bytes pitm;
+    putId(pitm, spec.primaryId);
+    Bytes iinf;
+    Put16BE(iinf, spec.thumbnail ? 2 : 1);
+    for (const std::uint32_t id : {spec.primaryId, thumbId}) {
+        if (id == thumbId && !spec.thumbnail)
+            break;
+        Bytes infe;
+        Put16BE(infe, id & 0xFFFF);
+        Put16BE(infe, 0);
+        PutText(infe, "hvc1");
+        infe.push_back(0);
+        Append(iinf, IsoFullBox("infe", 2, 0, infe));
+    }
+    // ipco: 1 hvcC, 2 the thumbnail's ispe, 3 the primary's ispe, 4 irot.
+    Bytes ipco = IsoBox("hvcC", Bytes(23, 0x01));
+    Bytes thumbSize;
+    Put32BE(thumbSize, 320);
+    Put32BE(thumbSize, 240);
+    Append(ipco, IsoFullBox("ispe", 0, 0, thumbSize));
+    Bytes size;
+    Put32BE(size, spec.width);
+    Put32BE(size, spec.height);
+    Append(ipco, IsoFullBox("ispe", 0, 0, size));
+    Append(ipco, IsoBox("irot", Bytes{1}));
+    Bytes ipma;
+    const auto putIndex = [&](Bytes& b, unsigned index, bool essential) {
+        if (spec.wideIndices)
+            Put16BE(b, index | (essential ? 0x8000u : 0u));
+        else
+            b.push_back(static_cast<std::uint8_t>(index | (essential ? 0x80u : 0u)));
+    };
+    Put32BE(ipma, spec.thumbnail ? 2 : 1);
+    if (spec.thumbnail) {
+        putId(ipma, thumbId);
+        ipma.push_back(2);
+        putIndex(ipma, 1, true);
+        putIndex(ipma, 2, false);
+    }
+    putId(ipma, spec.primaryId);
+    ipma.push_back(spec.primarySize ? 3 : 2);
+    putIndex(ipma, 1, true);
+    if (spec.primarySize)
+        putIndex(ipma, 3, false);
+    putIndex(ipma, 4, true);
+    Bytes iprp = IsoBox("ipco", ipco);
+    Append(iprp, IsoFullBox("ipma", spec.wideIds ? 1 : 0, spec.wideIndices ? 1 : 0, ipma));
+
+    Bytes meta = IsoFullBox("hdlr", 0, 0, hdlr);
+    Append(meta, IsoFullBox("pitm", spec.wideIds ? 1 : 0, 0, pitm));
+    Append(meta, IsoFullBox("iinf", 0, 0, iinf));
+    if (spec.ilocBytes >= 12)
+        Append(meta, IsoFullBox("iloc", 0, 0, Bytes(spec.ilocBytes - 12, 0x44)));
+    Append(meta, IsoBox("iprp", iprp));
+    return IsoFullBox("meta", 0, 0, meta, spec.largeSizeMeta);
+}
+
+Bytes HeifFtyp(const HeifSpec& spec)
+{
+    Bytes ftyp;
+    PutText(ftyp, spec.majorBrand.c_str());
+    Put32BE(ftyp, 0);
+    for (const std::string& brand : spec.compatible)
+        PutText(ftyp, brand.c_str());
+    return IsoBox("ftyp", ftyp);
+}
+
+}  // namespace
+
+Bytes MakeHeif(const HeifSpec& spec)
+{
+    Bytes b = HeifFtyp(spec);
+    const Bytes mdat = IsoBox("mdat", spec.mdat);
+    if (spec.mdatFirst)
+        Append(b, mdat);
+    Append(b, HeifMeta(spec));
+    if (!spec.mdatFirst)
+        Append(b, mdat);
+    return b;
+}
+
+std::size_t HeifHeaderBytes(const HeifSpec& spec)
+{
+    return HeifFtyp(spec).size() + (spec.mdatFirst ? 8 + spec.mdat.size() : 0) + HeifMeta(spec).size();
+}
+
 std::vector<ImageFixture> MakeImageFixtures()
 {
     std::vector<ImageFixture> f;
@@ -358,6 +493,52 @@ std::vector<ImageFixture> MakeImageFixtures()
     add("top_down.bmp", MakeBmp(1024, -768, 3 * 1024 * 3), none);
     add("cut_23.bmp", cut(MakeBmp(1024, 768, 0), 23), none);
     add("bm.txt", Bytes{'B', 'M'}, none);
+
+    // HEIF: phones' HEIC, AVIF, and the box rules.
+    add("phone.heic", MakeHeif({}), {kImageHeif, 4032, 3024});
+    add("portrait.heif", MakeHeif({.width = 3024, .height = 4032, .majorBrand = "mif1", .compatible = {"heic"}}),
+        {kImageHeif, 3024, 4032});
+    add("picture.avif", MakeHeif({.width = 1200, .height = 800, .majorBrand = "avif", .compatible = {"mif1"}}),
+        {kImageHeif, 1200, 800});
+    add("compatible_only.heic", MakeHeif({.majorBrand = "isom", .compatible = {"mp41", "msf1"}}),
+        {kImageHeif, 4032, 3024});
+    add("wide_ids.heic", MakeHeif({.primaryId = 70000, .wideIds = true, .wideIndices = true}),
+        {kImageHeif, 4032, 3024});
+    add("large_size_meta.heic", MakeHeif({.largeSizeMeta = true}), {kImageHeif, 4032, 3024});
+    add("mdat_first.heic", MakeHeif({.mdatFirst = true}), {kImageHeif, 4032, 3024});
+    add("long_iloc.heic", MakeHeif({.ilocBytes = 9000}), {kImageHeif, 4032, 3024});
+    add("no_thumbnail.heic", MakeHeif({.width = 640, .height = 480, .thumbnail = false}), {kImageHeif, 640, 480});
+    add("largest.heic", MakeHeif({.width = 32767, .height = 1}), {kImageHeif, 32767, 1});
+    add("wide_40000.heic", MakeHeif({.width = 40000}), none);
+    add("zero_width.heic", MakeHeif({.width = 0}), none);
+    // Only the primary item's size counts, never the thumbnail's.
+    add("primary_without_size.heic", MakeHeif({.primarySize = false}), none);
+    {
+        // A JPEG inside (an Exif thumbnail, a preview) never makes it a JPEG.
+        const Bytes jpeg = MakeJpeg({.width = 320, .height = 240});
+        add("jpeg_inside.heic", MakeHeif({.mdat = jpeg}), {kImageHeif, 4032, 3024});
+        add("jpeg_inside_no_size.heic", MakeHeif({.primarySize = false, .mdat = jpeg}), none);
+        add("jpeg_inside_cut.heic", cut(MakeHeif({.mdatFirst = true, .mdat = jpeg}), 40 + 8 + jpeg.size()), none);
+        // A video's ftyp is no HEIF: the JPEG rule applies as to any file.
+        Bytes mp4 = MakeHeif({.majorBrand = "isom", .compatible = {"mp42", "avc1"}, .mdat = jpeg});
+        add("video.mp4", mp4, {kImageJpeg, 320, 240});
+    }
+    {
+        // A box claiming more than its parent, or than the file, is refused.
+        const std::size_t meta = 8 + 4 + 4 + 3 * 4;  // after ftyp
+        Bytes b = MakeHeif({});
+        b[meta] = 0x10;
+        add("meta_past_the_end.heic", b, none);
+        Bytes child = MakeHeif({});
+        const Bytes ipco{'i', 'p', 'c', 'o'};
+        const auto at = std::search(child.begin(), child.end(), ipco.begin(), ipco.end()) - child.begin() - 1;
+        child[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(child[static_cast<std::size_t>(at)] + 1);
+        add("ipco_overlapping_ipma.heic", child, none);
+        Bytes huge = MakeHeif({.mdatFirst = true});
+        huge[meta] = 0x7F;  // the mdat before meta claims 2 GB
+        add("mdat_past_the_end.heic", huge, none);
+    }
+    add("cut_meta.heic", cut(MakeHeif({}), HeifHeaderBytes({}) - 1), none);
 
     // Neither.
     {

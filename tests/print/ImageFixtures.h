@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "print/ImageInfo.h"
@@ -50,6 +51,29 @@ Bytes MakeGif(int width, int height, std::size_t dataBytes = 64, std::uint64_t s
 // when it equals the row size times the height).
 Bytes MakeBmp(std::int32_t width, std::int32_t height, std::size_t pixelBytes, std::uint64_t seed = 4);
 std::size_t BmpPixelBytes(std::int32_t width, std::int32_t height);
+
+// An ISO base media file the way a phone or libheif writes a still: ftyp,
+// meta (hdlr, pitm, iinf, iprp with ipco and ipma), mdat. The thumbnail
+// item's "ispe" comes first in ipco, so only following the primary item's
+// associations finds the right size.
+struct HeifSpec {
+    std::uint32_t width = 4032;
+    std::uint32_t height = 3024;
+    std::string majorBrand = "heic";
+    std::vector<std::string> compatible = {"mif1", "heic", "miaf"};
+    std::uint32_t primaryId = 1;
+    bool thumbnail = true;       // item primaryId + 1 with its own ispe 320 x 240
+    bool primarySize = true;     // the primary item has an ispe
+    bool wideIds = false;        // pitm and ipma version 1 (32-bit item ids)
+    bool wideIndices = false;    // ipma flag 1 (15-bit property indices)
+    bool largeSizeMeta = false;  // meta with a 64-bit size
+    bool mdatFirst = false;      // the picture data before the meta box
+    std::size_t ilocBytes = 0;   // an item location box of this size before iprp (a phone's is kilobytes)
+    Bytes mdat = Bytes(256, 0x11);
+};
+Bytes MakeHeif(const HeifSpec& spec);
+// Bytes up to the end of the meta box: what the probe must have.
+std::size_t HeifHeaderBytes(const HeifSpec& spec);
 
 // One file of the probe's table and what the probe must give for it.
 struct ImageFixture {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 
@@ -87,6 +88,10 @@ TEST(GetImageInfo, CutFilesGiveNothingUntilTheLastByteNeeded)
         {"gif", MakeGif(320, 200), 10, {kImageGif, 320, 200}},
         {"bmp", MakeBmp(1024, 768, 30), 24, {kImageBmp, 1024, 768}},
         {"jpeg", MakeJpeg({}), 2 + 18 + 69 + 9, {kImageJpeg, 640, 480}},
+        // The meta box whole: a box is read only when the file holds all of it.
+        {"heif", MakeHeif({}), HeifHeaderBytes({}), {kImageHeif, 4032, 3024}},
+        {"heif, data first", MakeHeif({.mdatFirst = true}), HeifHeaderBytes({.mdatFirst = true}),
+         {kImageHeif, 4032, 3024}},
     };
     for (const auto& c : cases) {
         for (std::size_t n = 0; n <= c.bytes.size(); ++n) {
@@ -94,6 +99,42 @@ TEST(GetImageInfo, CutFilesGiveNothingUntilTheLastByteNeeded)
             EXPECT_EQ(GetImageInfo(std::span<const std::uint8_t>(cut)), n < c.needed ? ImageInfo{} : c.expected)
                 << c.name << " cut to " << n;
         }
+    }
+}
+
+// What phones and libheif write, made by the system's encoder from a plain
+// YUV frame (libheif-examples).
+TEST(GetImageInfo, HeifFilesOfTheSystemsEncoder)
+{
+    if (std::system("command -v heif-enc >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "heif-enc is missing (tools/install-deps.sh --tests installs libheif-examples)";
+    struct Case {
+        int width, height;
+        const char* options;
+        const char* name;
+    };
+    const Case cases[] = {
+        {1200, 800, "-q 50", "plain.heic"},
+        {800, 1200, "-q 50 -t 160", "portrait_with_thumbnail.heic"},
+        {640, 480, "-A -q 50", "picture.avif"},
+        {322, 202, "-L", "lossless.heic"},
+    };
+    TempFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto frame = dir.path() / "frame.y4m";
+        Bytes y4m;
+        const std::string header = "YUV4MPEG2 W" + std::to_string(c.width) + " H" + std::to_string(c.height) +
+                                   " F25:1 Ip A1:1 C420jpeg\nFRAME\n";
+        y4m.assign(header.begin(), header.end());
+        // Grey: quick to encode.
+        y4m.resize(y4m.size() + static_cast<std::size_t>(c.width * c.height * 3 / 2), 0x80);
+        WriteBytes(frame, y4m);
+        const auto out = dir.path() / c.name;
+        const std::string command = std::string("heif-enc ") + c.options + " -o '" + out.string() + "' '" +
+                                    frame.string() + "' >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_EQ(GetImageInfo(out.string()), (ImageInfo{kImageHeif, c.width, c.height}));
     }
 }
 

@@ -14,7 +14,7 @@ const char kUsage[] =
     "Usage: snapwell-probe FILE...\n"
     "       snapwell-probe -          (one path a line from standard input)\n"
     "Prints TYPE WIDTH HEIGHT PATH for each file; TYPE is 1 PNG, 2 GIF, 3 JPEG,\n"
-    "4 BMP, 255 unrecognised (then WIDTH and HEIGHT are 0).\n"
+    "4 BMP, 5 HEIF (HEIC, AVIF), 255 unrecognised (then WIDTH and HEIGHT are 0).\n"
     "Exit status: 0 when every file was read, 1 when any could not be, 2 on wrong use.\n";
 
 // Returns false when the file could not be opened or read.
