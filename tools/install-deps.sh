@@ -16,6 +16,8 @@ poppler-utils curl clang libclang-rt-dev chromium
 cups printer-driver-cups-pdf
 dpkg-dev binutils desktop-file-utils appstream x11-utils
 at-spi2-core python3-dbus python3-gi"
+    # localedef's sources: the slide-show test builds de_DE.UTF-8 when missing.
+    PACKAGES="$PACKAGES locales"
 fi
 
 missing=""
