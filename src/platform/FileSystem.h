@@ -107,6 +107,8 @@ public:
     // Moves a file to the user's trash (freedesktop.org trash: the home
     // trash, or the trash at the top of the file's volume). Gives up after
     // a bounded number of names; the file stays where it was on failure.
+    // Where neither renameat2's no-replace flag nor links work (FAT through
+    // FUSE) it moves by a plain rename under the name its info file took.
     Error MoveToTrash(const std::string& path) const;
     // Whether the trash can take this file: the home trash on the same file
     // system, or a trash at the top of the file's own volume. Where it
