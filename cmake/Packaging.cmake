@@ -11,10 +11,13 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Ruruvoz Ezizir Adevur")
 set(CPACK_PACKAGE_CONTACT "Ruruvoz Ezizir Adevur <author@snapwell.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Import, organize, print and publish the pictures of your digital camera")
-set(CPACK_PACKAGE_DESCRIPTION
-    "SNAPWELL imports the pictures of a camera medium under new names, organizes them on disk, prints\n"
-    "them and index sheets, publishes a gallery page by FTP and announces it by e-mail.")
+# One string: two arguments would make a list, joined by ";" in the package.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "SNAPWELL imports the pictures of a camera medium under new names, organizes them on disk, prints\n"
+       "them and index sheets, publishes a gallery page by FTP and announces it by e-mail.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# The programs go without their symbols (a build folder keeps them).
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://snapwell.example.org/")

@@ -22,6 +22,8 @@ at-spi2-core python3-dbus python3-gi"
     PACKAGES="$PACKAGES openbox"
     # The real mail server the mail tests send to (started by the test as root on a free port).
     PACKAGES="$PACKAGES opensmtpd"
+    # localedef's sources: the slide-show test builds de_DE.UTF-8 when missing.
+    PACKAGES="$PACKAGES locales"
 fi
 
 missing=""

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,9 @@ public:
     std::string mailPasswordNotice;
     QString FloppyDrive = QStringLiteral("A:");
     bool LargeFontsMode = false;
+    // Called when the options window has read the saved settings back, so
+    // the main window shows the new name at once (set by the main window).
+    std::function<void()> SettingsReread;
     WebAddresses web = WebAddresses::FromEnvironment();
     std::unique_ptr<FtpClient> ftp = MakeCurlFtpClient();  // tests may put a double here
 

@@ -27,6 +27,7 @@
 #include "common/ErrorMessages.h"
 #include "common/ErrorNumbers.h"
 #include "platform/Environment.h"
+#include "platform/PrivateFile.h"
 #include "widgets/HotSpot.h"
 #include "platform/QtText.h"
 
@@ -66,10 +67,14 @@ FormMain::FormMain(AppContext& context) : ctx(context)
     BuildControls();
     BuildMenus();
     ApplyLayout();
+    ctx.SettingsReread = [this] { UpdateOwnerLine(); };
     StartUp();
 }
 
-FormMain::~FormMain() = default;
+FormMain::~FormMain()
+{
+    ctx.SettingsReread = nullptr;
+}
 
 void FormMain::BuildControls()
 {
@@ -234,6 +239,10 @@ void FormMain::StartUp()
     ctx.ProgramVersion = QString::fromLatin1(kProgramVersion);
     ctx.ProgramDate = QStringLiteral("Feb. 03, 1999");
 
+    // Temporaries of a save killed part way hold the settings: they go.
+    RemoveStaleSaves(S(ctx.SettingsFilePath()));
+    RemoveStaleSaves(S(ctx.ConnectionFilePath()));
+
     // Settings (shows this window, or ends the program on a damaged file).
     if (!LoadSettings(ctx, *this))
         return;
@@ -257,8 +266,7 @@ void FormMain::StartUp()
 
     // The owner line and the layout that fits the screen.
     ctx.FloppyDrive = QStringLiteral("A:");
-    m_ownerLine = Q(FrontPageInfoText(ctx.settings.UserName, S(ctx.ProgramVersion), S(ctx.ProgramDate)));
-    ShowOwnerLine();
+    UpdateOwnerLine();
     LargeFontsCheck(ScreenDotsPerInch(screen()));
 }
 
@@ -271,6 +279,12 @@ int FormMain::ScreenDotsPerInch(const QScreen* screen)
     // Qt keeps the logical value near 96 and scales by the pixel ratio
     // instead; large fonts are the product of both.
     return EffectiveDotsPerInch(screen->logicalDotsPerInchX(), screen->devicePixelRatio());
+}
+
+void FormMain::UpdateOwnerLine()
+{
+    m_ownerLine = Q(FrontPageInfoText(ctx.settings.UserName, S(ctx.ProgramVersion), S(ctx.ProgramDate)));
+    ShowOwnerLine();
 }
 
 void FormMain::ShowOwnerLine()

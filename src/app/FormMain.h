@@ -68,6 +68,8 @@ private:
     void BuildMenus();
     void ApplyLayout();
     void ShowOwnerLine();
+    // The owner line from the settings as they are now.
+    void UpdateOwnerLine();
     void StartUp();
     void ReportStartupProblem(const QString& text);
     void OpenWeb(const QString& address);

@@ -312,7 +312,8 @@ void FormOptions::Command2_Click()
         ctx.prompter.Message(Q(n));
     ctx.prompter.Message(Q(settings_text::kSaved));
     ctx.settings.VersionTag = ctx.ProgramVersion.toStdString();
-    CloseAction();
+    // The values were checked (and their warnings shown) before the save.
+    CloseAction(true);
 }
 
 void FormOptions::Command1_Click()
@@ -320,13 +321,13 @@ void FormOptions::Command1_Click()
     CloseAction();
 }
 
-bool FormOptions::CloseAction()
+bool FormOptions::CloseAction(bool checked)
 {
     if (MustSaveBeforeClosing(ctx.settings.VersionTag, SettingsFileExists(ctx))) {
         ctx.prompter.Message(Q(settings_text::kSaveBeforeClosing));
         return false;
     }
-    if (RunValidation(ValidationPurpose::Close) == 2)
+    if (!checked && RunValidation(ValidationPurpose::Close) == 2)
         return false;
     if (EnsurePicturesFolder(ctx.fs, S(lblSelected->text())) == 0)
         return false;
@@ -340,6 +341,8 @@ bool FormOptions::CloseAction()
     case ReadOutcome::Read:
         break;
     }
+    if (ctx.SettingsReread)
+        ctx.SettingsReread();
     ctx.windows.UnloadFromHandler<FormOptions>();
     return true;
 }

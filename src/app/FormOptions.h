@@ -47,7 +47,8 @@ private:
     int RunValidation(ValidationPurpose purpose = ValidationPurpose::Save);
     void MarkGroup(OptionsGroup group);
     QGroupBox* Group(OptionsGroup group) const;
-    bool CloseAction();
+    // `checked`: the values were validated a moment ago (Save), warnings shown.
+    bool CloseAction(bool checked = false);
 
     AppContext& ctx;
     QGroupBox* Frame1 = nullptr; // "User Information"

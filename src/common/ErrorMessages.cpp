@@ -45,4 +45,9 @@ std::string PrintPictureErrorMessage(const std::string& picture, int number)
     return Numbered("An Error Occured While Printing Picture " + picture, number);
 }
 
+std::string PrintIndexFolderErrorMessage(const std::string& folder, int number)
+{
+    return Numbered("An Error Occured While Printing the Index of the Folder " + folder, number);
+}
+
 }  // namespace snapwell

@@ -23,5 +23,7 @@ std::string ErrorMessage(int number, ErrorPlace place = ErrorPlace::Anywhere);
 std::string RenameErrorMessage(const std::string& from, const std::string& to, int number);
 std::string WebPageErrorMessage(const std::string& pagePath, int number);
 std::string PrintPictureErrorMessage(const std::string& picture, int number);
+// The index sheets of a folder that cannot be listed: the folder is named.
+std::string PrintIndexFolderErrorMessage(const std::string& folder, int number);
 
 }  // namespace snapwell

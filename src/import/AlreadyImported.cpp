@@ -250,10 +250,21 @@ bool HashCache::Save(const std::string& file) const
 std::vector<bool> FindAlreadyImported(const std::vector<FileFacts>& medium, const std::vector<FileFacts>& destination,
                                       HashCache& cache, const HashFunction& hash)
 {
+    const auto copies = FindImportedCopies(medium, destination, cache, hash);
     std::vector<bool> out(medium.size(), false);
-    std::unordered_map<std::uint64_t, std::vector<const FileFacts*>> bySize;
-    for (const auto& d : destination)
-        bySize[d.size].push_back(&d);
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        out[i] = copies[i].has_value();
+    return out;
+}
+
+std::vector<std::optional<std::size_t>> FindImportedCopies(const std::vector<FileFacts>& medium,
+                                                           const std::vector<FileFacts>& destination, HashCache& cache,
+                                                           const HashFunction& hash)
+{
+    std::vector<std::optional<std::size_t>> out(medium.size());
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> bySize;
+    for (std::size_t d = 0; d < destination.size(); ++d)
+        bySize[destination[d].size].push_back(d);
 
     auto hashOf = [&](const FileFacts& f) -> std::optional<std::uint64_t> {
         if (auto known = cache.Find(f))
@@ -263,21 +274,26 @@ std::vector<bool> FindAlreadyImported(const std::vector<FileFacts>& medium, cons
             cache.Put(f, *h);
         return h;
     };
-    // Destination hashes of one size, computed once.
-    std::unordered_map<std::uint64_t, std::unordered_set<std::uint64_t>> hashesOfSize;
+    // Destination hashes of one size, computed once; of several copies the
+    // first by path is named.
+    std::unordered_map<std::uint64_t, std::unordered_map<std::uint64_t, std::size_t>> hashesOfSize;
     for (std::size_t i = 0; i < medium.size(); ++i) {
         const auto same = bySize.find(medium[i].size);
         if (same == bySize.end())
             continue;
         auto [slot, fresh] = hashesOfSize.try_emplace(medium[i].size);
         if (fresh)
-            for (const FileFacts* d : same->second)
-                if (auto h = hashOf(*d))
-                    slot->second.insert(*h);
+            for (const std::size_t d : same->second)
+                if (auto h = hashOf(destination[d])) {
+                    auto [at, added] = slot->second.try_emplace(*h, d);
+                    if (!added && destination[d].path < destination[at->second].path)
+                        at->second = d;
+                }
         if (slot->second.empty())
             continue;
         if (auto h = hashOf(medium[i]))
-            out[i] = slot->second.count(*h) > 0;
+            if (const auto found = slot->second.find(*h); found != slot->second.end())
+                out[i] = found->second;
     }
     return out;
 }

@@ -59,6 +59,11 @@ using HashFunction = std::function<std::optional<std::uint64_t>(const std::strin
 // hashed; hashes come from and go to `cache`.
 std::vector<bool> FindAlreadyImported(const std::vector<FileFacts>& medium, const std::vector<FileFacts>& destination,
                                       HashCache& cache, const HashFunction& hash = HashFileContents);
+// The same look, naming for each medium file the destination file (index
+// into `destination`) that holds its bytes; nullopt where none does.
+std::vector<std::optional<std::size_t>> FindImportedCopies(const std::vector<FileFacts>& medium,
+                                                           const std::vector<FileFacts>& destination, HashCache& cache,
+                                                           const HashFunction& hash = HashFileContents);
 
 // Facts of one file; nullopt when it is missing or no regular file.
 std::optional<FileFacts> StatFile(const std::string& hostPath);

@@ -493,11 +493,27 @@ void FormFloppy::Command2_Click()
         CopyFromFloppy();
 }
 
+bool FormFloppy::DestinationOnMedium(const std::string& destination) const
+{
+    const auto folder = m_ctx.fs.RealHostFolder(destination);
+    const auto medium = m_ctx.fs.RealHostFolder(NormaliseFolderText(S(m_ctx.FloppyDrive)));
+    if (!folder || !medium)
+        return false;
+    const std::string root = *medium == "/" ? *medium : *medium + "/";
+    return *folder == *medium || folder->compare(0, root.size(), root) == 0;
+}
+
 void FormFloppy::CopyFromFloppy()
 {
     const std::string destination = S(Dir1->Path());
     if (Error e = m_ctx.fs.CheckFolder(destination)) {
         Show(DestinationMissingMessage(destination, e.number));
+        return;
+    }
+    // The clear empties the medium's folders: copies made on the medium
+    // itself could be among what it deletes.
+    if (chkDelafterCopy->isChecked() && DestinationOnMedium(destination)) {
+        Show(DestinationOnMediumMessage(destination));
         return;
     }
     const InputAnswer answer = m_ctx.prompter.Input(
@@ -532,9 +548,8 @@ void FormFloppy::StartImport(std::vector<CopyStep> steps, const std::string& des
     m_copyKind = kind;
     m_clearAfter = clearAfter;
     m_destination = destination;
-    const std::string source = ParentFolder(steps.front().source);
     // The job gets its own copy of the file system (and its drive map).
-    auto job = std::make_unique<ImportJob>(m_ctx.fs, std::move(steps), source);
+    auto job = std::make_unique<ImportJob>(m_ctx.fs, std::move(steps), NormaliseFolderText(S(m_ctx.FloppyDrive)));
     ImportJob* j = job.get();
     connect(j, &ImportJob::Progress, this, &FormFloppy::ImportJob_Progress);
     connect(j, &ImportJob::Finished, this, &FormFloppy::ImportJob_Finished);
@@ -570,8 +585,10 @@ void FormFloppy::closeEvent(QCloseEvent* event)
         return;
     }
     event->ignore();
-    if (m_progress && !m_progress->wasCanceled())
-        m_progress->cancel();
+    m_closeWhenDone = true;
+    // QProgressDialog::cancel() would not say canceled(): cancel the job itself.
+    if (m_progress)
+        ImportProgress_Cancel();
 }
 
 void FormFloppy::SetCopyControlsEnabled(bool enabled)
@@ -584,8 +601,8 @@ void FormFloppy::SetCopyControlsEnabled(bool enabled)
 
 void FormFloppy::ImportJob_Progress(int filesDone, int filesTotal, quint64 bytesDone, quint64 bytesTotal)
 {
-    if (!m_progress || m_progress->wasCanceled())
-        return;
+    if (!m_progress || m_progress->wasCanceled() || (m_job && m_job->job()->IsCancelled()))
+        return;  // "Cancelling..." stays
     const ImportProgressState state{filesDone, filesTotal, bytesDone, bytesTotal, m_importClock.elapsed()};
     m_progress->setLabelText(Q(ImportProgressText(state)));
     m_progress->setValue(ImportProgressPerMille(state));
@@ -611,7 +628,8 @@ void FormFloppy::ImportJob_Finished(const ImportReport& report)
     run.cancelled = report.cancelled;
     run.mediumGone = report.mediumGone;
     for (const auto& f : report.files)
-        run.files.push_back({f.step, OutcomeOf(f.outcome), f.error.number, f.trashRefused});
+        run.files.push_back({f.step, OutcomeOf(f.outcome), f.error.number, f.trashRefused, f.sourceIdentity,
+                             f.destinationIdentity});
     // What arrived is marked before anything is said, so the list is right
     // while the message is up.
     std::vector<bool> marks;
@@ -628,6 +646,10 @@ void FormFloppy::ImportJob_Finished(const ImportReport& report)
         Show(end.message);
     m_importRunning = false;
     emit ImportFinished();
+    if (m_closeWhenDone) {
+        m_closeWhenDone = false;
+        close();
+    }
 }
 
 void FormFloppy::ClearAfterCopy(const CopyRun& run)
@@ -646,8 +668,18 @@ void FormFloppy::ClearAfterCopy(const CopyRun& run)
         plan = PlanClearAfterCopy(*files, ArrivedSources(m_ctx.fs, run));
     if (!failure)
         failure = DeleteMediumFiles(m_ctx.fs, plan.remove);
+    // Files left out because they were imported before are named apart.
+    std::vector<std::string> kept;
+    std::vector<AlreadyThere> already;
+    const std::vector<std::string> copies = m_marks->FindCopies(m_ctx.fs.drives(), plan.keep, m_destination);
+    for (std::size_t i = 0; i < plan.keep.size(); ++i) {
+        if (copies[i].empty())
+            kept.push_back(plan.keep[i]);
+        else
+            already.push_back({plan.keep[i], copies[i]});
+    }
     wait.Release();
-    const auto messages = ClearAfterCopyMessages(true, failure.number, plan.keep);
+    const auto messages = ClearAfterCopyMessages(true, failure.number, kept, already);
     // The list is rebuilt before the last message, so it no longer shows what went.
     for (std::size_t i = 0; i + 1 < messages.size(); ++i)
         Show(messages[i]);

@@ -94,6 +94,8 @@ private:
 
     // The copy, run as a job; the window asks before and reports after.
     void CopyFromFloppy();
+    // Whether a folder lies on the medium the window reads.
+    bool DestinationOnMedium(const std::string& destination) const;
     void CopyAllFiles();
     void StartImport(std::vector<CopyStep> steps, const std::string& destination, CopyKind kind, bool clearAfter);
     void ImportJob_Progress(int filesDone, int filesTotal, quint64 bytesDone, quint64 bytesTotal);
@@ -137,6 +139,7 @@ private:
     QProgressDialog* m_progress = nullptr;  // one progress window for the whole import
     std::unique_ptr<JobThread> m_job;
     bool m_importRunning = false;
+    bool m_closeWhenDone = false;  // closed mid-copy: closes once the copy is reported
     CopyKind m_copyKind = CopyKind::Selected;
     bool m_clearAfter = false;
     std::string m_destination;

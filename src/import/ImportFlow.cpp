@@ -196,17 +196,35 @@ ImportMessage ClearDiskMessage(int errorNumber)
     return {"All Files Have Been Deleted.", "", MessageLook::Plain};
 }
 
-std::vector<ImportMessage> ClearAfterCopyMessages(bool cleared, int errorNumber, const std::vector<std::string>& kept)
+std::vector<ImportMessage> ClearAfterCopyMessages(bool cleared, int errorNumber, const std::vector<std::string>& kept,
+                                                  const std::vector<AlreadyThere>& already)
 {
     std::vector<ImportMessage> out;
-    if (cleared && (errorNumber || kept.empty()))
+    const bool noneStays = kept.empty() && already.empty();
+    if (cleared && (errorNumber || noneStays))
         out.push_back(ClearDiskMessage(errorNumber));
     std::string text = "Finished Copying and Deleting Files.";
     if (cleared && !kept.empty())
         text += kCrLf + kCrLf + "These files stay on the disk, because no identical copy of them was made:" +
-                NameList(kept) + kCrLf + "Use \"Clear Disk\" in the menu to delete them anyway.";
+                NameList(kept);
+    if (cleared && !already.empty()) {
+        std::vector<std::string> lines;
+        for (const AlreadyThere& a : already)
+            lines.push_back(a.file + ": already on the disk as " + a.copy + ", left on the medium");
+        text += kCrLf + kCrLf + "These files were not copied again:" + NameList(lines);
+    }
+    if (cleared && !noneStays)
+        text += kCrLf + "Use \"Clear Disk\" in the menu to delete them anyway.";
     out.push_back({text, "Done!", MessageLook::Exclamation});
     return out;
+}
+
+ImportMessage DestinationOnMediumMessage(const std::string& folder)
+{
+    return {"The pictures cannot be copied to " + folder + " with \"Clear Disk After Copy?\" set: that folder is on "
+            "the medium the clear would empty, so the clear could delete the copies too." + kCrLf + kCrLf +
+                "Choose a folder on another disk, or clear \"Clear Disk After Copy?\" to copy there.",
+            "Destination on the Medium", MessageLook::Exclamation};
 }
 
 }  // namespace snapwell

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/FileIdentity.h"
 #include "import/ImportNaming.h"
 
 // The rules of the import window's copy, copy-all and clear: which folders
@@ -64,6 +65,10 @@ struct FileCopyResult {
     FileOutcome outcome = FileOutcome::NotReached;
     int error = 0;              // Failed: the error number
     bool trashRefused = false;  // Failed because the replaced file could not go to the trash
+    // Copied: the source file the comparison proved equal to its copy, and
+    // the copy as it took its name.
+    FileIdentity source;
+    FileIdentity destination;
 };
 struct CopyRun {
     std::vector<FileCopyResult> files;
@@ -102,11 +107,19 @@ ImportMessage CopyAllDoneMessage(const std::string& destinationFolder);
 ImportMessage ClearQuestion();
 // The end of "Clear Disk": the error, or that every file went.
 ImportMessage ClearDiskMessage(int errorNumber);
+// A file the clear left because its bytes were already at the destination.
+struct AlreadyThere {
+    std::string file;  // on the medium
+    std::string copy;  // its copy at the destination
+};
 // The messages that end "COPY!" with the clear: the clear's error (or that
 // every file went, when none stays), then the last one, which names the
-// files that stay. `cleared` is false when the user answered No.
-std::vector<ImportMessage> ClearAfterCopyMessages(bool cleared, int errorNumber,
-                                                  const std::vector<std::string>& kept);
+// files that stay: those without a copy, then those already imported.
+// `cleared` is false when the user answered No.
+std::vector<ImportMessage> ClearAfterCopyMessages(bool cleared, int errorNumber, const std::vector<std::string>& kept,
+                                                  const std::vector<AlreadyThere>& already = {});
+// "Clear Disk After Copy?" with a destination on the medium it would clear.
+ImportMessage DestinationOnMediumMessage(const std::string& folder);
 
 // Names in a message: all up to a screenful, then how many more (CR LF
 // before each, indented).

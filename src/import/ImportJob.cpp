@@ -25,10 +25,9 @@ ImportJob::ImportJob(FileSystem fs, std::vector<CopyStep> steps, std::string sou
     qRegisterMetaType<ImportReport>();
 }
 
-bool ImportJob::MediumGone(const CopyStep& step, const Error& e) const
+bool ImportJob::MediumGone(const Error& e) const
 {
-    return e.number == err::kDeviceUnavailable || e.number == err::kDiskNotReady || !m_fs.IsFolder(m_sourceFolder) ||
-           !m_fs.Exists(step.source);
+    return e.number == err::kDeviceUnavailable || e.number == err::kDiskNotReady || !m_fs.IsFolder(m_sourceFolder);
 }
 
 void ImportJob::Run()
@@ -119,8 +118,9 @@ void ImportJob::Run()
         r.outcome = Outcome::Failed;
         r.error = copy.error();
         emit FileFailed(index, Q(copy.error().detail));
-        // One missing file means the medium went away: the rest would fail too.
-        if (MediumGone(step, copy.error())) {
+        // A medium whose root is gone fails every file left; one missing
+        // file is that file's failure only.
+        if (MediumGone(copy.error())) {
             report.mediumGone = true;
             break;
         }
@@ -167,6 +167,8 @@ void ImportJob::Run()
             continue;
         }
         r.outcome = Outcome::Copied;
+        r.sourceIdentity = staged[i]->sourceIdentity;
+        r.destinationIdentity = m_fs.Identity(to);
     }
     if (report.Count(Outcome::Copied) > 0)
         for (const std::string& folder : folders)

@@ -26,12 +26,16 @@ struct ImportFileResult {
     Outcome outcome = Outcome::NotReached;
     Error error;  // Failed: why
     bool trashRefused = false;  // Failed because the replaced picture could not go to the trash
+    // Copied: the source file the comparison proved equal to its copy, and
+    // the copy as it took its name.
+    FileIdentity sourceIdentity;
+    FileIdentity destinationIdentity;
 };
 
 struct ImportReport {
     std::vector<ImportFileResult> files;  // one per step, in order
     bool cancelled = false;               // the user stopped the job
-    bool mediumGone = false;              // the source went away; the run stopped there
+    bool mediumGone = false;              // the medium's root went away; the run stopped there
     int staleRemoved = 0;                 // temporaries of killed imports cleared first
 
     int Count(ImportFileResult::Outcome o) const;
@@ -44,8 +48,9 @@ struct ImportReport {
 class ImportJob : public Job {
     Q_OBJECT
 public:
-    // `sourceFolder` is the folder the files come from (the medium): when
-    // it or a file of it disappears mid-run, the run stops.
+    // `sourceFolder` is the root of the medium the files come from: when it
+    // cannot be reached mid-run, the run stops; a single file that is gone
+    // fails alone.
     ImportJob(FileSystem fs, std::vector<CopyStep> steps, std::string sourceFolder);
 
     const std::vector<CopyStep>& steps() const { return m_steps; }
@@ -68,7 +73,7 @@ signals:
     void Finished(const snapwell::ImportReport& report);
 
 private:
-    bool MediumGone(const CopyStep& step, const Error& e) const;
+    bool MediumGone(const Error& e) const;
 
     const FileSystem m_fs;
     const std::vector<CopyStep> m_steps;

@@ -3,6 +3,7 @@
 #include <QStandardPaths>
 
 #include "import/AlreadyImported.h"
+#include "common/Paths.h"
 #include "platform/Drives.h"
 #include "platform/QtText.h"
 
@@ -24,7 +25,17 @@ ImportedMarks::~ImportedMarks() = default;
 std::vector<bool> ImportedMarks::Find(const Drives& drives, const std::vector<std::string>& files,
                                       const std::string& destinationFolder)
 {
+    const std::vector<std::string> copies = FindCopies(drives, files, destinationFolder);
     std::vector<bool> marks(files.size(), false);
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        marks[i] = !copies[i].empty();
+    return marks;
+}
+
+std::vector<std::string> ImportedMarks::FindCopies(const Drives& drives, const std::vector<std::string>& files,
+                                                   const std::string& destinationFolder)
+{
+    std::vector<std::string> marks(files.size());
     std::vector<FileFacts> medium;
     std::vector<std::size_t> rows;
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -45,10 +56,13 @@ std::vector<bool> ImportedMarks::Find(const Drives& drives, const std::vector<st
     if (!m_hashes)
         m_hashes = std::make_unique<HashCache>(HashCache::Load(HashCacheFile()));
     const std::vector<FileFacts> present = FilesIn(hostFolder);
-    const std::vector<bool> found = FindAlreadyImported(medium, present, *m_hashes);
+    const auto found = FindImportedCopies(medium, present, *m_hashes);
     m_hashes->ForgetMissing(hostFolder, present);
     for (std::size_t k = 0; k < rows.size(); ++k)
-        marks[rows[k]] = found[k];
+        if (found[k]) {
+            const std::string& host = present[*found[k]].path;
+            marks[rows[k]] = JoinPath(destinationFolder, host.substr(host.rfind('/') + 1));
+        }
     if (m_hashes->Changed())
         m_hashes->Save(HashCacheFile());
     return marks;

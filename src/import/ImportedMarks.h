@@ -22,6 +22,10 @@ public:
     // not marked.
     std::vector<bool> Find(const Drives& drives, const std::vector<std::string>& files,
                            const std::string& destinationFolder);
+    // The same look, naming for each file the copy that holds its bytes
+    // (program path in `destinationFolder`); empty where there is none.
+    std::vector<std::string> FindCopies(const Drives& drives, const std::vector<std::string>& files,
+                                        const std::string& destinationFolder);
 
 private:
     std::unique_ptr<HashCache> m_hashes;  // loaded at the first look

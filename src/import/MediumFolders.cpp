@@ -71,11 +71,30 @@ Error DeleteMediumFiles(const FileSystem& fs, const std::vector<std::string>& pa
 
 std::set<std::string> ArrivedSources(const FileSystem& fs, const CopyRun& run)
 {
+    // A copy into the medium's own folder can take the name of another
+    // source of the run: that name then leads to a copy, not to a picture
+    // that has one.
+    std::set<std::string> destinations;
+    std::vector<FileIdentity> placed;
+    for (const auto& f : run.files) {
+        destinations.insert(f.step.destination);
+        if (f.outcome == FileOutcome::Copied)
+            placed.push_back(f.destination);
+    }
     std::set<std::string> arrived;
-    for (const auto& f : run.files)
-        if (f.outcome == FileOutcome::Copied && fs.Exists(f.step.destination) &&
-            fs.FileSize(f.step.destination) == fs.FileSize(f.step.source))
+    for (const auto& f : run.files) {
+        if (f.outcome != FileOutcome::Copied || destinations.count(f.step.source))
+            continue;
+        const FileIdentity source = fs.Identity(f.step.source);
+        if (!f.source.Known() || source != f.source || !f.destination.Known() ||
+            fs.Identity(f.step.destination) != f.destination)
+            continue;
+        bool isCopy = false;
+        for (const FileIdentity& p : placed)
+            isCopy = isCopy || source.SameFile(p);
+        if (!isCopy)
             arrived.insert(f.step.source);
+    }
     return arrived;
 }
 

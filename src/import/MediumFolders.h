@@ -28,8 +28,9 @@ Result<std::vector<MediumFile>> ListMediumFiles(const FileSystem& fs, const std:
 // Deletes the files in order (read-only ones too); stops at the first failure.
 Error DeleteMediumFiles(const FileSystem& fs, const std::vector<std::string>& paths);
 
-// The sources of a run whose copy arrived and is still in place at the
-// source's size: the only files a clear after the copy may delete.
+// The sources of a run whose copy arrived and is still in place, each
+// still the very file its copy was compared with, and none of them a file
+// the run put in place: the only files a clear after the copy may delete.
 std::set<std::string> ArrivedSources(const FileSystem& fs, const CopyRun& run);
 
 }  // namespace snapwell

@@ -177,9 +177,10 @@ void FormRenameAll::cmdRenameAll_Click()
         }
     }
     // Every matching name is taken before the first rename, so a renamed
-    // file is never met again.
+    // file is never met again; in name order, so the numbers keep the
+    // camera's order (the directory's own order is hash order).
     const auto names = m_ctx.fs.List(folder, S(cmbFileType->currentText()),
-                                      ListFilter{.normal = true, .hidden = false, .readOnly = true, .sorted = false});
+                                      ListFilter{.normal = true, .hidden = false, .readOnly = true, .sorted = true});
     if (!names) {
         report(names.error().number);
         return;

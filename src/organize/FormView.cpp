@@ -532,6 +532,18 @@ void FormView::mnuDirCreate_Click()
 void FormView::mnuDirDelete_Click()
 {
     const std::string folder = AddBackslash(CurrentFolder().toStdString());
+    // A folder that can never be removed is refused before the question,
+    // with the reason: no answer would change it.
+    const auto refused = [this, &folder](const std::string& real) {
+        m_ctx.prompter.Message(QStringLiteral("The Directory ") + Q(folder) + QStringLiteral(" cannot be removed: ") +
+                                   Q(real) + QStringLiteral(" holds a drive or the home folder."),
+                               QStringLiteral("Remove Directory"), Buttons::Ok, Icon::Exclamation);
+    };
+    if (const Result<std::string> real = m_ctx.fs.RealHostFolder(folder);
+        real && !FolderMayBeRemoved(real.value(), m_ctx.fs.ProtectedHostFolders())) {
+        refused(real.value());
+        return;
+    }
     const bool toTrash = m_ctx.fs.TrashCanTake(folder);
     const Answer a = m_ctx.prompter.Message(
         QStringLiteral("Are you sure you want to Remove the Directory and all Files within It: \r\n  ") +
@@ -548,7 +560,7 @@ void FormView::mnuDirDelete_Click()
         return;
     }
     if (!FolderMayBeRemoved(real.value(), m_ctx.fs.ProtectedHostFolders())) {
-        report(Error{err::kPathFileAccess, real.value() + " holds a drive or the home folder"});
+        refused(real.value());
         return;
     }
     const auto names = m_ctx.fs.List(folder, "*.*",

@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -60,8 +61,21 @@ bool WriteAll(int fd, const char* data, std::size_t len)
     return true;
 }
 
+std::atomic<bool> g_noAtomicRename{false};
+
+FileIdentity IdentityOf(const struct stat& st)
+{
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// Returns 0 when moved, -1 with errno set when refused (EEXIST: the target
+// exists), -2 when this file system has no atomic way to move without replacing.
 int RenameNoReplaceHost(const char* from, const char* to)
 {
+    if (g_noAtomicRename.load())
+        return -2;
 #ifdef SYS_renameat2
     const long r = ::syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 1 /* RENAME_NOREPLACE */);
     if (r == 0)
@@ -178,6 +192,20 @@ std::uint64_t FileSystem::FileSize(const std::string& path) const
     auto host = m_drives.ToHost(path);
     struct stat st {};
     return host && ::stat(host->c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+FileIdentity FileSystem::Identity(const std::string& path) const
+{
+    auto host = m_drives.ToHost(path);
+    struct stat st {};
+    if (!host || ::stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return IdentityOf(st);
+}
+
+void FileSystem::SimulateNoAtomicRename(bool on)
+{
+    g_noAtomicRename = on;
 }
 
 namespace {
@@ -456,6 +484,7 @@ struct CopyBeside {
     std::string temporary;    // host path
     std::string destination;  // host path
     OpenFile source;
+    FileIdentity sourceIdentity;
 };
 
 Result<CopyBeside> CopyNextTo(const Drives& drives, const std::string& from, const std::string& to,
@@ -478,7 +507,7 @@ Result<CopyBeside> CopyNextTo(const Drives& drives, const std::string& from, con
     auto tmp = CopyToTemporary(*in, st, *hf, *ht, DirOf(*ht), progress, sync);
     if (!tmp)
         return tmp.error();
-    return CopyBeside{*tmp, *ht, source};
+    return CopyBeside{*tmp, *ht, source, IdentityOf(st)};
 }
 
 }  // namespace
@@ -506,7 +535,7 @@ Result<FileSystem::StagedCopy> FileSystem::StageCopy(const std::string& from, co
     const std::string name = copy->temporary.substr(copy->temporary.rfind('/') + 1);
     // The check reads the source through the descriptor the copy read: the
     // same file, even if its name went away since.
-    return StagedCopy{ProgramFolderOf(to) + name, to, from, copy->source};
+    return StagedCopy{ProgramFolderOf(to) + name, to, from, copy->source, copy->sourceIdentity};
 }
 
 Error FileSystem::CheckStaged(StagedCopy& staged, CompareBuffers& buffers) const
@@ -744,7 +773,18 @@ Error FileSystem::MoveToTrash(const std::string& path) const
             return e;
         }
         const std::string target = place->folder + "/files/" + name;
-        if (RenameNoReplaceHost(file.c_str(), target.c_str()) == 0)
+        int moved = RenameNoReplaceHost(file.c_str(), target.c_str());
+        if (moved == -2) {
+            // No atomic way here (FAT through FUSE): the info file just taken
+            // reserves this name, so a plain rename replaces nothing, as the
+            // import's own commit does; a name someone took anyway is skipped.
+            struct stat taken {};
+            if (::lstat(target.c_str(), &taken) == 0)
+                errno = EEXIST, moved = -1;
+            else
+                moved = ::rename(file.c_str(), target.c_str()) == 0 ? 0 : -1;
+        }
+        if (moved == 0)
             return {};
         const int e = errno;
         ::unlink(infoPath.c_str());

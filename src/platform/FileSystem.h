@@ -7,6 +7,7 @@
 
 #include "common/DateTime.h"
 #include "common/Error.h"
+#include "common/FileIdentity.h"
 #include "platform/Drives.h"
 
 // The host file system seen through program paths. Every method takes
@@ -58,6 +59,9 @@ public:
     bool Exists(const std::string& path) const;        // file or folder
     bool IsFolder(const std::string& path) const;
     std::uint64_t FileSize(const std::string& path) const;  // 0 when missing
+    // The regular file a path leads to now (links followed); not Known()
+    // when it is missing or no regular file.
+    FileIdentity Identity(const std::string& path) const;
     Error DeleteFile(const std::string& path) const;   // also read-only files
     Error CreateFolder(const std::string& path) const; // one level; 58 when it exists
     Error RemoveFolder(const std::string& path) const; // empty folders only (75 otherwise)
@@ -81,6 +85,7 @@ public:
         std::string destination;  // program path
         std::string source;       // program path
         OpenFile sourceFile;      // the source as the copy read it, until checked
+        FileIdentity sourceIdentity;  // the file the copy read, as it was opened
         bool checked = false;     // compared equal with the source
     };
     // Read buffers for comparing files, kept by a caller that compares many
@@ -102,6 +107,8 @@ public:
     // Moves a file to the user's trash (freedesktop.org trash: the home
     // trash, or the trash at the top of the file's volume). Gives up after
     // a bounded number of names; the file stays where it was on failure.
+    // Where neither renameat2's no-replace flag nor links work (FAT through
+    // FUSE) it moves by a plain rename under the name its info file took.
     Error MoveToTrash(const std::string& path) const;
     // Whether the trash can take this file: the home trash on the same file
     // system, or a trash at the top of the file's own volume. Where it
@@ -121,6 +128,10 @@ public:
     FileTime ReadLastWriteTime(const std::string& path) const;
     // Creates each missing level in order; failures are ignored.
     void MakeFolderPath(const std::string& path) const;
+
+    // For tests: the host file system acts as one with neither renameat2's
+    // no-replace flag nor hard links (FAT through FUSE).
+    static void SimulateNoAtomicRename(bool on);
 
 private:
     Drives m_drives;

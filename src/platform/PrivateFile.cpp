@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +16,8 @@
 namespace snapwell {
 
 namespace {
+
+const std::string kSavePrefix = ".snapwell-save-";
 
 Error FromErrno(int e)
 {
@@ -42,20 +47,69 @@ std::string Destination(const std::string& path)
     return p;
 }
 
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+bool AllOf(const std::string& s, const char* chars)
+{
+    return !s.empty() && s.find_first_not_of(chars) == std::string::npos;
+}
+
+// Whether a name in the folder is a save temporary no running save owns:
+// ".snapwell-save-<pid>-XXXXXX" of a process that is gone, or the older
+// ".snapwell-save-XXXXXX" an hour after it was last written.
+bool IsStaleSave(const std::string& name, const struct stat& st)
+{
+    if (name.compare(0, kSavePrefix.size(), kSavePrefix) != 0)
+        return false;
+    const std::string rest = name.substr(kSavePrefix.size());
+    static const char* const kTemplateChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    if (rest.size() == 6 && AllOf(rest, kTemplateChars))
+        return std::time(nullptr) - st.st_mtime > 3600;
+    const auto dash = rest.find('-');
+    if (dash == std::string::npos || rest.size() != dash + 7 || !AllOf(rest.substr(0, dash), "0123456789") ||
+        !AllOf(rest.substr(dash + 1), kTemplateChars))
+        return false;
+    const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+    return pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
 }  // namespace
+
+int RemoveStaleSaves(const std::string& hostPath)
+{
+    const std::string dir = FolderOf(Destination(hostPath));
+    DIR* d = ::opendir(dir.c_str());
+    if (!d)
+        return 0;
+    int removed = 0;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string full = dir + "/" + e->d_name;
+        struct stat st {};
+        if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (IsStaleSave(e->d_name, st) && ::unlink(full.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(d);
+    return removed;
+}
 
 Error WritePrivateFile(const std::string& hostPath, const std::string& bytes)
 {
     const std::string path = Destination(hostPath);
-    const std::size_t slash = path.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string(".") : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string dir = FolderOf(path);
 
     mode_t mode = 0600;
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         mode = (old.st_mode & 0600) | 0400;  // never wider than 0600, always readable by us
 
-    std::string tmp = dir + "/.snapwell-save-XXXXXX";
+    // The process id tells a killed save's temporary from a running one.
+    std::string tmp = dir + "/" + kSavePrefix + std::to_string(::getpid()) + "-XXXXXX";
     const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);  // created 0600
     if (fd < 0)
         return FromErrno(errno);

@@ -14,4 +14,10 @@ namespace snapwell {
 // is followed, so the file it points to is the one replaced.
 Error WritePrivateFile(const std::string& hostPath, const std::string& bytes);
 
+// Removes the temporaries a save of `hostPath` killed part way left beside
+// it (they hold the settings): those whose process is gone, and those of
+// the older form without a process id once they are an hour old. Nothing
+// else. Returns how many were removed.
+int RemoveStaleSaves(const std::string& hostPath);
+
 }  // namespace snapwell

@@ -1,8 +1,8 @@
 #include "slideshow/SlideShowLayout.h"
 
-#include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <system_error>
 
 #include "common/Error.h"
 #include "common/ErrorNumbers.h"
@@ -74,15 +74,22 @@ std::optional<double> ParseDelaySeconds(const std::string& text)
     if (b == std::string::npos)
         return std::nullopt;
     const auto e = text.find_last_not_of(" \t");
-    const std::string t = text.substr(b, e - b + 1);
-    // Plain decimal only: digits, one point, an optional sign.
-    for (char c : t)
-        if (!(c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9')))
+    std::string t = text.substr(b, e - b + 1);
+    // Plain decimal only: digits, one point (or comma), an optional sign.
+    // Read without the locale, which may make the comma the decimal point.
+    for (char& c : t) {
+        if (c == ',')
+            c = '.';
+        else if (!(c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9')))
             return std::nullopt;
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(t.c_str(), &end);
-    if (end != t.c_str() + t.size() || errno == ERANGE || !std::isfinite(v))
+    }
+    std::size_t from = 0;
+    if (t[0] == '+' && t.size() > 1 && t[1] != '-')
+        from = 1;
+    double v = 0;
+    const char* last = t.data() + t.size();
+    const auto [end, ec] = std::from_chars(t.data() + from, last, v, std::chars_format::fixed);
+    if (ec != std::errc() || end != last || !std::isfinite(v))
         return std::nullopt;
     return v;
 }

@@ -43,7 +43,8 @@ SlidePictureBox ShowPictureBox(double w, double h, int areaWidth, int areaHeight
 double PixelsToTwips(int pixels, double twipsPerPixel);
 
 // The delay box's text as seconds: a decimal number (blanks around it
-// allowed, fractions too); empty when it is no number.
+// allowed, fractions too, with a point or a comma, whatever the locale);
+// empty when it is no number.
 std::optional<double> ParseDelaySeconds(const std::string& text);
 
 // The delay to wait: the text's number, or 4 seconds when it is no number.

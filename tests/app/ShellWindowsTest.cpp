@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
@@ -102,6 +105,9 @@ TEST(StartUp, FirstRunSaveThenRestartIsSilent)
         EXPECT_EQ(w.ctx->settings.WebSiteAddress, "http://example.test/~ann/");
         EXPECT_EQ(w.ctx->settings.VersionTag, "1.964");
         EXPECT_EQ(w.exit.count, 0);
+        // The main window names the user at once, not from the next start.
+        EXPECT_EQ(Child<QLabel>(&main, "FrontPageInfo")->text(),
+                  "User: Ann Example       Version 1.964    Feb. 03, 1999");
     }
     w.ctx->windows.UnloadAll();
     w.ctx->settings = {};
@@ -113,6 +119,37 @@ TEST(StartUp, FirstRunSaveThenRestartIsSilent)
     EXPECT_EQ(w.ctx->settings.PicturesLocation, "C:\\Photos\\SNAPWELL\\");
     EXPECT_EQ(w.ctx->settings.FtpPassword, "pw");
     EXPECT_EQ(Child<QLabel>(&again, "FrontPageInfo")->text(), "User: Ann Example       Version 1.964    Feb. 03, 1999");
+}
+
+// A save killed part way leaves a temporary holding the settings: the next
+// start removes it, and nothing a running save or the user owns.
+TEST(StartUp, StaleSaveTemporariesGoAtStartAndNothingElse)
+{
+    TestWorld w;
+    w.WriteFile("windows/snapwell.ini", TenLines("1.964", "C:\\Pics\\"));
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const QString stale = QString("windows/.snapwell-save-%1-Ab12Cd").arg(gone);
+    const QString running = QString("windows/.snapwell-save-%1-Xy34Zw").arg(::getppid());
+    const QString oldForm = "windows/.snapwell-save-Qr56St";
+    const QString freshOldForm = "windows/.snapwell-save-Uv78Wx";
+    const QString users = "windows/.snapwell-save-notes.txt";
+    for (const QString& f : {stale, running, oldForm, freshOldForm, users})
+        w.WriteFile(f, "\"1.964\"\r\n\"secret\"");
+    const QDateTime hoursAgo = QDateTime::currentDateTimeUtc().addSecs(-3 * 3600);
+    QFile old(w.Root() + "/" + oldForm);
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(hoursAgo, QFileDevice::FileModificationTime));
+    old.close();
+
+    ScriptedMain main(*w.ctx);
+    EXPECT_TRUE(w.prompter.calls().empty());
+    for (const QString& f : {stale, oldForm})
+        EXPECT_FALSE(QFile::exists(w.Root() + "/" + f)) << f.toStdString();
+    for (const QString& f : {running, freshOldForm, users})
+        EXPECT_TRUE(QFile::exists(w.Root() + "/" + f)) << f.toStdString();
 }
 
 TEST(StartUp, UpgradeForcesASave)
@@ -222,6 +259,24 @@ TEST_F(WithStoredSettings, CloseAfterEditsDiscardsThem)
     ASSERT_TRUE(o);
     EXPECT_EQ(Child<QLineEdit>(o, "UserName")->text(), "Ann");
     EXPECT_EQ(Child<QLineEdit>(o, "SMTPServer")->text(), "m");
+}
+
+// The blank-fields warning of a Save comes once, before the saved message.
+TEST_F(WithStoredSettings, SaveWithBlankInternetFieldsWarnsOnce)
+{
+    FormOptions* o = OpenOptions();
+    ASSERT_TRUE(o);
+    Type(o, "UserName", "Ann Renamed");
+    Type(o, "FTPAddress", "");
+    Click(o, "Command2");
+    Flush();
+    EXPECT_EQ(w.prompter.texts(), (QStringList{"You have left some of the Internet Properties Blank.\r\n"
+                                               "The Transfer section of SNAPWELL may not work correctly.",
+                                               kSaved}));
+    EXPECT_FALSE(w.ctx->windows.Find<FormOptions>());
+    EXPECT_EQ(w.ctx->settings.UserName, "Ann Renamed");
+    EXPECT_EQ(Child<QLabel>(main.get(), "FrontPageInfo")->text(),
+              "User: Ann Renamed       Version 1.964    Feb. 03, 1999");
 }
 
 TEST_F(WithStoredSettings, SaveOnADriveThatIsNotReadyOffersTheExit)

@@ -35,6 +35,8 @@ TEST(ErrorMessage, NamedSubjectsStandAsGiven)
     EXPECT_EQ(PrintPictureErrorMessage("broken.jpg", 481), "An Error Occured While Printing Picture broken.jpg. Message 481");
     // An empty slot caption and non-ASCII names pass unchanged.
     EXPECT_EQ(PrintPictureErrorMessage("", 482), "An Error Occured While Printing Picture . Message 482");
+    EXPECT_EQ(PrintIndexFolderErrorMessage("C:\\Pics\\Locked\\", 70),
+              "An Error Occured While Printing the Index of the Folder C:\\Pics\\Locked\\. Message 70");
     EXPECT_EQ(RenameErrorMessage("Fête-1.jpg", "Fête_1.jpg", 58),
               "An Error Occured Renaming Fête-1.jpg to Fête_1.jpg. Message 58");
 }

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSemaphore>
@@ -28,6 +29,7 @@
 #include "common/Paths.h"
 #include "import/FormFloppy.h"
 #include "import/ImportJob.h"
+#include "import/MediumFolders.h"
 #include "platform/WaitCursor.h"
 #include "import/MediumWorld.h"
 #include "support/LockedFolder.h"
@@ -717,6 +719,159 @@ TEST(FormFloppy, StaleTemporariesOfAKilledImportGoAtTheNextImportAndNothingElse)
     t.Click(f, "Command2");
     EXPECT_EQ(AllNames(t.Pics()), (QStringList{".snapwell-copy-mine.txt", "Other", "Trip_1.JPG"}));
     EXPECT_EQ(AllNames(t.Pics("Other")), QStringList{stale});
+}
+
+// Copies into the medium's own folder can take the name of another source
+// of the run (P_0.JPG's copy is P_1.JPG): the clear may delete only a file
+// that is still the very one its copy was compared with, and never a file
+// the run put in place.
+TEST(FormFloppy, TheClearDecidesByTheFileTheCopyComparedNeverByItsName)
+{
+    Floppy t;
+    t.Put("P_0.JPG", "picture zero");
+    t.Put("P_1.JPG", "picture one!");  // the same size
+    t.Put("Q.JPG", "picture q");
+    t.Put("R.JPG", "picture r");
+    ImportJob job(t.w.ctx->fs,
+                  {{"A:\\P_0.JPG", "A:\\P_1.JPG"}, {"A:\\P_1.JPG", "A:\\P_2.JPG"}, {"A:\\Q.JPG", "C:\\Pics\\Q.JPG"},
+                   {"A:\\R.JPG", "C:\\Pics\\R.JPG"}},
+                  "A:\\");
+    ImportReport report;
+    QObject::connect(&job, &ImportJob::Finished, [&](const ImportReport& r) { report = r; });
+    job.Run();
+    ASSERT_TRUE(report.AllCopied());
+    EXPECT_EQ(ReadAll(t.A("P_1.JPG")), "picture zero");
+    EXPECT_EQ(ReadAll(t.A("P_2.JPG")), "picture one!");
+    // After the copy Q.JPG is replaced by other bytes of its size, and R.JPG's
+    // copy by another file.
+    const QDateTime earlier(QDate(2001, 2, 3), QTime(4, 5), Qt::UTC);
+    ASSERT_TRUE(QFile::remove(t.A("Q.JPG")));
+    t.Put("Q.JPG", "changed q");
+    SetUtcTime(t.A("Q.JPG"), earlier);
+    ASSERT_TRUE(QFile::remove(t.Pics("R.JPG")));
+    t.w.WriteFile("c/Pics/R.JPG", "changed r");
+    SetUtcTime(t.Pics("R.JPG"), earlier);
+
+    CopyRun run;
+    for (const auto& f : report.files)
+        run.files.push_back({f.step, FileOutcome::Copied, 0, false, f.sourceIdentity, f.destinationIdentity});
+    EXPECT_EQ(ArrivedSources(t.w.ctx->fs, run), std::set<std::string>{"A:\\P_0.JPG"});
+}
+
+// The same run through the window: with "Clear Disk After Copy?" set, a
+// destination on the medium is refused before anything is copied.
+TEST(FormFloppy, ClearAfterCopyIntoTheMediumItselfIsRefusedAndNothingIsLost)
+{
+    for (const char* folder : {"", "DCIM"}) {
+        SCOPED_TRACE(folder);
+        Floppy t;
+        t.Put("P_0.JPG", "picture zero");
+        t.Put("P_1.JPG", "picture one!");
+        if (*folder)
+            QDir().mkpath(t.A(folder));
+        FormFloppy* f = t.Open();
+        const QString destination = *folder ? "A:\\" + QString(folder) : "A:\\";
+        ASSERT_FALSE(t.Control<DirListBox>(f, "Dir1")->SetPath(destination));
+        t.Control<QCheckBox>(f, "chkDelafterCopy")->setChecked(true);
+        // What a user would answer if the copy went on.
+        t.w.prompter.QueueInput("P");
+        t.w.prompter.QueueAnswer(Answer::Yes);
+        t.Click(f, "Command2");
+
+        EXPECT_EQ(ReadAll(t.A("P_0.JPG")), "picture zero");
+        EXPECT_EQ(ReadAll(t.A("P_1.JPG")), "picture one!");
+        ASSERT_EQ(t.w.prompter.calls().size(), 1u);
+        EXPECT_EQ(t.w.prompter.LastText(),
+                  "The pictures cannot be copied to " + destination +
+                      " with \"Clear Disk After Copy?\" set: that folder is on the medium the clear would empty, so "
+                      "the clear could delete the copies too.\r\n\r\nChoose a folder on another disk, or clear "
+                      "\"Clear Disk After Copy?\" to copy there.");
+    }
+}
+
+// A file that vanished fails alone; the run goes on with the next one.
+TEST(FormFloppy, OneVanishedFileIsAFailedCopyAndTheRunGoesOn)
+{
+    Floppy t;
+    for (const char* n : {"MVC-001F.JPG", "MVC-002F.JPG", "MVC-003F.JPG", "MVC-004F.JPG"})
+        t.Put(n, n);
+    FormFloppy* f = t.Open();
+    const QString second = t.A("MVC-002F.JPG");
+    t.AtCopy(f, [second](ImportJob*, int index, std::uint64_t bytes) {
+        if (index == 1 && bytes == 0)
+            QFile::remove(second);
+    });
+    t.w.prompter.QueueInput("Trip");
+    t.Click(f, "Command2");
+
+    EXPECT_EQ(AllNames(t.Pics()), (QStringList{"Trip_1.JPG", "Trip_3.JPG", "Trip_4.JPG"}));
+    const QStringList failures = t.Critical();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_TRUE(failures[0].startsWith("These files could not be copied:\r\n  Cannot copy A:\\MVC-002F.JPG to "
+                                       "C:\\Pics\\Trip_2.JPG. File not found"))
+        << failures[0].toStdString();
+    EXPECT_TRUE(failures[0].endsWith("\r\n3 of 4 files were copied.")) << failures[0].toStdString();
+    EXPECT_FALSE(failures[0].contains("went away"));
+}
+
+// A picture left out because it was imported before stays on the medium,
+// and the message says where its copy is.
+TEST(FormFloppy, ClearAfterCopyNamesAlreadyImportedPicturesWithTheirCopy)
+{
+    Floppy t;
+    t.Put("MVC-001F.JPG", "one");
+    t.Put("MVC-002F.JPG", "imported last week");
+    t.Put("NOTES.TXT", "not a picture");
+    t.w.WriteFile("c/Pics/Old_7.JPG", "imported last week");
+    FormFloppy* f = t.Open();
+    ASSERT_EQ(t.Selected(f), QStringList{"MVC-001F.JPG"});
+    t.Control<QCheckBox>(f, "chkDelafterCopy")->setChecked(true);
+    t.w.prompter.QueueInput("Trip");
+    t.w.prompter.QueueAnswer(Answer::Yes);
+    t.Click(f, "Command2");
+
+    EXPECT_EQ(AllNames(t.w.HostA()), (QStringList{"MVC-002F.JPG", "NOTES.TXT"}));
+    EXPECT_EQ(t.w.prompter.LastText(),
+              "Finished Copying and Deleting Files.\r\n\r\nThese files stay on the disk, because no identical copy of "
+              "them was made:\r\n  A:\\NOTES.TXT\r\n\r\nThese files were not copied again:\r\n  A:\\MVC-002F.JPG: "
+              "already on the disk as C:\\Pics\\Old_7.JPG, left on the medium\r\nUse \"Clear Disk\" in the menu to "
+              "delete them anyway.");
+}
+
+// Close (the button or the window's own close) mid-copy cancels, says what
+// arrived, and then the window is gone.
+TEST(FormFloppy, ClosedMidCopyTheWindowClosesOnceItSaidWhatArrived)
+{
+    for (const bool button : {true, false}) {
+        SCOPED_TRACE(button ? "Close button" : "window close");
+        Floppy t;
+        for (const char* n : {"MVC-001F.JPG", "MVC-002F.JPG", "MVC-003F.JPG"})
+            t.Put(n, n);
+        FormFloppy* f = t.Open();
+        const QPointer<FormFloppy> window(f);
+        QSemaphore reached, closed;
+        t.AfterFile(f, 0, [&](ImportJob*) {
+            reached.release();
+            closed.tryAcquire(1, 20000);
+        });
+        t.w.prompter.QueueInput("Trip");
+        t.Control<QPushButton>(f, "Command2")->click();
+        ASSERT_TRUE(f->IsImportRunning());
+        ASSERT_TRUE(reached.tryAcquire(1, 20000));  // the first picture is copied
+        if (button)
+            t.Control<QPushButton>(f, "Command3")->click();
+        else
+            f->close();
+        EXPECT_TRUE(f->isVisible());  // not before the copy has been reported
+        closed.release();
+        // The window may be gone as soon as the copy has been reported.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->IsImportRunning(); }, 60000));
+        EXPECT_EQ(t.w.prompter.calls().back().title, "Copy Cancelled");
+        EXPECT_TRUE(t.w.prompter.LastText().contains("C:\\Pics\\Trip_1.JPG")) << t.w.prompter.LastText().toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(window);
+        EXPECT_FALSE(t.w.ctx->windows.Find<FormFloppy>());
+    }
 }
 
 // The trash refuses the replaced picture: that copy fails, the old picture

@@ -24,6 +24,9 @@ echo "package: $(basename "$DEB")"
 dpkg-deb --field "$DEB" Package Version Depends Recommends
 [ "$(dpkg-deb -f "$DEB" Package)" = snapwell ] || fail "package name"
 [ "$(dpkg-deb -f "$DEB" Version)" = "$VERSION" ] || fail "version"
+DESCRIPTION=$(dpkg-deb -f "$DEB" Description)
+[[ $DESCRIPTION != *";"* ]] || { echo "$DESCRIPTION" >&2; fail "description holds a joined list"; }
+[[ $DESCRIPTION == *"prints"*"announces it by e-mail."* ]] || { echo "$DESCRIPTION" >&2; fail "description"; }
 
 # Every package named in Depends exists on this system (Debian 12).
 DEPENDS=$(dpkg-deb -f "$DEB" Depends)
@@ -46,6 +49,10 @@ dpkg-deb -x "$DEB" "$WORK/root"
 for f in usr/bin/snapwell usr/bin/snapwell-probe usr/share/applications/snapwell.desktop \
          usr/share/icons/hicolor/scalable/apps/snapwell.svg usr/share/metainfo/org.example.snapwell.metainfo.xml; do
     [ -e "$WORK/root/$f" ] || fail "package lacks /$f"
+done
+for exe in usr/bin/snapwell usr/bin/snapwell-probe; do
+    sections=$(readelf -S --wide "$WORK/root/$exe")
+    [[ $sections != *" .symtab "* && $sections != *" .debug_"* ]] || fail "/$exe is not stripped"
 done
 
 # Every shared library the programs link comes from a package in Depends.

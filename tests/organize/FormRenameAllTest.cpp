@@ -272,3 +272,30 @@ TEST_F(RenameAllTest, ExtensionsCountCharactersAndAPrefixMayNotLeaveTheFolder)
     for (const QString& f : Files())
         EXPECT_TRUE(f.startsWith("pic")) << f.toStdString();
 }
+
+// The camera's order survives: pic1 is the first picture by name, whatever
+// order the directory returns its names in.
+TEST_F(RenameAllTest, NumbersTheFilesInNameOrderNotDirectoryOrder)
+{
+    QStringList names;
+    for (int i = 1; i <= 12; ++i)
+        names << QString("MVC-%1F.JPG").arg(i, 3, 10, QChar('0'));
+    for (const int i : {9, 4, 6, 1, 12, 3, 8, 11, 2, 7, 5, 10})  // created out of order
+        world.WriteFile("c/Pics/" + names[i - 1], names[i - 1].toLatin1());
+    std::vector<std::string> directoryOrder;
+    const auto listing = world.ctx->fs.List("C:\\Pics", "*.*", ListFilter{.sorted = false});
+    for (const DirEntry& e : listing.value())
+        directoryOrder.push_back(e.name);
+    std::vector<std::string> nameOrder;
+    for (const QString& n : names)
+        nameOrder.push_back(n.toStdString());
+    ASSERT_NE(directoryOrder, nameOrder) << "this file system lists names in name order";
+
+    Run();
+    EXPECT_EQ(world.prompter.LastText(), "Done! 12 Files were renamed.");
+    for (int i = 1; i <= 12; ++i) {
+        QFile f(Pics() + QString("/pic%1.JPG").arg(i));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << i;
+        EXPECT_EQ(f.readAll(), names[i - 1].toLatin1()) << i;
+    }
+}

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -608,9 +609,16 @@ TEST_F(OrganizerTest, DeleteFolderNeverEmptiesARootOrTheHomeWhateverLetterReache
         const int files = FilesIn(c.host);
         ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath(c.folder));
         world.prompter.Clear();
-        world.prompter.QueueAnswer(Answer::Yes);
         Trigger(w, "mnuDirDelete");
-        EXPECT_EQ(world.prompter.LastText(), "An Error Occured. Please try again. Message 75");
+        // Refused at once, with the reason, and no question first.
+        ASSERT_EQ(world.prompter.calls().size(), 1u);
+        const QString real = QFileInfo(c.host).canonicalFilePath();
+        QString shown = Find<DirListBox>(w, "Dir1")->Path();
+        if (!shown.endsWith('\\'))
+            shown += '\\';
+        EXPECT_EQ(world.prompter.LastText(), "The Directory " + shown + " cannot be removed: " +
+                                                 real + " holds a drive or the home folder.");
+        EXPECT_EQ(world.prompter.calls().back().buttons, Buttons::Ok);
         EXPECT_EQ(FilesIn(c.host), files);
         EXPECT_TRUE(QFile::exists(c.host + "/.keep"));
     }

@@ -217,6 +217,40 @@ TEST(FileSystemTrash, ReplacedPictureGoesToTheTrashWithItsInfoAndNamesNeverColli
     EXPECT_EQ(f.fs.MoveToTrash("C:\\a.jpg").number, err::kFileNotFound);
 }
 
+// FAT through FUSE has neither renameat2's no-replace flag nor hard links:
+// the trash still takes the file, by a plain rename under the name its info
+// file reserved, and never over an entry already there; renames elsewhere
+// still never replace.
+TEST(FileSystemTrash, WithoutAtomicRenameTheTrashStillTakesTheFileAndReplacesNothing)
+{
+    struct NoAtomicRename {
+        NoAtomicRename() { FileSystem::SimulateNoAtomicRename(true); }
+        ~NoAtomicRename() { FileSystem::SimulateNoAtomicRename(false); }
+    } fuse;
+    Fs f;
+    QDir(TrashFolder()).removeRecursively();
+    QDir().mkpath(TrashFolder() + "/files");
+    {
+        QFile orphan(TrashFolder() + "/files/a.jpg");  // an entry whose info file is gone
+        ASSERT_TRUE(orphan.open(QIODevice::WriteOnly));
+        orphan.write("older entry");
+    }
+    f.Write("a.jpg", "replaced picture");
+    f.Write("b.jpg", "kept");
+    EXPECT_FALSE(f.fs.MoveToTrash("C:\\a.jpg"));
+    EXPECT_FALSE(f.fs.Exists("C:\\a.jpg"));
+    EXPECT_EQ(TrashEntries("files"), (QStringList{"a (1).jpg", "a.jpg"}));
+    EXPECT_EQ(TrashEntries("info"), QStringList{"a (1).jpg.trashinfo"});
+    QFile older(TrashFolder() + "/files/a.jpg"), moved(TrashFolder() + "/files/a (1).jpg");
+    ASSERT_TRUE(older.open(QIODevice::ReadOnly) && moved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(older.readAll(), "older entry");
+    EXPECT_EQ(moved.readAll(), "replaced picture");
+
+    f.Write("c.jpg", "other");
+    EXPECT_EQ(f.fs.RenameNoReplace("C:\\c.jpg", "C:\\b.jpg").number, err::kFileExists);
+    EXPECT_EQ(f.Read("b.jpg"), "kept");
+}
+
 // A trash that cannot take the file fails at once (no endless retry),
 // leaves the file where it was and no half entry behind.
 TEST(FileSystemTrash, UnwritableInfoOrFilesFolderFailsAndKeepsTheFile)

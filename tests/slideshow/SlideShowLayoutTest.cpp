@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <unistd.h>
 
 #include "common/Error.h"
 #include "print/ShowList.h"
@@ -101,21 +108,77 @@ TEST(PixelsToTwips, NearestHalvesToEven)
     EXPECT_EQ(PixelsToTwips(1, 12.4), 12);
 }
 
-TEST(DelayText, NumbersDefaultAndStop)
+// Numbers use the decimal point of de_DE.UTF-8 (a comma) while it lives;
+// the locale is built into a temporary folder when the system lacks it.
+class GermanNumbers {
+public:
+    GermanNumbers()
+    {
+        m_before = std::setlocale(LC_NUMERIC, nullptr);
+        if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8"))
+            return;
+        char dir[] = "/tmp/snapwell-locale-XXXXXX";
+        if (!::mkdtemp(dir))
+            return;
+        m_dir = dir;
+        const std::string made = m_dir + "/de_DE.UTF-8";
+        const std::string command = "localedef -i de_DE -f UTF-8 '" + made + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) == -1)
+            return;
+        const char* path = std::getenv("LOCPATH");
+        m_locpath = path ? std::optional<std::string>(path) : std::nullopt;
+        ::setenv("LOCPATH", m_dir.c_str(), 1);
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    }
+    ~GermanNumbers()
+    {
+        std::setlocale(LC_NUMERIC, m_before.c_str());
+        if (m_locpath)
+            ::setenv("LOCPATH", m_locpath->c_str(), 1);
+        else
+            ::unsetenv("LOCPATH");
+        if (!m_dir.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(m_dir, ignored);
+        }
+    }
+    static std::string DecimalPoint() { return std::localeconv()->decimal_point; }
+
+private:
+    std::string m_dir;  // the generated locale, when one was needed
+    std::string m_before;
+    std::optional<std::string> m_locpath;
+};
+
+TEST(DelayText, NumbersDefaultAndStopWhateverTheLocale)
 {
     const struct {
         const char* text;
         double delay;
         bool stop;
     } cases[] = {
-        {"4", 4, false},    {"2.5", 2.5, false}, {" 3 ", 3, false}, {"0", 0, false},  {"-2", -2, false},
-        {"-1", -1, true},   {"-1.0", -1, true},  {"", 4, false},    {"abc", 4, false}, {"2,5", 4, false},
-        {"1e3", 4, false},  {"-", 4, false},     {".", 4, false},   {"--1", 4, false}, {"+.5", 0.5, false},
+        {"4", 4, false},    {"2.5", 2.5, false}, {" 3 ", 3, false}, {"0", 0, false},    {"-2", -2, false},
+        {"-1", -1, true},   {"-1.0", -1, true},  {"", 4, false},    {"abc", 4, false},  {"2,5", 2.5, false},
+        {"0,3", 0.3, false}, {"-1,0", -1, true}, {"1,2.3", 4, false}, {"1e3", 4, false}, {"-", 4, false},
+        {".", 4, false},    {"--1", 4, false},   {"+.5", 0.5, false}, {"+-1", 4, false}, {"1-", 4, false},
     };
-    for (const auto& c : cases) {
-        EXPECT_DOUBLE_EQ(DelayOrDefault(c.text), c.delay) << '"' << c.text << '"';
-        EXPECT_EQ(IsStopValue(c.text), c.stop) << '"' << c.text << '"';
+    auto check = [&] {
+        for (const auto& c : cases) {
+            EXPECT_DOUBLE_EQ(DelayOrDefault(c.text), c.delay) << '"' << c.text << '"';
+            EXPECT_EQ(IsStopValue(c.text), c.stop) << '"' << c.text << '"';
+        }
+    };
+    {
+        SCOPED_TRACE("C numbers");
+        ASSERT_EQ(GermanNumbers::DecimalPoint(), ".");
+        check();
     }
+    SCOPED_TRACE("German numbers");
+    const GermanNumbers german;
+    // The run really reads numbers the German way.
+    ASSERT_EQ(GermanNumbers::DecimalPoint(), ",");
+    ASSERT_EQ(std::strtod("2.5", nullptr), 2.0);
+    check();
 }
 
 TEST(BuildShowList, PatternGroupsInNameOrderEachFileOnceAndCapped)
