@@ -346,8 +346,12 @@ void PrintOptions::cmd_PrintIndex_Click()
 
     std::vector<std::string> inFolder;
     auto listing = m_ctx.fs.List(folder, "*.*", ListFilter{.sorted = false});
-    if (!listing)
-        return fail(listing.error());
+    if (!listing) {
+        // The folder failed, not a picture: name the folder.
+        wait.Release();
+        m_ctx.prompter.Message(Q(PrintIndexFolderErrorMessage(folder, listing.error().number)));
+        return;
+    }
     for (const DirEntry& e : listing.value())
         inFolder.push_back(e.name);
 

@@ -327,6 +327,20 @@ TEST_F(PrintWindowTest, IndexErrorNamesThePicture)
     EXPECT_FALSE(WaitCursor::AnyActive());
 }
 
+TEST_F(PrintWindowTest, IndexOfAFolderThatCannotBeListedNamesTheFolder)
+{
+    Picture(QStringLiteral("good.jpg"));
+    Open();
+    ClickFile(QStringLiteral("good.jpg"));
+    ASSERT_TRUE(QDir(pics).removeRecursively());
+    Control<QPushButton>("cmd_PrintIndex")->click();
+    EXPECT_EQ(world.prompter.texts(),
+              QStringList{QStringLiteral(
+                  "An Error Occured While Printing the Index of the Folder C:\\Pics\\. Message 76")});
+    EXPECT_TRUE(Pdfs().empty());
+    EXPECT_FALSE(WaitCursor::AnyActive());
+}
+
 TEST_F(PrintWindowTest, IndexStoppedAtItsFirstPictureThenClosedLeavesNoDecodeBehind)
 {
     // The pictures after the broken one are decoding ahead when the job
