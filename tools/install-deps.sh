@@ -16,6 +16,8 @@ poppler-utils curl clang libclang-rt-dev chromium
 cups printer-driver-cups-pdf
 dpkg-dev binutils desktop-file-utils appstream x11-utils
 at-spi2-core python3-dbus python3-gi"
+    # The FTP client's test against a real server with its stock TLS settings.
+    PACKAGES="$PACKAGES vsftpd"
 fi
 
 missing=""
