@@ -620,29 +620,58 @@ TEST(FtpClient, AnAbortEndsTheCallAndTheConnectionAtOnce)
 
 // A file that fails on the server never stands under its own name: it goes
 // up under a temporary name, which is taken away again when the server
-// refuses the file, and renamed only once the server confirmed it.
+// refuses the file, and renamed only once the server confirmed it. A 426
+// (the server lost the data connection) is tried once more.
 TEST(FtpClient, AFileTheServerRefusesLeavesNothingUnderItsName)
 {
-    FtpTestServer server(QByteArray(), {"abort"});
+    struct Case {
+        const char* mode;
+        bool firstArrives;
+        QStringList commands;  // STOR, DELE and renames, in order
+    };
+    const Case cases[] = {
+        {"refuse", false,
+         {"b'STOR first.jpg.part\\r\\n'", "b'DELE first.jpg.part\\r\\n'", "b'STOR second.jpg.part\\r\\n'",
+          "b'RNFR second.jpg.part\\r\\n'", "b'RNTO second.jpg\\r\\n'"}},
+        {"abort", true,
+         {"b'STOR first.jpg.part\\r\\n'", "b'STOR first.jpg.part\\r\\n'", "b'RNFR first.jpg.part\\r\\n'",
+          "b'RNTO first.jpg\\r\\n'", "b'STOR second.jpg.part\\r\\n'", "b'RNFR second.jpg.part\\r\\n'",
+          "b'RNTO second.jpg\\r\\n'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        FtpTestServer server(QByteArray(), {QString::fromLatin1(c.mode)});
+        ASSERT_TRUE(server.Started());
+        PictureSender sender(server.Address());
+        ASSERT_TRUE(sender.conn);
+        FtpFailure failure;
+        EXPECT_EQ(sender.Put("first.jpg", &failure), c.firstArrives) << failure.reason;
+        EXPECT_FALSE(failure.lost);
+        EXPECT_TRUE(sender.Put("second.jpg"));
+        QStringList seen;
+        for (const QString& line : server.Log())
+            if (line.startsWith("b'STOR") || line.startsWith("b'DELE") || line.startsWith("b'RN"))
+                seen.append(line);
+        EXPECT_EQ(seen.join('\n').toStdString(), c.commands.join('\n').toStdString());
+    }
+}
+
+// A server that renames only onto a free name: the old file goes first.
+TEST(FtpClient, AServerThatWillNotRenameOverAFileGetsTheOldOneDeletedFirst)
+{
+    FtpTestServer server(QByteArray(), {"norenameover"});
     ASSERT_TRUE(server.Started());
     PictureSender sender(server.Address());
     ASSERT_TRUE(sender.conn);
     FtpFailure failure;
-    EXPECT_FALSE(sender.Put("first.jpg", &failure));
-    EXPECT_NE(failure.reason.find("426"), std::string::npos) << failure.reason;
-    EXPECT_FALSE(failure.lost);
-    EXPECT_TRUE(sender.Put("second.jpg"));
-    const QStringList log = server.Log();
-    const std::string all = log.join('\n').toStdString();
-    const QStringList expected = {
-        "b'STOR first.jpg.part\\r\\n'", "b'DELE first.jpg.part\\r\\n'",
-        "b'STOR second.jpg.part\\r\\n'", "b'RNFR second.jpg.part\\r\\n'", "b'RNTO second.jpg\\r\\n'",
-    };
+    EXPECT_TRUE(sender.Put("x.jpg", &failure)) << failure.reason;
     QStringList seen;
-    for (const QString& line : log)
+    for (const QString& line : server.Log())
         if (line.startsWith("b'STOR") || line.startsWith("b'DELE") || line.startsWith("b'RN"))
             seen.append(line);
-    EXPECT_EQ(seen, expected) << all;
+    const QStringList expected = {"b'STOR x.jpg.part\\r\\n'", "b'RNFR x.jpg.part\\r\\n'", "b'RNTO x.jpg\\r\\n'",
+                                  "b'DELE x.jpg\\r\\n'",      "b'RNFR x.jpg.part\\r\\n'", "b'RNTO x.jpg\\r\\n'"};
+    EXPECT_EQ(seen.join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
 // A server that goes away mid-file and does not come back: the file fails

@@ -7,7 +7,10 @@
 # connection at the next command,
 # once; "drop" closes it there without a word, once; "crash" resets both
 # connections in the middle of the first stored file; "gone" does the same
-# and ends the server; "abort" takes the first stored file and answers 426.
+# and ends the server; "abort" takes the first stored file and answers 426,
+# "refuse" answers 451;
+# "norenameover" refuses the first RNTO (a server that renames only onto a
+# free name).
 # Prints the port it listens on, then serves connections one after another.
 import socket
 import struct
@@ -100,12 +103,18 @@ while True:
             if "abort" in modes:
                 modes.discard("abort")
                 conn.sendall(b"426 Failure reading network stream.\r\n")
+            elif "refuse" in modes:
+                modes.discard("refuse")
+                conn.sendall(b"451 Local error in processing.\r\n")
             elif "stall" not in modes:
                 conn.sendall(b"226 stored\r\n")
         elif cmd == b"DELE":
             conn.sendall(b"250 deleted\r\n")
         elif cmd == b"RNFR":
             conn.sendall(b"350 name to rename to?\r\n")
+        elif cmd == b"RNTO" and "norenameover" in modes:
+            modes.discard("norenameover")
+            conn.sendall(b"553 that name is taken\r\n")
         elif cmd == b"RNTO":
             conn.sendall(b"250 renamed\r\n")
             # A stored file is in place once renamed.
