@@ -374,12 +374,7 @@ public:
             SwitchToActive();
             rc = Perform(rewind);
         }
-        if (rc != CURLE_OK && (HasReply(m_replies, "522") || HasReply(m_replies, "426")) &&
-            !m_shared->Cancelled()) {
-            // The server lost the data connection on its side, and said so
-            // ("522 ... session reuse required", "426 Failure reading
-            // network stream": libcurl 7.88 and TLS 1.3): once more on a
-            // fresh one.
+        if (rc != CURLE_OK && DataConnectionLost() && !m_shared->Cancelled()) {
             rewind();
             rc = Perform(rewind);
         }
@@ -433,6 +428,10 @@ public:
             SwitchToActive();
             rc = Perform(rewind);
         }
+        if (rc != CURLE_OK && DataConnectionLost() && !m_shared->Cancelled()) {
+            rewind();
+            rc = Perform(rewind);
+        }
         m_handles->dialogue.dataIn = nullptr;
         curl_easy_setopt(m_curl, CURLOPT_QUOTE, nullptr);
         m_curlType = 'A';
@@ -476,6 +475,11 @@ private:
             m_curlType = m_serverType = 0;
         return rc == CURLE_OK && code >= 200 && code < 300;
     }
+
+    // The server lost the data connection on its side, and said so ("522 ...
+    // session reuse required", "426 Failure reading network stream": libcurl
+    // 7.88 with TLS 1.3): worth once more on a fresh one.
+    bool DataConnectionLost() const { return HasReply(m_replies, "522") || HasReply(m_replies, "426"); }
 
     // The server could not be reached again: the last try (on a new
     // connection, the kept one being gone) got not a word from it.

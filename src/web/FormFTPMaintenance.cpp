@@ -173,6 +173,11 @@ void FormFTPMaintenance::CloseConnection()
 {
     m_connected = false;
     JobThread::Abandon(std::move(m_job));  // cancelled; the window does not wait for it
+    // Dropped, not said goodbye to: a server that stopped answering would
+    // hold the window thread in the wait for its reply to QUIT.
+    if (m_site && m_site->session)
+        if (const auto abort = m_site->session->Aborter())
+            abort();
     m_site.reset();
 }
 
