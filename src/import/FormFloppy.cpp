@@ -2,7 +2,6 @@
 
 #include <functional>
 
-#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -133,10 +132,9 @@ void FormFloppy::BuildControls()
     for (const std::string& choice : ImportFileTypeChoices())
         cmbFile1Type->addItem(Q(choice));
     // The long patterns would widen the window: the box keeps a modest width
-    // and its list opens wide enough to read them.
+    // (its list opens as wide as they need).
     cmbFile1Type->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     cmbFile1Type->setMinimumContentsLength(12);
-    cmbFile1Type->view()->setMinimumWidth(cmbFile1Type->view()->sizeHintForColumn(0) + 24);
     cmbFile1Type->setPlaceholderText(QStringLiteral("Show What Files:"));
     cmbFile1Type->setCurrentIndex(-1);
     cmbFile1Type->setAccessibleName(QStringLiteral("Show What Files:"));
