@@ -29,12 +29,13 @@ std::string ImportExtension(const std::string& name);
 // all lower or all upper case (".heic", ".HEIC", not ".Heic"), and ".411".
 bool IsRenamedOnImport(const std::string& name);
 
-// For each entry, the list position its new name is numbered by. Entries
-// of one folder whose names differ only in the extension (a camera's RAW
-// and JPEG, a phone's HEIC and its clip; letter case aside) share the
-// first one's position, so they keep one name. ".411" thumbnails, and an
-// entry whose extension the group already has in another case, keep their
-// own position.
+// For each entry, the list position its new name is numbered by: its own,
+// except that renamed entries of one folder with one camera name (the name
+// before the extension, in any case), such as a camera's RAW and JPEG or a
+// phone's HEIC and its live clip, all take the first one's and so keep one
+// name. ".411" thumbnails keep their own, and so does an entry whose
+// extension the group already has in another case (a disk that ignores
+// case would take both copies for one file).
 std::vector<std::size_t> ImportNumberPositions(const std::vector<std::string>& names);
 
 // "DateTime" or "datetime" (nothing else) asks for date-time names.
@@ -43,8 +44,9 @@ bool IsDateTimeAnswer(const std::string& answer);
 // True when the name of this entry depends on the file's last-write time.
 bool NeedsFileTime(const std::string& name, const std::string& answer);
 
-// Destination name of the entry at list position `position` (0-based, over
-// all entries). `lastWrite` is used only when NeedsFileTime is true.
+// Destination name of an entry numbered by `position` (0-based: its list
+// position over all entries, or its group's, see ImportNumberPositions).
+// `lastWrite` is used only when NeedsFileTime is true.
 std::string BuildImportName(const std::string& name, std::size_t position, const std::string& answer,
                             FileTime lastWrite = 0);
 
