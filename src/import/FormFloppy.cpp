@@ -43,7 +43,7 @@ namespace snapwell {
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-const QString kDefaultPattern = QStringLiteral("*.jpg;*.mpg");
+const QString kDefaultPattern = QString::fromStdString(ImportDefaultPattern());
 const QString kAlreadyImported = QStringLiteral("already imported");
 
 // The picture of the preview button: three small framed pictures.
@@ -129,7 +129,12 @@ void FormFloppy::BuildControls()
 
     cmbFile1Type = new QComboBox(this);
     cmbFile1Type->setObjectName(QStringLiteral("cmbFile1Type"));
-    cmbFile1Type->addItems({QStringLiteral("*.jpg"), QStringLiteral("*.jpg;*.mpg"), QStringLiteral("*.*")});
+    for (const std::string& choice : ImportFileTypeChoices())
+        cmbFile1Type->addItem(Q(choice));
+    // The long patterns would widen the window: the box keeps a modest width
+    // (its list opens as wide as they need).
+    cmbFile1Type->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbFile1Type->setMinimumContentsLength(12);
     cmbFile1Type->setPlaceholderText(QStringLiteral("Show What Files:"));
     cmbFile1Type->setCurrentIndex(-1);
     cmbFile1Type->setAccessibleName(QStringLiteral("Show What Files:"));

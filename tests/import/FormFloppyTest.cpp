@@ -321,8 +321,9 @@ TEST(FormFloppy, ClearDiskDeletesHiddenAndReadOnlyFilesButNotFoldersOrSpecialFil
     ASSERT_EQ(::mkfifo(QFile::encodeName(t.A("pipe")).constData(), 0600), 0);
     FormFloppy* f = t.Open();
     auto* list = t.Control<FileListBox>(f, "File1");
-    t.Control<QComboBox>(f, "cmbFile1Type")->setCurrentIndex(2);
-    f->cmbFile1Type_Click(2);
+    const int everything = t.Control<QComboBox>(f, "cmbFile1Type")->findText("*.*");
+    t.Control<QComboBox>(f, "cmbFile1Type")->setCurrentIndex(everything);
+    f->cmbFile1Type_Click(everything);
     ASSERT_EQ(list->ListCount(), 2);
 
     t.w.prompter.QueueAnswer(Answer::No);
@@ -432,7 +433,7 @@ TEST(FormFloppy, SelectAllPatternsAndNewFolder)
     EXPECT_EQ(list->SelectedCount(), 3);
 
     const std::pair<int, QStringList> patterns[] = {
-        {0, {"A.JPG", "B.jpg"}}, {2, {"A.411", "A.JPG", "B.jpg", "C.MPG"}}, {1, {"A.JPG", "B.jpg", "C.MPG"}}};
+        {0, {"A.JPG", "B.jpg"}}, {6, {"A.411", "A.JPG", "B.jpg", "C.MPG"}}, {1, {"A.JPG", "B.jpg", "C.MPG"}}};
     for (const auto& [index, names] : patterns) {
         f->cmbFile1Type_Click(index);
         QStringList shown;

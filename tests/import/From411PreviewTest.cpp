@@ -87,7 +87,7 @@ TEST(From411Preview, OpensOnTheFirstPictureAndPagesThroughTheMedium)
     EXPECT_TRUE(p->isVisible());
     EXPECT_EQ(p->windowTitle(), "snapWELL File Preview");
     // The import list is back on its usual pattern, nothing selected.
-    EXPECT_EQ(t.list->Pattern(), "*.jpg;*.mpg");
+    EXPECT_EQ(t.list->Pattern(), QString::fromStdString(ImportDefaultPattern()));
     EXPECT_EQ(t.list->ListCount(), 6);
     EXPECT_EQ(t.list->SelectedCount(), 0);
 
@@ -212,7 +212,7 @@ TEST(From411Preview, NoJpegOnTheMediumOpensNothing)
     Preview t({}, {"MOV00001.MPG"});
     t.list->SetSelected(0, true);
     EXPECT_EQ(t.Open(), nullptr);
-    EXPECT_EQ(t.list->Pattern(), "*.jpg;*.mpg");
+    EXPECT_EQ(t.list->Pattern(), QString::fromStdString(ImportDefaultPattern()));
     EXPECT_EQ(t.list->ListCount(), 1);
     EXPECT_EQ(t.list->SelectedCount(), 0);
     EXPECT_TRUE(t.w.prompter.calls().empty());

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -229,6 +230,88 @@ TEST(ImportMedium, PicturesThatArriveAreMarkedAtOnceAndPlusAllLeavesThemOut)
     t.Control<QPushButton>(f, "Preview")->click();
     ASSERT_TRUE(t.w.ctx->windows.Find<From411Preview>());
     EXPECT_EQ(Card::Marks(list), (std::vector<bool>{true, true, false}));
+}
+
+TEST(ImportMedium, TodaysCardRawJpegAndLivePhotoPairsKeepOneNameEach)
+{
+    Card t;
+    struct Shot {
+        const char* name;
+        QByteArray bytes;
+        const char* copy;  // "" when not in the list
+    };
+    const Shot card[] = {
+        {"IMG_0001.JPG", "jpeg of the first shot", "Trip_1.JPG"},
+        {"IMG_0001.CR3", "raw of the first shot, larger", "Trip_1.CR3"},
+        {"IMG_0002.HEIC", "phone picture", "Trip_3.HEIC"},
+        {"IMG_0002.MOV", "its live clip", "Trip_3.MOV"},
+        {"MVI_0003.mp4", "a clip alone", "Trip_5.mp4"},
+        {"IMG_0002.AAE", "phone edit notes", ""},
+    };
+    for (const Shot& s : card)
+        t.Put(QString("DCIM/100CANON/") + s.name, s.bytes);
+    const auto copiesAreRight = [&] {
+        EXPECT_EQ(t.FilesIn(t.Pics()),
+                  (QStringList{"Trip_1.CR3", "Trip_1.JPG", "Trip_3.HEIC", "Trip_3.MOV", "Trip_5.mp4"}));
+        for (const Shot& s : card) {
+            if (*s.copy) {
+                EXPECT_EQ(ReadAll(t.Pics(s.copy)), s.bytes) << s.copy;
+            }
+        }
+    };
+    FormFloppy* f = t.Open();
+    auto* list = t.Control<FileListBox>(f, "File1");
+    auto* types = t.Control<QComboBox>(f, "cmbFile1Type");
+    const QStringList shots{"IMG_0001.CR3", "IMG_0001.JPG", "IMG_0002.HEIC", "IMG_0002.MOV", "MVI_0003.mp4"};
+    EXPECT_EQ(Names(list), shots);
+    EXPECT_EQ(list->SelectedNames(), shots);
+
+    EXPECT_EQ(Items(types), (QStringList{"*.jpg", "*.jpg;*.mpg", "*.jpg;*.jpeg;*.heic;*.heif;*.avif;*.png",
+                                         "*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf", "*.mpg;*.mp4;*.mov;*.m4v",
+                                         "*.jpg;*.jpeg;*.heic;*.heif;*.avif;*.png;*.dng;*.cr2;*.cr3;*.nef;*.arw;"
+                                         "*.orf;*.rw2;*.raf;*.mpg;*.mp4;*.mov;*.m4v",
+                                         "*.*"}));
+    const std::pair<int, QStringList> shown[] = {
+        {0, {"IMG_0001.JPG"}},
+        {2, {"IMG_0001.JPG", "IMG_0002.HEIC"}},
+        {3, {"IMG_0001.CR3"}},
+        {4, {"IMG_0002.MOV", "MVI_0003.mp4"}},
+        {6, {"IMG_0001.CR3", "IMG_0001.JPG", "IMG_0002.AAE", "IMG_0002.HEIC", "IMG_0002.MOV", "MVI_0003.mp4"}},
+        {5, shots},
+    };
+    for (const auto& [index, names] : shown) {
+        types->setCurrentIndex(index);
+        f->cmbFile1Type_Click(index);
+        EXPECT_EQ(Names(list), names) << index;
+        EXPECT_EQ(list->SelectedCount(), 0) << index;
+    }
+
+    t.Control<QPushButton>(f, "Command4")->click();
+    t.w.prompter.QueueInput("Trip");
+    t.Control<QPushButton>(f, "Command2")->click();
+    Card::WaitForImport(f);
+    EXPECT_EQ(t.w.prompter.LastText(), "All files Have Been Copied.");
+    copiesAreRight();
+    for (const Shot& s : card) {
+        if (*s.copy) {
+            EXPECT_EQ(QFileInfo(t.Pics(s.copy)).lastModified(),
+                      QFileInfo(t.A(QString("DCIM/100CANON/") + s.name)).lastModified())
+                << s.copy;
+        }
+    }
+    // Each file of a pair is marked as imported on its own.
+    EXPECT_EQ(Card::Marks(list), (std::vector<bool>{true, true, true, true, true}));
+
+    // Again with the clear: the same names, and every shot leaves the card.
+    list->SetAllSelected(true);
+    t.Control<QCheckBox>(f, "chkDelafterCopy")->setChecked(true);
+    t.w.prompter.QueueInput("Trip");
+    t.w.prompter.QueueAnswer(Answer::Yes);
+    t.Control<QPushButton>(f, "Command2")->click();
+    Card::WaitForImport(f);
+    copiesAreRight();
+    EXPECT_EQ(t.FilesIn(t.A("DCIM/100CANON")), QStringList{"IMG_0002.AAE"});
+    EXPECT_TRUE(t.w.prompter.LastText().startsWith("Finished Copying and Deleting Files.")) << t.w.prompter.LastText().toStdString();
 }
 
 TEST(ImportMedium, FolderThatCannotBeListedIsReportedAndTheFolderListGoesBack)

@@ -43,18 +43,18 @@ TEST(SpanFolders, NamesEachFolderBelowTheCommonOne)
 TEST(PlanImportCopies, EntriesFromSeveralFoldersNeverShareADestination)
 {
     const std::vector<ImportEntry> entries{{"100CANON\\IMG_0001.JPG", true},
-                                           {"100CANON\\IMG_0001.jpeg", true},
+                                           {"100CANON\\IMG_0001.tif", true},
                                            {"101CANON\\IMG_0001.JPG", true},
-                                           {"101CANON\\IMG_0001.jpeg", true},
+                                           {"101CANON\\IMG_0001.tif", true},
                                            {"101CANON\\README", true},
                                            {"102CANON\\README", true}};
     const auto steps = PlanImportCopies(entries, "A:\\DCIM", "C:\\Pics", "Trip", {});
     ASSERT_EQ(steps.size(), 6u);
     const std::vector<std::pair<std::string, std::string>> expected{
         {"A:\\DCIM\\100CANON\\IMG_0001.JPG", "C:\\Pics\\Trip_1.JPG"},
-        {"A:\\DCIM\\100CANON\\IMG_0001.jpeg", "C:\\Pics\\IMG_0001.jpeg"},
+        {"A:\\DCIM\\100CANON\\IMG_0001.tif", "C:\\Pics\\IMG_0001.tif"},
         {"A:\\DCIM\\101CANON\\IMG_0001.JPG", "C:\\Pics\\Trip_3.JPG"},
-        {"A:\\DCIM\\101CANON\\IMG_0001.jpeg", "C:\\Pics\\IMG_0001_4.jpeg"},
+        {"A:\\DCIM\\101CANON\\IMG_0001.tif", "C:\\Pics\\IMG_0001_4.tif"},
         {"A:\\DCIM\\101CANON\\README", "C:\\Pics\\README"},
         {"A:\\DCIM\\102CANON\\README", "C:\\Pics\\README_6"},
     };
