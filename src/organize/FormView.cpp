@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -23,6 +22,7 @@
 #include "organize/FormRenameAll.h"
 #include "organize/RenameRules.h"
 #include "slideshow/PictureShow.h"
+#include "platform/PictureDecoder.h"
 #include "platform/QtText.h"
 #include "print/PrintOptions.h"
 #include "widgets/DirListBox.h"
@@ -384,9 +384,7 @@ void FormView::cmdClipboardCopy_Click()
         return;
     // The picture itself, not the preview's small copy of it, turned upright
     // as the preview shows it.
-    QImageReader reader(m_previewPath);
-    reader.setAutoTransform(true);
-    QImage picture = reader.read();
+    QImage picture = PictureDecoder(m_previewPath).Read();
     if (picture.isNull())
         picture = PicPreview->Picture();
     QClipboard* clipboard = QApplication::clipboard();
