@@ -36,7 +36,11 @@ namespace snapwell {
 
 namespace {
 
-const char* const kFileTypes[] = {"*.jpg", "*.jpg;*.gif;*.bmp", "*.jpg;*.mpg", "*.*"};
+// The third: pictures of every kind the preview shows, phones' and cameras' included.
+const char* const kFileTypes[] = {
+    "*.jpg", "*.jpg;*.gif;*.bmp",
+    "*.jpg;*.jpeg;*.heic;*.heif;*.avif;*.png;*.gif;*.bmp;*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf",
+    "*.jpg;*.mpg", "*.*"};
 
 QString ErrorText(const Error& e)
 {
