@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "platform/PictureDecoder.h"
@@ -171,6 +173,55 @@ TEST_F(PictureDecoderTest, TruncatedAndDamagedFilesGiveNoPictureAndNoCrash)
     EXPECT_FALSE(PictureDecoder(Path("notes.cr3")).CanRead());
     EXPECT_TRUE(DecodePictureToFit(Path("notes.cr3"), QSize(48, 48)).isNull());
     EXPECT_FALSE(PictureDecoder(Path("missing.heic")).CanRead());
+}
+
+// Files of the system's own encoder (heif-enc), with and without its
+// thumbnail: decoded at the size asked, the thumbnail for a small box.
+TEST_F(PictureDecoderTest, FilesOfTheSystemsEncoder)
+{
+    if (std::system("command -v heif-enc >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "heif-enc is missing (tools/install-deps.sh --tests installs libheif-examples)";
+    const QString frame = Path("frame.y4m");
+    {
+        QFile y4m(frame);
+        ASSERT_TRUE(y4m.open(QIODevice::WriteOnly));
+        y4m.write("YUV4MPEG2 W1200 H800 F25:1 Ip A1:1 C420jpeg\nFRAME\n");
+        y4m.write(QByteArray(1200 * 800, char(200)) + QByteArray(1200 * 800 / 2, char(128)));
+    }
+    for (const char* options : {"-q 50", "-q 50 -t 160", "-A -q 50 -t 200"}) {
+        SCOPED_TRACE(options);
+        const QString out = Path(QString(options).contains("-A") ? "enc.avif" : "enc.heic");
+        const QString command = QString("heif-enc %1 -o '%2' '%3' >/dev/null 2>&1").arg(options, out, frame);
+        ASSERT_EQ(std::system(command.toLocal8Bit().constData()), 0);
+        PictureDecoder decoder(out);
+        ASSERT_TRUE(decoder.CanRead());
+        EXPECT_EQ(decoder.UprightSize(), QSize(1200, 800));
+        EXPECT_FALSE(decoder.TurnedAQuarter());
+        for (const QSize box : {QSize(120, 120), QSize(600, 600)}) {
+            const QImage image = DecodePictureToFit(out, box);
+            EXPECT_EQ(image.size(), QSize(1200, 800).scaled(box, Qt::KeepAspectRatio));
+            EXPECT_NEAR(QColor(image.pixel(image.width() / 2, image.height() / 2)).lightness(), 200, 20);
+        }
+    }
+}
+
+// A picture with an alpha channel keeps it, upright.
+TEST_F(PictureDecoderTest, AlphaIsKept)
+{
+    for (const bool avif : {false, true}) {
+        HeifOptions options;
+        options.avif = avif;
+        options.alpha = true;
+        QString why;
+        const QString path = Path(avif ? "alpha.avif" : "alpha.heic");
+        ASSERT_TRUE(test::WriteOrientedHeif(path, 64, 48, 3, options, &why)) << why.toStdString();
+        const QImage image = PictureDecoder(path).Read();
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(image.hasAlphaChannel());
+        // Turned half round: the half-transparent stored bottom is on top.
+        EXPECT_NEAR(qAlpha(image.pixel(32, 8)), 128, 8);
+        EXPECT_EQ(qAlpha(image.pixel(32, 40)), 255);
+    }
 }
 
 // A HEIF named .jpg is still read as HEIF: the content decides, not the name.

@@ -52,9 +52,10 @@ bool WriteOrientedHeif(const QString& path, int storedWidth, int storedHeight, i
     const auto make = [&](QRgb top) -> Image {
         const QImage stored = StoredPicture(storedWidth, storedHeight, top);
         heif_image* raw = nullptr;
-        if (Failed(heif_image_create(storedWidth, storedHeight, heif_colorspace_RGB,
-                                     ten ? heif_chroma_interleaved_RRGGBB_LE : heif_chroma_interleaved_RGB, &raw),
-                   why))
+        const bool alpha = options.alpha && !ten;
+        const heif_chroma chroma = ten ? heif_chroma_interleaved_RRGGBB_LE
+                                       : (alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+        if (Failed(heif_image_create(storedWidth, storedHeight, heif_colorspace_RGB, chroma, &raw), why))
             return Image(nullptr, &heif_image_release);
         Image image(raw, &heif_image_release);
         if (Failed(heif_image_add_plane(raw, heif_channel_interleaved, storedWidth, storedHeight, ten ? 10 : 8), why))
@@ -63,6 +64,13 @@ bool WriteOrientedHeif(const QString& path, int storedWidth, int storedHeight, i
         uint8_t* plane = heif_image_get_plane(raw, heif_channel_interleaved, &stride);
         for (int y = 0; y < storedHeight; ++y) {
             const uchar* line = stored.constScanLine(y);
+            if (alpha) {
+                for (int x = 0; x < storedWidth; ++x) {
+                    std::memcpy(plane + y * stride + 4 * x, line + 3 * x, 3);
+                    plane[y * stride + 4 * x + 3] = y < storedHeight / 2 ? 255 : 128;
+                }
+                continue;
+            }
             for (int x = 0; x < storedWidth * 3; ++x) {
                 if (ten) {
                     const uint16_t v = static_cast<uint16_t>(line[x] << 2);

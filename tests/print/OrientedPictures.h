@@ -18,6 +18,8 @@ struct HeifOptions {
     // The thumbnail's stored upper half is green instead of red, so a test
     // sees which of the two was decoded.
     bool greenThumbnail = false;
+    // An alpha channel: the stored lower half half-transparent (alpha 128).
+    bool alpha = false;
 };
 
 inline constexpr QRgb kThumbnailTop = qRgb(20, 200, 20);
