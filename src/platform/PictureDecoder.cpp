@@ -224,12 +224,9 @@ private:
     {
         if (m_bytes.isEmpty())
             return std::make_unique<QImageReader>(m_path);
-        auto buffer = new QBuffer(&m_bytes);
+        auto& buffer = m_buffers.emplace_back(std::make_unique<QBuffer>(&m_bytes));
         buffer->open(QIODevice::ReadOnly);
-        auto reader = std::make_unique<QImageReader>(buffer);
-        buffer->setParent(nullptr);
-        m_buffers.emplace_back(buffer);
-        return reader;
+        return std::make_unique<QImageReader>(buffer.get());
     }
     QString m_path;
     QByteArray m_bytes;
@@ -252,8 +249,8 @@ struct HeifImageFree {
 using HeifHandle = std::unique_ptr<heif_image_handle, HeifHandleFree>;
 
 // HEIF, HEIC, AVIF: the primary picture, or its thumbnail when that covers
-// the size asked. libheif applies irot/imir (and clap) when decoding, and
-// its handles report the size after them.
+// the size asked. libheif applies irot/imir (and clap) when decoding; its
+// handles report the size as stored.
 class HeifSource : public PictureDecoder::Source {
 public:
     explicit HeifSource(const QString& path) : m_context(heif_context_alloc())
@@ -301,7 +298,7 @@ public:
             image = Decode(m_primary.get(), again, true);
             for (const HeifTransform& t : m_transforms) {
                 if (t.mirror)
-                    image = image.mirrored(t.value == 1, t.value == 0);  // the axis as libheif 1.15 reads it
+                    image = image.mirrored(t.value == 1, t.value == 0);  // the axis as libheif 1.15 reads 8-bit ones
                 else if (t.value != 0)
                     image = image.transformed(QTransform().rotate(-90.0 * t.value));
             }

@@ -12,8 +12,8 @@
 // raw sensor data is never decoded). Pictures come out upright, their
 // orientation applied (EXIF tag, HEIF irot/imir, the RAW's own tag when
 // its preview has none), and decoded no larger than asked where the format
-// can: a JPEG at a reduced scale, a HEIF's thumbnail or a RAW's preview
-// when it covers the size.
+// can: a JPEG (a RAW's JPEG preview too) at a reduced scale, a HEIF's
+// thumbnail when it covers the size. A RAW's natural size is its preview's.
 namespace snapwell {
 
 class PictureDecoder {
