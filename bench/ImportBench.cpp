@@ -12,6 +12,12 @@
 // Preview: from the click on "next" to the painted page, for a page of
 // three twelve-megapixel JPEGs and for a page of the medium's 640x480 ones.
 //
+// Phones' pictures: the same page change over twelve-megapixel HEICs with
+// the 320-pixel thumbnail phones store (heif-enc -t 320 of the JPEG above),
+// beside the system's own heif-convert of one of them to PNG. The medium
+// opens on its one JPEG (the import window's selection), so each page
+// change decodes two or three HEICs.
+//
 // Large card: a medium of 2,000 pictures in two DCIM folders (hard links
 // of one twelve-megapixel JPEG): opening the import window (listing,
 // already-imported check against a destination of 2,000 other pictures
@@ -269,6 +275,54 @@ void BM_DecodeOne12MPAtBoxSize(benchmark::State& state)
         benchmark::DoNotOptimize(ImageBox::DecodeToFit(path, QSize(240, 180), true));
 }
 
+// One JPEG, then five HEIC names (hard links of one 12-MP HEIC).
+QString BigHeicMedium()
+{
+    const QString jpegs = CorpusRoot() + "/preview12";
+    MakeBigJpegs(jpegs, 5);
+    const QString dir = CorpusRoot() + "/preview12heic";
+    QDir().mkpath(dir);
+    const QString first = dir + "/IMG_0001.HEIC";
+    if (!QFile::exists(first) &&
+        QProcess::execute("heif-enc", {"-q", "50", "-t", "320", "-o", first, jpegs + "/DSC00001.JPG"}) != 0)
+        return {};
+    for (int i = 2; i <= 5; ++i) {
+        const QString name = QString("%1/IMG_%2.HEIC").arg(dir).arg(i, 4, 10, QLatin1Char('0'));
+        if (!QFile::exists(name))
+            fs::create_hard_link(first.toStdString(), name.toStdString());
+    }
+    if (!QFile::exists(dir + "/A0001.JPG"))
+        QFile::copy(jpegs + "/DSC00001.JPG", dir + "/A0001.JPG");
+    return dir;
+}
+
+void BM_PreviewPage12MPHeic(benchmark::State& state)
+{
+    const QString dir = BigHeicMedium();
+    if (dir.isEmpty()) {
+        state.SkipWithError("heif-enc is missing (tools/install-deps.sh --tests)");
+        return;
+    }
+    PreviewPaging(state, dir);
+}
+
+// The anchor: heif-convert (the system's decoder tool) of one to PNG.
+void BM_HeifConvertOne12MP(benchmark::State& state)
+{
+    const QString dir = BigHeicMedium();
+    if (dir.isEmpty()) {
+        state.SkipWithError("heif-enc is missing (tools/install-deps.sh --tests)");
+        return;
+    }
+    QTemporaryDir out;
+    for (auto _ : state) {
+        QProcess convert;
+        convert.setStandardOutputFile(QProcess::nullDevice());
+        convert.start("heif-convert", {dir + "/IMG_0001.HEIC", out.path() + "/one.png"});
+        convert.waitForFinished(-1);
+    }
+}
+
 // 2,000 names in DCIM/100CANON and DCIM/101CANON, all one 12-MP picture.
 QString LargeCard()
 {
@@ -384,6 +438,8 @@ BENCHMARK(BM_CpSync250Big)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 BENCHMARK(BM_PreviewPage12MP)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_PreviewPageMedium)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_DecodeOne12MPAtBoxSize)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PreviewPage12MPHeic)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_HeifConvertOne12MP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv)
 {

@@ -9,6 +9,8 @@ qt6-base-dev qt6-qpa-plugins libqt6svg6
 libcurl4-openssl-dev libsodium-dev
 python3 python3-pyftpdlib python3-openssl python3-aiosmtpd openssl
 fonts-liberation2 fontconfig xvfb xauth"
+# Reading HEIF/HEIC/AVIF pictures and the previews inside camera RAW files.
+PACKAGES="$PACKAGES libheif-dev libraw-dev"
 # Testing, benchmarks and fuzzing: ./tools/install-deps.sh --tests
 if [ "${1:-}" = "--tests" ]; then
     PACKAGES="$PACKAGES googletest libgtest-dev libgmock-dev libbenchmark-dev

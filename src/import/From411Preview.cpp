@@ -123,6 +123,14 @@ std::string From411Preview::Folder() const
     return base;
 }
 
+namespace {
+
+// The camera's pictures: JPEG, then what phones and cameras write today.
+const char* const kPreviewPatterns =
+    "*.jpg;*.jpeg;*.heic;*.heif;*.avif;*.png;*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf";
+
+}  // namespace
+
 std::vector<std::string> From411Preview::Listing() const
 {
     // The camera's order (folder, then name), as the import window lists the same files.
@@ -130,7 +138,7 @@ std::vector<std::string> From411Preview::Listing() const
     const QStringList folders = m_subFolders.isEmpty() ? QStringList{QString()} : m_subFolders;
     for (const QString& sub : folders) {
         const std::string prefix = sub.isEmpty() ? std::string() : S(sub) + "\\";
-        const auto entries = m_ctx.fs.List(JoinPath(Folder(), prefix), "*.jpg");
+        const auto entries = m_ctx.fs.List(JoinPath(Folder(), prefix), kPreviewPatterns);
         if (entries)
             for (const auto& e : *entries)
                 names.push_back(prefix + e.name);

@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -23,6 +22,7 @@
 #include "organize/FormRenameAll.h"
 #include "organize/RenameRules.h"
 #include "slideshow/PictureShow.h"
+#include "platform/PictureDecoder.h"
 #include "platform/QtText.h"
 #include "print/PrintOptions.h"
 #include "widgets/DirListBox.h"
@@ -36,7 +36,11 @@ namespace snapwell {
 
 namespace {
 
-const char* const kFileTypes[] = {"*.jpg", "*.jpg;*.gif;*.bmp", "*.jpg;*.mpg", "*.*"};
+// The third: pictures of every kind the preview shows, phones' and cameras' included.
+const char* const kFileTypes[] = {
+    "*.jpg", "*.jpg;*.gif;*.bmp",
+    "*.jpg;*.jpeg;*.heic;*.heif;*.avif;*.png;*.gif;*.bmp;*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf",
+    "*.jpg;*.mpg", "*.*"};
 
 QString ErrorText(const Error& e)
 {
@@ -384,9 +388,7 @@ void FormView::cmdClipboardCopy_Click()
         return;
     // The picture itself, not the preview's small copy of it, turned upright
     // as the preview shows it.
-    QImageReader reader(m_previewPath);
-    reader.setAutoTransform(true);
-    QImage picture = reader.read();
+    QImage picture = PictureDecoder(m_previewPath).Read();
     if (picture.isNull())
         picture = PicPreview->Picture();
     QClipboard* clipboard = QApplication::clipboard();

@@ -24,6 +24,14 @@ bool IsPrintablePictureName(const std::string& name)
     for (const char* ok : {".JPG", ".jpg", "jpeg", "JPEG", ".BMP", ".bmp", ".GIF", ".gif"})
         if (last == ok)
             return true;
+    // Today's phones and cameras, in the same two forms: all capitals or none.
+    for (const char* ok : {".HEIC", ".heic", ".HEIF", ".heif", ".AVIF", ".avif", ".DNG", ".dng", ".CR2", ".cr2",
+                           ".CR3", ".cr3", ".NEF", ".nef", ".ARW", ".arw", ".ORF", ".orf", ".RW2", ".rw2", ".RAF",
+                           ".raf"}) {
+        const std::string form(ok);
+        if (LastChars(name, form.size()) == form)
+            return true;
+    }
     return false;
 }
 

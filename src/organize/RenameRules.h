@@ -20,7 +20,9 @@ std::string RenamedFileName(const std::string& oldName, const std::string& answe
 bool IsClipName(const std::string& name);
 
 // A picture the print window takes: the name ends in ".JPG", ".jpg", "jpeg",
-// "JPEG", ".BMP", ".bmp", ".GIF" or ".gif" (only these forms).
+// "JPEG", ".BMP", ".bmp", ".GIF" or ".gif" (only these forms), or a HEIF
+// (".heic", ".heif", ".avif") or camera RAW (".dng", ".cr2", ".cr3", ".nef",
+// ".arw", ".orf", ".rw2", ".raf") name, all in capitals or none.
 bool IsPrintablePictureName(const std::string& name);
 
 // The folder the folder list moves to after "C:\pics\sub\" was removed:

@@ -6,6 +6,7 @@ target_sources(snapwell_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FtpJobs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GalleryPageFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Job.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PictureDecoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Printer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrivateFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProgramExit.cpp

@@ -190,7 +190,8 @@ void PrintOptions::BuildControls()
 
 void PrintOptions::Form_Load()
 {
-    FileList->SetPattern(QStringLiteral("*.jpg;*.bmp;*.gif"));
+    FileList->SetPattern(
+        QStringLiteral("*.jpg;*.bmp;*.gif;*.heic;*.heif;*.avif;*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf"));
     FileList->SetPath(m_request.folder);
     show();
     lbl_FileNamePrint[0]->setText(m_request.selected);

@@ -5,9 +5,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include "common/ErrorNumbers.h"
+#include "platform/PictureDecoder.h"
 #include "platform/QtText.h"
 #include "print/PrintLayout.h"
 
@@ -20,24 +20,22 @@ PrintPicture LoadPrintPicture(const PictureRequest& request, int twipsPerPixel, 
         p.error = {err::kFileNotFound, S(request.hostPath)};
         return p;
     }
-    QImageReader reader(request.hostPath);
-    reader.setAutoTransform(true);  // printed upright
-    if (!reader.canRead()) {
+    PictureDecoder reader(request.hostPath);  // printed upright
+    if (!reader.CanRead()) {
         p.error = {err::kInvalidPicture, S(request.hostPath)};
         return p;
     }
-    // The reader scales the stored picture and turns it afterwards: a
-    // quarter turn swaps the sides of everything measured before decoding.
-    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    // A quarter turn swaps the sides of everything measured on the stored picture.
+    const bool turned = reader.TurnedAQuarter();
     const ImageInfo info = GetImageInfo(QFile::encodeName(request.hostPath).toStdString());
-    QSize stored = info.ImageType != kImageUnknown ? QSize(info.Width, info.Height) : reader.size();
+    QSize stored = info.ImageType != kImageUnknown ? QSize(info.Width, info.Height) : reader.StoredSize();
     QSize pixels = turned ? stored.transposed() : stored;  // upright
     QImage full;
     if (!pixels.isValid()) {
         // Neither the probe nor the reader's header tells the size: decode to learn it.
-        full = reader.read();
+        full = reader.Read();
         if (full.isNull()) {
-            p.error = {err::kInvalidPicture, S(reader.errorString())};
+            p.error = {err::kInvalidPicture, S(reader.ErrorString())};
             return p;
         }
         pixels = full.size();
@@ -59,11 +57,9 @@ PrintPicture LoadPrintPicture(const PictureRequest& request, int twipsPerPixel, 
         p.image = full.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return p;
     }
-    if (target != pixels)
-        reader.setScaledSize(turned ? target.transposed() : target);
-    p.image = reader.read();
+    p.image = reader.Read(target != pixels ? target : QSize());
     if (p.image.isNull())
-        p.error = {err::kInvalidPicture, S(reader.errorString())};
+        p.error = {err::kInvalidPicture, S(reader.ErrorString())};
     return p;
 }
 

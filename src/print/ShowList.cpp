@@ -9,7 +9,8 @@ namespace snapwell {
 std::vector<std::string> BuildShowList(const std::vector<std::string>& names, std::size_t limit)
 {
     std::vector<std::string> list;
-    for (const char* pattern : {"*.JPG", "*.JPEG", "*.GIF", "*.BMP"}) {
+    for (const char* pattern : {"*.JPG", "*.JPEG", "*.GIF", "*.BMP", "*.HEIC", "*.HEIF", "*.AVIF", "*.DNG", "*.CR2",
+                                "*.CR3", "*.NEF", "*.ARW", "*.ORF", "*.RW2", "*.RAF"}) {
         std::vector<std::string> group;
         for (const auto& name : names)
             if (MatchesPatterns(name, pattern))

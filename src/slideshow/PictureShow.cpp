@@ -21,6 +21,7 @@
 #include "common/Paths.h"
 #include "print/ImageInfo.h"
 #include "platform/QtText.h"
+#include "platform/PictureDecoder.h"
 #include "print/ShowList.h"
 #include "widgets/ImageBox.h"
 #include "widgets/DevicePixmap.h"
@@ -296,6 +297,10 @@ void PictureShow::FitPicture(const QString& hostPath)
         // Shown upright, so fitted by its upright size.
         if (ImageBox::TurnedSideways(hostPath))
             std::swap(w, h);
+    } else if (const QSize upright = PictureDecoder(hostPath).UprightSize(); upright.isValid() && !upright.isEmpty()) {
+        // The probe reads no RAW file: its preview's upright size.
+        w = PixelsToTwips(upright.width(), kTwipsPerPixel);
+        h = PixelsToTwips(upright.height(), kTwipsPerPixel);
     }
     const SlidePictureBox box = ShowPictureBox(w, h, m_layout.areaWidth, m_layout.areaHeight);
     Picshow->Clear();

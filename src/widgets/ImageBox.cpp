@@ -2,22 +2,12 @@
 
 #include <cmath>
 
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPixmap>
 
+#include "platform/PictureDecoder.h"
+
 namespace snapwell {
-
-namespace {
-
-// The reader reports and scales the stored picture; the orientation is
-// applied after decoding, so a quarter turn swaps the sides.
-bool TurnedAQuarter(const QImageReader& reader)
-{
-    return reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-}
-
-}  // namespace
 
 ImageBox::ImageBox(QWidget* parent) : QLabel(parent)
 {
@@ -28,23 +18,12 @@ ImageBox::ImageBox(QWidget* parent) : QLabel(parent)
 
 bool ImageBox::TurnedSideways(const QString& hostPath)
 {
-    return TurnedAQuarter(QImageReader(hostPath));
+    return PictureDecoder(hostPath).TurnedAQuarter();
 }
 
 QImage ImageBox::DecodeToFit(const QString& hostPath, const QSize& bound, bool stretch)
 {
-    QImageReader reader(hostPath);
-    reader.setAutoTransform(true);
-    const bool turned = TurnedAQuarter(reader);
-    const QSize stored = reader.size();
-    const QSize natural = turned ? stored.transposed() : stored;
-    if (natural.isValid() && bound.isValid() && !bound.isEmpty()) {
-        const QSize target = (stretch ? bound : natural.scaled(bound, Qt::KeepAspectRatio)).boundedTo(natural);
-        // Never enlarge in the decoder: scaling up is done when drawing.
-        if (target != natural && !target.isEmpty())
-            reader.setScaledSize(turned ? target.transposed() : target);
-    }
-    return reader.read();
+    return DecodePictureToFit(hostPath, bound, stretch);
 }
 
 QSize ImageBox::DecodeBound() const

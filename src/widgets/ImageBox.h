@@ -4,7 +4,8 @@
 #include <QLabel>
 #include <QSize>
 
-// A picture box: loads JPEG/GIF/BMP/PNG upright (its orientation tag
+// A picture box: loads every picture the platform's decoder reads (JPEG,
+// GIF, BMP, PNG, HEIF/HEIC/AVIF, a RAW's preview) upright (its orientation
 // applied) and decoded at the size it is shown in device pixels (never at
 // full size and scaled afterwards). Stretch mode fills the box; otherwise
 // the picture keeps its aspect ratio inside the box.
@@ -31,7 +32,7 @@ public:
     // Decode a file upright at no more than `bound` (aspect kept unless
     // stretched, never enlarged); a null image when it cannot be read.
     static QImage DecodeToFit(const QString& hostPath, const QSize& bound, bool stretch = false);
-    // True when the file's orientation tag turns it a quarter (EXIF 5 to 8):
+    // True when the file's orientation turns it a quarter (EXIF 5 to 8, irot 90/270):
     // shown upright, its width is its stored height.
     static bool TurnedSideways(const QString& hostPath);
 

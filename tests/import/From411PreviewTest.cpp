@@ -10,6 +10,7 @@
 #include "import/FormFloppy.h"
 #include "import/From411Preview.h"
 #include "print/OrientedJpeg.h"
+#include "print/OrientedPictures.h"
 #include "support/TestDoubles.h"
 #include "widgets/FileListBox.h"
 #include "widgets/ImageBox.h"
@@ -261,4 +262,55 @@ TEST(From411Preview, PicturesAreShownUprightAndNeverSquashed)
         EXPECT_NEAR(drawn.height(), c.drawn.height(), 1) << c.name;
         EXPECT_EQ(RedSide(drawn), StoredTopSide(c.orientation)) << c.name;
     }
+}
+
+TEST(From411Preview, PhoneAndRawPicturesAreShownUprightBesideJpegs)
+{
+    Preview t({});
+    const struct {
+        const char* name;
+        int orientation;
+        QSize drawn;  // in a 240 x 180 box, from 64 x 48 stored
+    } cases[] = {
+        {"IMG_0001.HEIC", 6, {135, 180}},
+        {"IMG_0002.avif", 3, {240, 180}},
+        {"IMG_0003.DNG", 8, {135, 180}},
+        {"IMG_0004.JPG", 6, {135, 180}},
+    };
+    HeifOptions avif;
+    avif.avif = true;
+    QString why;
+    ASSERT_TRUE(WriteOrientedHeif(t.w.HostA() + "/IMG_0001.HEIC", 64, 48, 6, {}, &why)) << why.toStdString();
+    ASSERT_TRUE(WriteOrientedHeif(t.w.HostA() + "/IMG_0002.avif", 64, 48, 3, avif, &why)) << why.toStdString();
+    WriteDngWithPreview(t.w.HostA() + "/IMG_0003.DNG", 64, 48, 8);
+    WriteOrientedJpeg(t.w.HostA() + "/IMG_0004.JPG", 64, 48, 6);
+    // A cut HEIC: its slot names it and shows no picture, as an unreadable JPEG.
+    WriteTruncatedCopy(t.w.HostA() + "/IMG_0001.HEIC", t.w.HostA() + "/IMG_0005.heic", 100);
+    t.list->Refresh();
+    // Opens on the import window's selection (the JPEG): it and its
+    // neighbours, then the page before.
+    From411Preview* p = t.Open();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(t.Names(p), (QStringList{"IMG_0003.DNG", "IMG_0004.JPG", "IMG_0005.heic"}));
+    EXPECT_FALSE(t.Page(p)[2].picture);  // the cut HEIC: named, no picture, as an unreadable JPEG
+    QStringList seen;
+    for (int page = 0; page < 2; ++page) {
+        if (page == 1)
+            p->findChild<QPushButton*>("Prev3")->click();
+        for (int k = 0; k < 3; ++k) {
+            const QString name = p->findChild<QLabel*>(QString("labFileName_%1").arg(k))->text();
+            for (const auto& c : cases) {
+                if (name != c.name || seen.contains(name))
+                    continue;
+                seen << name;
+                auto* box = p->findChild<ImageBox*>(QString("img411BMP_%1").arg(k));
+                ASSERT_TRUE(box->HasPicture()) << c.name;
+                const QImage drawn = box->pixmap().toImage();
+                EXPECT_NEAR(drawn.width(), c.drawn.width(), 1) << c.name;
+                EXPECT_NEAR(drawn.height(), c.drawn.height(), 1) << c.name;
+                EXPECT_EQ(RedSide(drawn), StoredTopSide(c.orientation)) << c.name;
+            }
+        }
+    }
+    EXPECT_EQ(seen.size(), 4);
 }

@@ -41,7 +41,7 @@ for d in "${deps[@]}"; do
     [ "$(dpkg-query -W -f='${Status}' "$d" 2>/dev/null)" = "install ok installed" ] ||
         fail "dependency $d is not a package of this system"
 done
-for d in libqt6widgets6 libqt6printsupport6 libqt6network6 libcurl4 libsodium23 libqt6svg6 fonts-liberation2; do
+for d in libqt6widgets6 libqt6printsupport6 libqt6network6 libcurl4 libsodium23 libheif1 libraw20 libqt6svg6 fonts-liberation2; do
     in_depends "$d" || fail "Depends lacks $d"
 done
 

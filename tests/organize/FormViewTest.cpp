@@ -18,6 +18,7 @@
 #include "organize/FormView.h"
 #include "organize/OrganizeFixtures.h"
 #include "print/OrientedJpeg.h"
+#include "print/OrientedPictures.h"
 #include "print/PrintOptions.h"
 #include "slideshow/PictureShow.h"
 #include "support/TestDoubles.h"
@@ -393,6 +394,63 @@ TEST_F(OrganizerTest, PreviewShowsPicturesUprightAndNeverSquashed)
         EXPECT_NEAR(drawn.height(), c.drawn.height(), 1) << c.name;
         EXPECT_EQ(test::RedSide(drawn), test::StoredTopSide(c.orientation)) << c.name;
     }
+}
+
+TEST_F(OrganizerTest, EveryKindChoiceShowsPhoneAndRawPicturesUprightInThePreviewAndOnTheClipboard)
+{
+    // Stored 64 x 48 and turned as phones and cameras store them.
+    const struct {
+        const char* name;
+        int orientation;
+        QSize drawn;  // in the 320 x 240 preview
+    } cases[] = {
+        {"phone.heic", 6, {180, 240}},
+        {"mirrored.heic", 2, {320, 240}},
+        {"phone.avif", 3, {320, 240}},
+        {"camera.DNG", 8, {180, 240}},
+        {"camera.cr3", 0, {}},  // no RAW at all: nothing shown, no message
+        {"cut.heic", 0, {}},
+    };
+    QString why;
+    test::HeifOptions avif;
+    avif.avif = true;
+    ASSERT_TRUE(test::WriteOrientedHeif(Pics("phone.heic"), 64, 48, 6, {}, &why)) << why.toStdString();
+    ASSERT_TRUE(test::WriteOrientedHeif(Pics("mirrored.heic"), 64, 48, 2, {}, &why)) << why.toStdString();
+    ASSERT_TRUE(test::WriteOrientedHeif(Pics("phone.avif"), 64, 48, 3, avif, &why)) << why.toStdString();
+    test::WriteDngWithPreview(Pics("camera.DNG"), 64, 48, 8);
+    world.WriteFile("c/Pics/camera.cr3", "not a raw file");
+    test::WriteTruncatedCopy(Pics("phone.heic"), Pics("cut.heic"), 300);
+
+    FormView* w = Open();
+    ChooseFilter(w, "*.jpg;*.jpeg;*.heic;*.heif;*.avif;*.png;*.gif;*.bmp;*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf");
+    const QStringList names = Names(w);
+    for (const auto& c : cases)
+        EXPECT_TRUE(names.contains(c.name)) << c.name;
+    EXPECT_TRUE(names.contains("PIC1.JPG"));
+    EXPECT_FALSE(names.contains("notes.txt"));
+    EXPECT_FALSE(names.contains("MVC-001.MPG"));
+
+    auto* preview = Find<ImageBox>(w, "PicPreview");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::clipboard()->setText("kept");
+        Click(w, c.name);
+        Trigger(w, "mnuCopyClipboard");
+        if (c.orientation == 0) {
+            EXPECT_FALSE(preview->HasPicture());
+            EXPECT_EQ(QApplication::clipboard()->text(), "kept");
+            continue;
+        }
+        ASSERT_TRUE(preview->HasPicture());
+        const QImage drawn = preview->pixmap().toImage();
+        EXPECT_NEAR(drawn.width(), c.drawn.width(), 1);
+        EXPECT_NEAR(drawn.height(), c.drawn.height(), 1);
+        EXPECT_EQ(test::RedSide(drawn), test::StoredTopSide(c.orientation));
+        const QImage copied = QApplication::clipboard()->image();
+        EXPECT_EQ(copied.size(), c.orientation >= 5 ? QSize(48, 64) : QSize(64, 48));
+        EXPECT_EQ(test::RedSide(copied), test::StoredTopSide(c.orientation));
+    }
+    EXPECT_TRUE(world.prompter.calls().empty());
 }
 
 TEST_F(OrganizerTest, PrintHandsTheSelectedPictureToSlotZero)

@@ -41,6 +41,13 @@ TEST(OrganizerNameTests, ClipAndPrintableForms)
         {"scan.bmp", false, true},    {"anim.GIF", false, true},    {"anim.Gif", false, false},
         {"movie.png", false, false},  {"", false, false},           {"jpeg", false, true},
         {"\u00e9.jpg", false, true},      {"clip\u00e9.mpg", true, false},
+        // Phones and cameras of today: capitals or none, as the others.
+        {"IMG_0001.HEIC", false, true}, {"img.heic", false, true},   {"img.Heic", false, false},
+        {"a.heif", false, true},        {"a.AVIF", false, true},     {"heic", false, false},
+        {"IMG_0001.CR3", false, true},  {"dsc.nef", false, true},    {"x.DNG", false, true},
+        {"x.arw", false, true},         {"x.ORF", false, true},      {"x.rw2", false, true},
+        {"x.RAF", false, true},         {"x.cr2", false, true},      {"x.Cr3", false, false},
+        {"x.tif", false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsClipName(c.name), c.clip) << c.name;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 
@@ -9,6 +10,7 @@
 #include "platform/Printer.h"
 #include "print/IndexLayout.h"
 #include "print/OrientedJpeg.h"
+#include "print/OrientedPictures.h"
 #include "print/PdfCheck.h"
 #include "print/PrintJobs.h"
 #include "print/PrintPictures.h"
@@ -129,6 +131,95 @@ TEST_F(PrintJobsTest, TaggedPicturesPrintUpright)
         EXPECT_NEAR(ink.width(), expected.picture.width * kDpi / 1440.0, 2);
         EXPECT_NEAR(ink.height(), expected.picture.height * kDpi / 1440.0, 2);
         EXPECT_EQ(RedSide(page.copy(ink)), StoredTopSide(orientation));
+    }
+}
+
+// Phones' HEIC and AVIF and a camera's DNG print upright, fitted by their
+// upright size, on the page and on the index sheet; a cut one is refused as
+// any picture the loader cannot read.
+TEST_F(PrintJobsTest, PhoneAndRawPicturesPrintUprightOnPagesAndIndexSheets)
+{
+    constexpr int kDpi = 50;
+    HeifOptions avif, tenBit, thumb;
+    avif.avif = true;
+    tenBit.bitDepth = 10;
+    thumb.thumbnail = 320;
+    const struct {
+        const char* name;
+        int orientation;
+        HeifOptions heif;
+    } cases[] = {
+        {"phone.heic", 6, {}},      {"thumb.heic", 8, thumb}, {"mirrored.heic", 7, tenBit},
+        {"phone.avif", 3, avif},    {"camera.dng", 6, {}},   {"camera.nef", 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = m_dir.filePath(QString::fromLatin1(c.name));
+        if (QString(c.name).endsWith(".heic") || QString(c.name).endsWith(".avif")) {
+            QString why;
+            ASSERT_TRUE(WriteOrientedHeif(path, 640, 480, c.orientation, c.heif, &why)) << why.toStdString();
+        } else {
+            WriteDngWithPreview(path, 640, 480, c.orientation);  // a NEF is TIFF too: libraw reads it the same
+        }
+        const bool turned = c.orientation >= 5;
+        const int uprightW = (turned ? 480 : 640) * kTpp, uprightH = (turned ? 640 : 480) * kTpp;
+
+        const PrintPicture thumbnail = LoadPrintPicture({path, kIndexBoxWidth, kIndexBoxHeight}, kTpp, 300);
+        ASSERT_FALSE(thumbnail.error) << thumbnail.error.detail;
+        EXPECT_EQ(thumbnail.naturalWidth, uprightW);
+        EXPECT_EQ(thumbnail.naturalHeight, uprightH);
+        EXPECT_EQ(thumbnail.image.width() < thumbnail.image.height(), turned);
+        EXPECT_EQ(RedSide(thumbnail.image), StoredTopSide(c.orientation));
+
+        PicturePageRequest request;
+        request.options = {PageStyle::OnePicture, false, false, false};
+        request.twipsPerPixel = kTpp;
+        request.pageSlots[0] = {c.name, path, ""};
+        {
+            auto job = Begin(PageOrientation::Portrait);
+            ASSERT_TRUE(job);
+            ASSERT_FALSE(PrintPicturePage(*job, request, {}));
+            ASSERT_FALSE(job->End());
+        }
+        const PlacedPicture expected = PlacePicture(SlotBoxes(request.options)[0], uprightW, uprightH);
+        const QImage page = RasterisePage(m_pdf, 1, kDpi);
+        const QRect ink = InkBox(page);
+        EXPECT_NEAR(ink.left(), TwipsToPagePixels(expected.picture.x, kDpi), 2);
+        EXPECT_NEAR(ink.top(), TwipsToPagePixels(expected.picture.y, kDpi), 2);
+        EXPECT_NEAR(ink.width(), expected.picture.width * kDpi / 1440.0, 2);
+        EXPECT_NEAR(ink.height(), expected.picture.height * kDpi / 1440.0, 2);
+        EXPECT_EQ(RedSide(page.copy(ink)), StoredTopSide(c.orientation));
+
+        IndexRequest index;
+        index.folder = "C:\\Pics\\";
+        index.twipsPerPixel = kTpp;
+        index.names = {c.name};
+        index.hostPaths = {path};
+        {
+            auto job = Begin(PageOrientation::Portrait);
+            ASSERT_TRUE(job);
+            std::size_t failedAt = 0;
+            ASSERT_FALSE(PrintIndexSheets(*job, index, {}, failedAt));
+            ASSERT_FALSE(job->End());
+        }
+        const QImage sheet = RasterisePage(m_pdf, 1, kDpi);
+        const QImage top =
+            sheet.copy(0, 0, sheet.width(), static_cast<int>(TwipsToPagePixels(kIndexHeadingY - 200, kDpi)));
+        const QRect cell = InkBox(top);
+        EXPECT_NEAR(cell.left(), TwipsToPagePixels(kIndexFirstX, kDpi), 2);
+        EXPECT_EQ(cell.width() < cell.height(), turned);
+        EXPECT_EQ(RedSide(top.copy(cell)), StoredTopSide(c.orientation));
+
+        // Cut short: the loader's refusal, as for any unreadable picture.
+        const QString cut = m_dir.filePath(QStringLiteral("cut_") + c.name);
+        WriteTruncatedCopy(path, cut, 60);
+        EXPECT_EQ(LoadPrintPicture({cut, kIndexBoxWidth, kIndexBoxHeight}, kTpp, 300).error.number,
+                  err::kInvalidPicture);
+        // Damaged inside: no crash, a picture or the refusal.
+        const QString bad = m_dir.filePath(QStringLiteral("bad_") + c.name);
+        WriteDamagedCopy(path, bad, QFileInfo(path).size() / 2, 64);
+        const PrintPicture damaged = LoadPrintPicture({bad, kIndexBoxWidth, kIndexBoxHeight}, kTpp, 300);
+        EXPECT_TRUE(damaged.error.number == err::kInvalidPicture || !damaged.image.isNull());
     }
 }
 

@@ -138,6 +138,25 @@ TEST_F(PrintWindowTest, ControlsAndTheirStartingState)
     EXPECT_EQ(window->NextSlot(), 0);
 }
 
+TEST_F(PrintWindowTest, ListTakesPhoneAndRawPicturesBesideTheOthers)
+{
+    Picture(QStringLiteral("a.jpg"));
+    Picture(QStringLiteral("b.bmp"));
+    Picture(QStringLiteral("d.png"));
+    Text(QStringLiteral("phone.HEIC"));  // the list goes by names
+    Text(QStringLiteral("x.avif"));
+    Text(QStringLiteral("c.dng"));
+    Text(QStringLiteral("IMG_1.CR3"));
+    Text(QStringLiteral("notes.txt"));
+    Open();
+    auto* list = Control<FileListBox>("FileList");
+    QStringList listed;
+    for (int i = 0; i < list->ListCount(); ++i)
+        listed << list->Name(i);
+    listed.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(listed, (QStringList{"a.jpg", "b.bmp", "c.dng", "IMG_1.CR3", "phone.HEIC", "x.avif"}));
+}
+
 TEST_F(PrintWindowTest, SlotsFillInTurnAndStylesClearThem)
 {
     for (const char* name : {"1.jpg", "2.jpg", "3.jpg", "4.jpg", "5.jpg"})

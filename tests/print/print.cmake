@@ -5,6 +5,8 @@ snapwell_test(NAME print_jobs_tests SECONDS 4 SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PrintJobsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PdfCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OrientedJpeg.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OrientedPictures.cpp
+  LIBS PkgConfig::LIBHEIF
 )
 snapwell_test(NAME print_window_tests SECONDS 3 SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PrintOptionsTest.cpp

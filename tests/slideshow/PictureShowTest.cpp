@@ -14,6 +14,7 @@
 #include "organize/OrganizeFixtures.h"
 #include "print/ImageInfo.h"
 #include "print/OrientedJpeg.h"
+#include "print/OrientedPictures.h"
 #include "slideshow/PictureShow.h"
 #include "support/TestDoubles.h"
 #include "widgets/ImageBox.h"
@@ -182,6 +183,64 @@ TEST_F(SlideShowTest, TaggedPicturesAreShownUprightAndFittedByTheirUprightSize)
         EXPECT_EQ(test::RedSide(picture), test::StoredTopSide(c.orientation));
     }
     EXPECT_TRUE(world.prompter.calls().empty());
+}
+
+TEST_F(SlideShowTest, PhoneAndRawPicturesAreShownUprightAndFittedByTheirUprightSize)
+{
+    PictureShow* w = Open();
+    w->LayOutForScreen(QRect(0, 0, 800, 600));  // area 11140 x 7350 twips at (120, 120)
+    auto* box = Find<ImageBox>(w, "Picshow");
+    test::HeifOptions avif, tenBit, thumb;
+    avif.avif = true;
+    tenBit.bitDepth = 10;
+    thumb.thumbnail = 100;
+    const struct {
+        const char* name;
+        int orientation;
+        test::HeifOptions heif;
+    } cases[] = {
+        {"phone.heic", 6, {}}, {"phone8.heic", 8, thumb}, {"mirrored.heic", 5, tenBit},
+        {"phone.avif", 3, avif}, {"camera.dng", 6, {}},  {"camera1.dng", 1, {}},
+    };
+    const auto px = [](double twips) { return qRound(twips / 15.0); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Show(c.name);
+        if (QString(c.name).endsWith(".dng")) {
+            test::WriteDngWithPreview(path, 300, 200, c.orientation);
+        } else {
+            QString why;
+            ASSERT_TRUE(test::WriteOrientedHeif(path, 300, 200, c.orientation, c.heif, &why)) << why.toStdString();
+        }
+        // Smaller than the area: its natural upright size (15 twips a pixel), centred.
+        const bool quarter = c.orientation >= 5;
+        const double width = quarter ? 3000 : 4500, height = quarter ? 4500 : 3000;
+        w->ShowPicture(QString("C:\\Show\\") + c.name);
+        ASSERT_TRUE(box->HasPicture());
+        EXPECT_EQ(box->geometry(), QRect(px((11140 - width) / 2 + 120), px((7350 - height) / 2 + 120), px(width),
+                                         px(height)));
+        const QImage& picture = box->Picture();
+        EXPECT_EQ(picture.width() > picture.height(), !quarter);
+        EXPECT_EQ(test::RedSide(picture), test::StoredTopSide(c.orientation));
+    }
+    EXPECT_TRUE(world.prompter.calls().empty());
+}
+
+TEST_F(SlideShowTest, PhoneAndRawPicturesJoinTheShowAndACutOneIsReported)
+{
+    QString why;
+    ASSERT_TRUE(test::WriteOrientedHeif(Show("b.heic"), 60, 40, 6, {}, &why)) << why.toStdString();
+    test::WriteTruncatedCopy(Show("b.heic"), Show("a_cut.heic"), 200);
+    test::WriteDngWithPreview(Show("c.dng"), 60, 40, 1);
+    WritePicture(Show("z.jpg"), 30, 20);
+    PictureShow* w = Open();
+    SetDelay(w, "0");
+    Find<QPushButton>(w, "Command2")->click();
+    EXPECT_EQ(Shown(), (QStringList{"z.jpg", "a_cut.heic", "b.heic", "c.dng"}));
+    ASSERT_EQ(world.prompter.texts().size(), 1);
+    EXPECT_TRUE(world.prompter.texts()[0].startsWith("An Error Occured While Showing the Picture. Message"))
+        << world.prompter.texts()[0].toStdString();
+    EXPECT_EQ(spyEnded->count(), 1);
 }
 
 TEST_F(SlideShowTest, LaidOutForTheAvailableAreaAndAgainWhenResized)

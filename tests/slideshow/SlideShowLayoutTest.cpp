@@ -188,6 +188,11 @@ TEST(BuildShowList, PatternGroupsInNameOrderEachFileOnceAndCapped)
                                           "e.png", "A.JPEG", "B.jpg", "a.gif"};
     EXPECT_EQ(BuildShowList(dir), (std::vector<std::string>{"a.jpg", "B.jpg", "c.JpG", "A.JPEG", "x.jpeg", "a.gif",
                                                             "b.gif", "z.bmp"}));
+    // Phones' and cameras' pictures after the others, each kind in name order.
+    EXPECT_EQ(BuildShowList({"IMG_2.CR3", "b.avif", "IMG_2.JPG", "a.HEIC", "IMG_1.cr3", "c.heif", "d.nef", "e.dng",
+                             "f.png", "g.tif", "h.raf", "i.arw", "j.orf", "k.rw2", "l.cr2", "Z.heic"}),
+              (std::vector<std::string>{"IMG_2.JPG", "a.HEIC", "Z.heic", "c.heif", "b.avif", "e.dng", "l.cr2",
+                                        "IMG_1.cr3", "IMG_2.CR3", "d.nef", "i.arw", "j.orf", "k.rw2", "h.raf"}));
     // Names equal but for case: capitals first, the same whatever the listing's order.
     EXPECT_EQ(BuildShowList({"img.jpg", "IMG.JPG", "Img.jpg"}),
               (std::vector<std::string>{"IMG.JPG", "Img.jpg", "img.jpg"}));
