@@ -26,6 +26,8 @@ at-spi2-core python3-dbus python3-gi"
     PACKAGES="$PACKAGES opensmtpd"
     # localedef's sources: the slide-show test builds de_DE.UTF-8 when missing.
     PACKAGES="$PACKAGES locales"
+    # The FTP client's test against a real server with its stock TLS settings.
+    PACKAGES="$PACKAGES vsftpd"
 fi
 
 missing=""

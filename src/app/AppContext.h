@@ -13,6 +13,7 @@
 #include "app/WindowRegistry.h"
 #include "platform/FileSystem.h"
 #include "platform/FtpClient.h"
+#include "platform/Job.h"
 #include "platform/ProgramExit.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"
@@ -29,7 +30,11 @@ public:
     }
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
-    ~AppContext() { windows.UnloadAll(); }
+    ~AppContext()
+    {
+        windows.UnloadAll();
+        JobThread::WaitForAbandoned();  // jobs of closed windows may still use the clients below
+    }
 
     Prompter& prompter;
     Shell& shell;

@@ -83,6 +83,19 @@ public:
         }
     }
 
+    // Let go of the loaded instance without closing it: it stays open on its
+    // own (and deletes itself when closed), and the next Show or Fresh
+    // creates a new one.
+    template <class T>
+    void Release()
+    {
+        if (T* w = Find<T>()) {
+            m_windows.erase(std::type_index(typeid(T)));
+            std::erase_if(m_released, [](const QPointer<QWidget>& p) { return p.isNull(); });
+            m_released.emplace_back(w);
+        }
+    }
+
     // Discard any open instance and show a new one.
     template <class T, class... Request>
     T* Fresh(Request&&... request)
@@ -112,12 +125,17 @@ public:
         m_windows.clear();
         for (auto& [type, w] : windows)
             delete w.data();
+        auto released = std::move(m_released);
+        m_released.clear();
+        for (auto& w : released)
+            delete w.data();
     }
 
 private:
     AppContext& m_ctx;
     std::map<std::type_index, QPointer<QWidget>> m_windows;
     std::vector<QPointer<QWidget>> m_unloaded;  // emptied as the windows are destroyed
+    std::vector<QPointer<QWidget>> m_released;  // let go of, still open
 };
 
 }  // namespace snapwell

@@ -1,12 +1,17 @@
 #include "platform/FtpClient.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <utility>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <curl/curl.h>
 
@@ -21,12 +26,56 @@ constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kAcceptTimeoutMs = 30000;
 constexpr const char* kSystemCertificates = "/etc/ssl/certs";
 
-// What the session's connections share: the options and the cancel check.
+// What the session's connections share: the options, the cancel check, and
+// the sockets they have open, so that an abort can drop them from any thread.
 struct SessionShared {
     FtpOptions options;
     std::function<bool()> cancelCheck;
-    bool Cancelled() const { return cancelCheck && cancelCheck(); }
+    std::mutex socketsMutex;
+    std::set<curl_socket_t> sockets;
+    std::atomic<bool> aborted{false};
+
+    bool Cancelled() const { return aborted.load() || (cancelCheck && cancelCheck()); }
+
+    // libcurl may wait for a reply inside one of its calls (the 226 after a
+    // file, the 221 to QUIT) with no callback of ours in between; a socket
+    // shut down under it ends that wait at once.
+    void Abort()
+    {
+        std::lock_guard<std::mutex> lock(socketsMutex);
+        aborted = true;
+        for (const curl_socket_t fd : sockets)
+            ::shutdown(fd, SHUT_RDWR);
+    }
 };
+
+curl_socket_t OpenSocket(void* user, curlsocktype, curl_sockaddr* address)
+{
+    auto* shared = static_cast<SessionShared*>(user);
+    std::lock_guard<std::mutex> lock(shared->socketsMutex);
+    if (shared->aborted)
+        return CURL_SOCKET_BAD;
+    const curl_socket_t fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (fd != CURL_SOCKET_BAD)
+        shared->sockets.insert(fd);
+    return fd;
+}
+
+int CloseSocket(void* user, curl_socket_t fd)
+{
+    auto* shared = static_cast<SessionShared*>(user);
+    {
+        std::lock_guard<std::mutex> lock(shared->socketsMutex);
+        shared->sockets.erase(fd);
+    }
+    // Bytes the server sent that nobody read (TLS 1.3 session tickets on an
+    // upload's data connection: libcurl never reads there) would turn the
+    // close into a reset, and the server would lose the end of the file.
+    char discard[4096];
+    for (int i = 0; i < 64 && ::recv(fd, discard, sizeof discard, MSG_DONTWAIT) > 0; ++i) {
+    }
+    return ::close(fd);
+}
 
 // Progress callback state of one operation.
 struct Transfer {
@@ -100,6 +149,7 @@ struct CurlSlist {
     CurlSlist() = default;
     explicit CurlSlist(const std::string& line) { list = curl_slist_append(nullptr, line.c_str()); }
     ~CurlSlist() { curl_slist_free_all(list); }
+    void Append(const std::string& line) { list = curl_slist_append(list, line.c_str()); }
     CurlSlist(CurlSlist&& o) noexcept : list(std::exchange(o.list, nullptr)) {}
     CurlSlist& operator=(CurlSlist&& o) noexcept
     {
@@ -137,11 +187,36 @@ size_t WriteString(char* data, size_t size, size_t count, void* user)
     return size * count;
 }
 
-// The bytes of a transfer as received, before libcurl converts line ends.
-int CaptureDataIn(CURL*, curl_infotype type, char* data, size_t size, void* user)
+// What libcurl's debug feed tells: the server's reply to PROT (libcurl
+// goes on with clear data connections when a server refuses PROT P while
+// TLS is only "tried"), and the bytes of a listing as received, before
+// libcurl converts line ends.
+struct Dialogue {
+    bool protAsked = false;  // PROT P sent
+    int protReply = 0;       // the server's code to it
+    bool awaitingProt = false;
+    std::string* dataIn = nullptr;  // set: the data received goes here
+
+    void Clear()
+    {
+        protAsked = awaitingProt = false;
+        protReply = 0;
+    }
+    bool DataProtected() const { return protAsked && protReply / 100 == 2; }
+};
+
+int OnDebug(CURL*, curl_infotype type, char* data, size_t size, void* user)
 {
-    if (type == CURLINFO_DATA_IN)
-        static_cast<std::string*>(user)->append(data, size);
+    auto* d = static_cast<Dialogue*>(user);
+    if (type == CURLINFO_HEADER_OUT && size >= 6 && std::memcmp(data, "PROT P", 6) == 0) {
+        d->protAsked = d->awaitingProt = true;
+        d->protReply = 0;
+    } else if (type == CURLINFO_HEADER_IN && d->awaitingProt && size >= 3) {
+        d->awaitingProt = false;
+        d->protReply = (data[0] - '0') * 100 + (data[1] - '0') * 10 + (data[2] - '0');
+    } else if (type == CURLINFO_DATA_IN && d->dataIn) {
+        d->dataIn->append(data, size);
+    }
     return 0;
 }
 
@@ -150,10 +225,16 @@ int CaptureDataIn(CURL*, curl_infotype type, char* data, size_t size, void* user
 struct CurlHandles {
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
+    Dialogue dialogue;
     CurlHandles() : easy(curl_easy_init()), multi(curl_multi_init())
     {
         if (multi)
             curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 1L);  // one control connection kept
+        if (easy) {
+            curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, &OnDebug);
+            curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &dialogue);
+            curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);  // feeds OnDebug; nothing is printed
+        }
     }
     ~CurlHandles()
     {
@@ -205,9 +286,10 @@ struct FileCloser {
 class CurlFtpConnection final : public FtpConnection {
 public:
     CurlFtpConnection(std::unique_ptr<CurlHandles> handles, std::string base, std::shared_ptr<SessionShared> shared,
-                      bool tls, bool passive, std::unique_ptr<char[]> errorBuffer)
+                      bool tls, bool dataTls, bool passive, std::unique_ptr<char[]> errorBuffer)
         : m_handles(std::move(handles)), m_curl(m_handles->easy), m_base(std::move(base)),
-          m_shared(std::move(shared)), m_tls(tls), m_passive(passive), m_error(std::move(errorBuffer))
+          m_shared(std::move(shared)), m_tls(tls), m_dataTls(dataTls), m_passive(passive),
+          m_error(std::move(errorBuffer))
     {
         curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, &m_idle);
         curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &WriteString);
@@ -216,7 +298,7 @@ public:
     // Before the error buffer and the callback data the handles point to.
     ~CurlFtpConnection() override { m_handles.reset(); }
 
-    FtpConnectionInfo Info() const override { return {m_tls, m_passive}; }
+    FtpConnectionInfo Info() const override { return {m_tls, m_passive, m_dataTls}; }
 
     bool PutFile(const std::string& localHostPath, const std::string& remoteName, FtpTransferType type,
                  const FtpProgress& progress, FtpFailure* failure) override
@@ -231,8 +313,20 @@ public:
         std::unique_ptr<std::FILE, FileCloser> file(std::fopen(localHostPath.c_str(), "rb"));
         if (!file)
             return fail(std::strerror(errno));
-        Reset(m_base + Escape(m_curl, remoteName));
+        // Sent under a temporary name, renamed once the server has said the
+        // file is whole (226): a file cut short (a refused data connection,
+        // a server gone mid-file) never stands under the picture's name, and
+        // a file it replaces stays as it was until then.
+        const std::string partName = remoteName + ".part";
+        const bool viaPart = IsSafeFtpName(partName);
+        Reset(m_base + Escape(m_curl, viaPart ? partName : remoteName));
         curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
+        CurlSlist postquote;
+        if (viaPart) {
+            postquote = CurlSlist("RNFR " + partName);
+            postquote.Append("RNTO " + remoteName);
+        }
+        curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, postquote.list);
         // libcurl's own ASCII mode would add a CR before every LF, also
         // before one that has its CR already; so both kinds go as binary for
         // libcurl, and the page is switched to ASCII by a command of ours
@@ -280,11 +374,34 @@ public:
             SwitchToActive();
             rc = Perform(rewind);
         }
+        if (rc != CURLE_OK && DataConnectionLost() && !m_shared->Cancelled()) {
+            rewind();
+            rc = Perform(rewind);
+        }
         curl_easy_setopt(m_curl, CURLOPT_PREQUOTE, nullptr);
+        curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, nullptr);
         curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, &m_idle);
         m_curlType = 'I';
         m_serverType = type == FtpTransferType::Ascii ? 'A' : 'I';
-        return rc == CURLE_OK || fail(Reason(rc, m_error.get()), rc == CURLE_OPERATION_TIMEDOUT);
+        if (rc == CURLE_OK)
+            return true;
+        const bool stored = HasReply(m_replies, "226") || HasReply(m_replies, "250");
+        if (rc == CURLE_QUOTE_ERROR && stored && !m_shared->Cancelled()) {
+            // Whole on the server, but not renamed over the old file: some
+            // servers rename only onto a free name.
+            if (Quote({"*DELE " + remoteName, "RNFR " + partName, "RNTO " + remoteName}))
+                return true;
+            const std::string why = "the server did not rename " + partName + " to " + remoteName;
+            Quote({"*DELE " + partName});
+            return fail(why);
+        }
+        FtpFailure f{Reason(rc, m_error.get()), rc == CURLE_OPERATION_TIMEDOUT, ServerGone(rc)};
+        // The server had begun the file: take away what it holds of it.
+        if (viaPart && !f.lost && !m_shared->Cancelled() && (HasReply(m_replies, "150") || HasReply(m_replies, "125")))
+            Quote({"*DELE " + partName});
+        if (failure)
+            *failure = f;
+        return false;
     }
 
     Result<std::vector<std::string>> List(const std::string& pattern) override
@@ -298,9 +415,7 @@ public:
         std::string listing;
         Reset(m_base);
         curl_easy_setopt(m_curl, CURLOPT_DIRLISTONLY, 1L);
-        curl_easy_setopt(m_curl, CURLOPT_DEBUGFUNCTION, &CaptureDataIn);
-        curl_easy_setopt(m_curl, CURLOPT_DEBUGDATA, &listing);
-        curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 1L);
+        m_handles->dialogue.dataIn = &listing;
         const bool binary = m_curlType == 'A';
         CurlSlist quote;
         if (binary)
@@ -313,8 +428,11 @@ public:
             SwitchToActive();
             rc = Perform(rewind);
         }
-        curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 0L);
-        curl_easy_setopt(m_curl, CURLOPT_DEBUGFUNCTION, nullptr);
+        if (rc != CURLE_OK && DataConnectionLost() && !m_shared->Cancelled()) {
+            rewind();
+            rc = Perform(rewind);
+        }
+        m_handles->dialogue.dataIn = nullptr;
         curl_easy_setopt(m_curl, CURLOPT_QUOTE, nullptr);
         m_curlType = 'A';
         m_serverType = binary ? 'I' : 'A';
@@ -333,10 +451,20 @@ public:
     {
         if (!IsSafeFtpName(remoteName))
             return false;
-        Reset(m_base);
         // "*": a refused delete is not a failure of the connection (libcurl
         // would drop it); the server's reply code tells the result.
-        CurlSlist quote("*DELE " + remoteName);
+        return Quote({"*DELE " + remoteName});
+    }
+
+private:
+    // Sends the commands (names already checked) on the control connection.
+    // True when the last one was answered with a 2xx code.
+    bool Quote(const std::vector<std::string>& commands)
+    {
+        Reset(m_base);
+        CurlSlist quote;
+        for (const std::string& c : commands)
+            quote.Append(c);
         curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(m_curl, CURLOPT_QUOTE, quote.list);
         const CURLcode rc = Perform();
@@ -348,7 +476,28 @@ public:
         return rc == CURLE_OK && code >= 200 && code < 300;
     }
 
-private:
+    // The server lost the data connection on its side, and said so ("522 ...
+    // session reuse required", "426 Failure reading network stream": libcurl
+    // 7.88 with TLS 1.3): worth once more on a fresh one.
+    bool DataConnectionLost() const { return HasReply(m_replies, "522") || HasReply(m_replies, "426"); }
+
+    // The server could not be reached again: the last try (on a new
+    // connection, the kept one being gone) got not a word from it.
+    bool ServerGone(CURLcode rc) const
+    {
+        if (!m_replies.empty())
+            return false;
+        switch (rc) {
+        case CURLE_COULDNT_CONNECT:
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_GOT_NOTHING:
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR: return true;
+        default: return false;
+        }
+    }
+
     // Runs the operation; once more, on a new connection, when the server
     // had closed the one we kept (a 421 goodbye at its idle timeout or at a
     // restart). `rewind` puts the operation's input and output back to the
@@ -370,9 +519,12 @@ private:
             return CURLE_ABORTED_BY_CALLBACK;
         m_error[0] = '\0';
         m_replies.clear();
+        m_handles->dialogue.Clear();
         const CURLcode rc = PerformInSteps(*m_handles);
-        if (Reconnected())  // AUTH TLS taken or not, on the new connection
+        if (Reconnected()) {  // AUTH TLS and PROT P taken or not, on the new connection
             m_tls = m_shared->options.security != FtpSecurity::None && HasReply(m_replies, "234");
+            m_dataTls = m_tls && m_handles->dialogue.DataProtected();
+        }
         return rc;
     }
 
@@ -424,6 +576,7 @@ private:
     std::string m_base;      // "ftp://host:port/"
     std::shared_ptr<SessionShared> m_shared;
     bool m_tls;  // AUTH TLS taken on the control connection in use
+    bool m_dataTls;  // PROT P taken there
     bool m_passive;
     std::unique_ptr<char[]> m_error;  // CURLOPT_ERRORBUFFER
     Transfer m_idle{m_shared.get(), nullptr};
@@ -443,6 +596,10 @@ public:
 
     std::string LastFailure() const override { return m_failure; }
     void SetCancelCheck(std::function<bool()> cancelled) override { m_shared->cancelCheck = std::move(cancelled); }
+    std::function<void()> Aborter() override
+    {
+        return [shared = m_shared] { shared->Abort(); };
+    }
 
     std::unique_ptr<FtpConnection> Connect(const std::string& server, const std::string& user,
                                            const std::string& password) override
@@ -483,6 +640,10 @@ public:
         curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, 1L);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+        curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &OpenSocket);
+        curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, m_shared.get());
+        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &CloseSocket);
+        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, m_shared.get());
         Transfer connecting{m_shared.get(), nullptr};
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &connecting);
 
@@ -495,6 +656,14 @@ public:
         case FtpSecurity::None: curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_NONE)); break;
         }
         curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+        // TLS 1.2 at most: with TLS 1.3 the server's session tickets come
+        // after the handshake, and Debian 12's libcurl (7.88) neither resumes
+        // the control connection's session on every data connection (vsftpd
+        // refuses the file: "522 ... session reuse required") nor reads the
+        // tickets off a data connection before closing it (the unread bytes
+        // turn the close into a reset, and the server keeps part of the file:
+        // "426 Failure reading network stream").
+        curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2) | static_cast<long>(CURL_SSLVERSION_MAX_TLSv1_2));
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
         // An extra authority (a test's or the demo's own) beside the
@@ -527,17 +696,27 @@ public:
         std::string replies;
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &WriteString);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, &replies);
-        const CURLcode rc = m_shared->Cancelled() ? CURLE_ABORTED_BY_CALLBACK : PerformInSteps(*handles);
+        CURLcode rc = m_shared->Cancelled() ? CURLE_ABORTED_BY_CALLBACK : PerformInSteps(*handles);
+        if (rc == CURLE_SSL_CONNECT_ERROR && !m_shared->Cancelled()) {
+            // A server that will not speak TLS 1.2 (vsftpd's stock cipher
+            // list with an EC certificate): TLS 1.3 then, with its limits.
+            curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+            replies.clear();
+            errorBuffer[0] = '\0';
+            handles->dialogue.Clear();
+            rc = PerformInSteps(*handles);
+        }
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, nullptr);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
         const bool tls = options.security != FtpSecurity::None && HasReply(replies, "234");
+        const bool dataTls = tls && handles->dialogue.DataProtected();
         if (rc != CURLE_OK) {
             m_failure = address->host + ": " + Reason(rc, errorBuffer.get());
             handles.reset();  // before the buffers it points to
             return nullptr;
         }
         curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
-        return std::make_unique<CurlFtpConnection>(std::move(handles), base, m_shared, tls, passive,
+        return std::make_unique<CurlFtpConnection>(std::move(handles), base, m_shared, tls, dataTls, passive,
                                                    std::move(errorBuffer));
     }
 

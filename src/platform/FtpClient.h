@@ -27,14 +27,16 @@ struct FtpOptions {
 
 // What a connection is using now (passive may turn active after a failure).
 struct FtpConnectionInfo {
-    bool tls = false;
+    bool tls = false;      // the login and commands went over TLS
     bool passive = true;
+    bool dataTls = false;  // the files and listings too (the server took PROT P)
 };
 
 // Why a file did not go up.
 struct FtpFailure {
     std::string reason;
     bool stalled = false;  // nothing moved for the stall time
+    bool lost = false;     // the server went away and could not be reached again
 };
 
 // Bytes sent of the current file and its size; false cancels.
@@ -46,8 +48,10 @@ public:
 
     // Stores a local file (host path) under `remoteName` in the login folder,
     // replacing a file of that name. Binary: byte for byte. Ascii: as text,
-    // every line ending in one CR LF on the wire. True when stored; the
-    // reason in `failure` otherwise (when given).
+    // every line ending in one CR LF on the wire. The file goes up as
+    // `remoteName` + ".part" and is renamed once the server confirmed it
+    // whole, so a file cut short never stands under `remoteName`. True when
+    // stored; the reason in `failure` otherwise (when given).
     virtual bool PutFile(const std::string& localHostPath, const std::string& remoteName, FtpTransferType type,
                          const FtpProgress& progress = {}, FtpFailure* failure = nullptr) = 0;
 
@@ -76,6 +80,11 @@ public:
     // once a second): true ends the call, failing. Set by the thread that
     // makes the calls, before it makes them.
     virtual void SetCancelCheck(std::function<bool()> cancelled) = 0;
+
+    // Ends every call of this session at once, from any thread, whatever the
+    // server does: its connections are dropped and no new one is made. The
+    // function stays safe to call after the session is gone.
+    virtual std::function<void()> Aborter() { return {}; }
 };
 
 class FtpClient {

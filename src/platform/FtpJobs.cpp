@@ -19,6 +19,21 @@ void RegisterTypes()
 
 }  // namespace
 
+void FtpAbortLink::Set(std::function<void()> abort, bool cancelled)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_abort = std::move(abort);
+    if (cancelled && m_abort)  // a cancel that came before the link
+        m_abort();
+}
+
+void FtpAbortLink::Abort()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_abort)
+        m_abort();
+}
+
 FtpUploadJob::FtpUploadJob(FtpClient& client, FtpJobSession session, std::vector<FtpUploadItem> items)
     : m_client(client), m_session(std::move(session)), m_items(std::move(items))
 {
@@ -35,6 +50,7 @@ void FtpUploadJob::Run()
         return;
     }
     session->SetCancelCheck([this] { return IsCancelled(); });
+    m_abort.Set(session->Aborter(), IsCancelled());
     auto connection = session->Connect(m_session.server, m_session.user, m_session.password);
     if (!connection) {
         result.end = IsCancelled() ? FtpJobEnd::Cancelled : FtpJobEnd::Connect;
@@ -42,7 +58,7 @@ void FtpUploadJob::Run()
         emit finished(result);
         return;
     }
-    emit connected(connection->Info().tls, connection->Info().passive);
+    emit connected(connection->Info().tls, connection->Info().dataTls, connection->Info().passive);
     for (std::size_t i = 0; i < m_items.size() && !IsCancelled(); ++i) {
         const int index = static_cast<int>(i);
         const FtpUploadItem& item = m_items[i];
@@ -72,8 +88,14 @@ void FtpUploadJob::Run()
             result.reason = Text(item.remoteName);
             break;
         }
+        if (failure.lost) {
+            result.end = FtpJobEnd::Lost;
+            result.reason = Text(failure.reason);
+            break;
+        }
     }
     result.tls = connection->Info().tls;
+    result.dataTls = connection->Info().dataTls;
     result.passive = connection->Info().passive;
     if (IsCancelled())
         result.end = FtpJobEnd::Cancelled;
@@ -99,6 +121,7 @@ void FtpSiteJob::Run()
     };
     if (m_kept && m_kept->connection && !m_deletes.empty()) {
         m_kept->session->SetCancelCheck([this] { return IsCancelled(); });
+        m_abort.Set(m_kept->session->Aborter(), IsCancelled());
         for (const std::string& name : m_deletes) {
             if (IsCancelled())
                 break;
@@ -107,6 +130,7 @@ void FtpSiteJob::Run()
         emit status(QStringLiteral("Refreshing Directory Contents..."));
     }
     m_kept.reset();  // closes the kept connection, then its session
+    m_abort.Set({}, false);
     if (IsCancelled())
         return end(FtpJobEnd::Cancelled, {});
 
@@ -115,6 +139,7 @@ void FtpSiteJob::Run()
     if (!site->session)
         return end(FtpJobEnd::OpenSession, {});
     site->session->SetCancelCheck([this] { return IsCancelled(); });
+    m_abort.Set(site->session->Aborter(), IsCancelled());
     emit status(QStringLiteral("Connecting to Server ") + Text(m_session.server));
     site->connection = site->session->Connect(m_session.server, m_session.user, m_session.password);
     if (!site->connection)
@@ -126,9 +151,11 @@ void FtpSiteJob::Run()
     for (const std::string& n : *names)
         result.names.append(QByteArray::fromStdString(n));
     result.tls = site->connection->Info().tls;
+    result.dataTls = site->connection->Info().dataTls;
     result.passive = site->connection->Info().passive;
     // The next job sets its own check; until then nothing runs in the site.
     site->session->SetCancelCheck({});
+    m_abort.Set({}, false);
     result.site = std::move(site);
     emit finished(result);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +36,7 @@ enum class FtpJobEnd {
     Connect,      // host, login or certificate; the reason names the host
     List,         // connected, but the listing failed
     Stalled,      // a file moved nothing for the stall time
+    Lost,         // the server went away mid-upload and could not be reached again
     Cancelled,
 };
 
@@ -45,20 +48,38 @@ struct FtpUploadItem {
 
 struct FtpUploadResult {
     FtpJobEnd end = FtpJobEnd::Done;
-    QString reason;  // Connect: host and reason; Stalled: the file's name
+    QString reason;  // Connect: host and reason; Stalled: the file's name; Lost: why
     bool tls = false;
+    bool dataTls = false;
     bool passive = true;
 };
 
-// One upload: a session, a login, every item in order, close.
+// What a cancel calls to end a session's running call at once (the
+// session's aborter, set while a session is open).
+class FtpAbortLink {
+public:
+    void Set(std::function<void()> abort, bool cancelled);
+    void Abort();
+
+private:
+    std::mutex m_mutex;
+    std::function<void()> m_abort;
+};
+
+// One upload: a session, a login, every item in order, close. A file that
+// fails is reported and the next one sent, unless the server is gone: then
+// the upload ends (Lost) after the file that found it gone.
 class FtpUploadJob : public Job {
     Q_OBJECT
 public:
     FtpUploadJob(FtpClient& client, FtpJobSession session, std::vector<FtpUploadItem> items);
     void Run() override;
 
+protected:
+    void OnCancel() override { m_abort.Abort(); }
+
 signals:
-    void connected(bool tls, bool passive);
+    void connected(bool tls, bool dataTls, bool passive);
     void fileStarted(int index);
     void fileProgress(int index, qint64 done, qint64 total);
     void fileDone(int index, bool stored, const QString& reason);
@@ -68,6 +89,7 @@ private:
     FtpClient& m_client;
     FtpJobSession m_session;
     std::vector<FtpUploadItem> m_items;
+    FtpAbortLink m_abort;
 };
 
 // A logged-in connection kept between the maintenance window's jobs: one job
@@ -82,6 +104,7 @@ struct FtpSiteResult {
     QString reason;
     QList<QByteArray> names;  // Done: as the server sent them, in its order
     bool tls = false;
+    bool dataTls = false;
     bool passive = true;
     std::shared_ptr<FtpSite> site;  // Done: the connection to keep for deletions
 };
@@ -95,6 +118,9 @@ public:
                std::vector<std::string> deletes);
     void Run() override;
 
+protected:
+    void OnCancel() override { m_abort.Abort(); }
+
 signals:
     void status(const QString& text);
     void finished(const snapwell::FtpSiteResult& result);
@@ -104,6 +130,7 @@ private:
     FtpJobSession m_session;
     std::shared_ptr<FtpSite> m_kept;
     std::vector<std::string> m_deletes;
+    FtpAbortLink m_abort;
 };
 
 }  // namespace snapwell

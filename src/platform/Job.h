@@ -40,23 +40,42 @@ class Job : public QObject {
 public:
     using QObject::QObject;
 
-    void Cancel() { m_cancel.store(true); }
+    void Cancel()
+    {
+        m_cancel.store(true);
+        OnCancel();
+    }
     bool IsCancelled() const { return m_cancel.load(); }
 
     // The work, on the worker thread. Emits the job's own finished signal last.
     virtual void Run() = 0;
 
+protected:
+    // Runs in Cancel(), on the cancelling thread: a job whose Run() can sit
+    // in a call that checks nothing (a network library waiting for a
+    // reply) ends that call here.
+    virtual void OnCancel() {}
+
 private:
     std::atomic<bool> m_cancel{false};
 };
 
-// The worker thread of one job. It owns the job; destroying it (the window
-// closed mid-job) cancels the job and waits for Run() to return, so a job
-// never outlives the window that shows it.
+// The worker thread of one job. It owns the job; destroying it cancels the
+// job and waits for Run() to return. A window that closes mid-job does not
+// wait: it abandons the thread, which cancels the job and lets it end on its
+// own (its signals no longer reach the window).
 class JobThread {
 public:
     explicit JobThread(std::unique_ptr<Job> job);
     ~JobThread();
+
+    // Cancels the job and returns at once; the thread and the job are
+    // destroyed on the window thread once Run() has returned.
+    static void Abandon(std::unique_ptr<JobThread> thread);
+    // Abandoned jobs still running (tests).
+    static int AbandonedRunning();
+    // Waits for every abandoned job (program end: before what the jobs use goes).
+    static void WaitForAbandoned();
     JobThread(const JobThread&) = delete;
     JobThread& operator=(const JobThread&) = delete;
 

@@ -181,10 +181,14 @@ void FormFTP::comDoFTP_Click()
     m_names.clear();
     for (const FtpUploadItem& item : items)
         m_names.push_back(item.remoteName);
+    m_notSent.clear();
+    m_notSentNames.clear();
+    m_next = 0;
 
     auto job = std::make_unique<FtpUploadJob>(*ctx.ftp, session, std::move(items));
-    connect(job.get(), &FtpUploadJob::connected, this,
-            [this](bool tls, bool passive) { statusBar()->showMessage(ConnectionDescription(m_server, tls, passive)); });
+    connect(job.get(), &FtpUploadJob::connected, this, [this](bool tls, bool dataTls, bool passive) {
+        statusBar()->showMessage(ConnectionDescription(m_server, tls, dataTls, passive));
+    });
     connect(job.get(), &FtpUploadJob::fileStarted, this, &FormFTP::Job_FileStarted);
     connect(job.get(), &FtpUploadJob::fileProgress, this, &FormFTP::Job_FileProgress);
     connect(job.get(), &FtpUploadJob::fileDone, this, &FormFTP::Job_FileDone);
@@ -214,10 +218,16 @@ void FormFTP::Job_FileDone(int index, bool stored, const QString& reason)
     } else {
         ProgressBar1->setValue(m_total + 1);
     }
-    if (stored)
+    m_next = index + 1;
+    if (stored) {
         ProgressFile->setValue(1000);
-    else
-        statusBar()->showMessage(Q(m_names.at(static_cast<std::size_t>(index))) + QStringLiteral(": ") + reason);
+    } else {
+        const QString name = Q(m_names.at(static_cast<std::size_t>(index)));
+        const QString line = name + QStringLiteral(": ") + reason;
+        statusBar()->showMessage(line);
+        m_notSent.append(line);
+        m_notSentNames.append(name);
+    }
     CountResult(stored);
 }
 
@@ -230,7 +240,11 @@ void FormFTP::Job_Finished(const FtpUploadResult& result)
     if (result.end == FtpJobEnd::Done) {
         comDoFTP->setText(QLatin1String(kDoneCaption));
         labFileXfering->setVisible(false);
-        statusBar()->showMessage(ConnectionDescription(m_server, result.tls, result.passive));
+        statusBar()->showMessage(ConnectionDescription(m_server, result.tls, result.dataTls, result.passive));
+        // Each file that failed, by name, with what went wrong.
+        if (!m_notSent.isEmpty())
+            ctx.prompter.Message(QStringLiteral("These Files Did Not Arrive on %1:").arg(Q(m_server)) +
+                                 QStringLiteral("\r\n") + m_notSent.join(QStringLiteral("\r\n")));
         return;
     }
     QString message;
@@ -252,6 +266,16 @@ void FormFTP::Job_Finished(const FtpUploadResult& result)
     case FtpJobEnd::Stalled:
         message = QStringLiteral("Error: The Transfer of %1 Stalled. Quitting Transfer.").arg(result.reason);
         break;
+    case FtpJobEnd::Lost: {
+        // The failed ones, the one that found the server gone, and all not tried.
+        QStringList names = m_notSentNames;
+        for (std::size_t i = static_cast<std::size_t>(m_next); i < m_names.size(); ++i)
+            names.append(Q(m_names[i]));
+        message = QStringLiteral("Error: The Connection to %1 Was Lost. Quitting Transfer.").arg(Q(m_server)) +
+                  QStringLiteral("\r\n") + result.reason + QStringLiteral("\r\n\r\nThese Files Did Not Arrive:\r\n") +
+                  names.join(QStringLiteral("\r\n"));
+        break;
+    }
     case FtpJobEnd::Cancelled:
         labFileXfering->setText(QStringLiteral("Upload Cancelled."));
         return;
@@ -261,6 +285,8 @@ void FormFTP::Job_Finished(const FtpUploadResult& result)
         m_errors = 1;
         labError->setText(QString::number(m_errors));
         labFileXfering->setText(QStringLiteral("Not Connected."));
+    } else if (result.end == FtpJobEnd::Lost) {
+        labFileXfering->setText(QStringLiteral("Connection Lost."));
     } else {
         labFileXfering->setText(QStringLiteral("Transfer Stalled."));
     }
@@ -300,8 +326,9 @@ void FormFTP::HelpTips_View_Click()
 
 void FormFTP::closeEvent(QCloseEvent* event)
 {
-    // Closing ends a running upload: the job is cancelled and waited for.
-    m_job.reset();
+    // Closing ends a running upload: the job is cancelled and left to end
+    // on its own, so the window thread never waits for a server.
+    JobThread::Abandon(std::move(m_job));
     m_wait.reset();
     QMainWindow::closeEvent(event);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include "platform/FtpJobs.h"
 #include "web/TransferSelection.h"
@@ -31,8 +32,9 @@ struct UploadRequest {
 
 // "send files via FTP": puts the pictures selected in the transfer window
 // and then the page into the FTP login folder, counting successes and
-// errors. The upload is a job the window starts and listens to; closing the
-// window (or "Cancel") cancels it. One upload per window.
+// errors, and names the files that did not arrive. The upload is a job the
+// window starts and listens to; "Cancel" or closing the window ends it at
+// once (closing does not wait for it). One upload per window.
 class FormFTP : public QMainWindow {
     Q_OBJECT
 public:
@@ -67,6 +69,9 @@ private:
     AppContext& ctx;
     std::unique_ptr<JobThread> m_job;  // the running (or last) upload
     std::vector<std::string> m_names;  // remote names of the running upload, in order
+    QStringList m_notSent;             // "name: reason" of each file that failed
+    QStringList m_notSentNames;        // the names alone
+    int m_next = 0;                    // the first file the job has not reported on
     std::unique_ptr<WaitCursor> m_wait;
     std::string m_server;
     int m_total = 0, m_done = 0, m_success = 0, m_errors = 0;

@@ -172,8 +172,21 @@ void FormFTPMaintenance::Status(const QString& text)
 void FormFTPMaintenance::CloseConnection()
 {
     m_connected = false;
-    m_job.reset();  // a running job is cancelled and waited for
+    JobThread::Abandon(std::move(m_job));  // cancelled; the window does not wait for it
+    // Dropped, not said goodbye to: a server that stopped answering would
+    // hold the window thread in the wait for its reply to QUIT.
+    if (m_site && m_site->session)
+        if (const auto abort = m_site->session->Aborter())
+            abort();
     m_site.reset();
+}
+
+void FormFTPMaintenance::ShowBusy(bool busy)
+{
+    // A listing or deletion runs: what would start another waits for it
+    // (a delete confirmed meanwhile would find no connection to use).
+    for (QPushButton* b : {comRefreshList, comDelSel, comDelAll})
+        b->setEnabled(!busy);
 }
 
 std::vector<bool> FormFTPMaintenance::Selection() const
@@ -198,8 +211,9 @@ std::string FormFTPMaintenance::EntryName(int row) const
 void FormFTPMaintenance::StartWork(const std::vector<std::string>& deletes)
 {
     if (Busy())
-        return;
+        return;  // the buttons that lead here are disabled meanwhile
     m_wait = std::make_unique<WaitCursor>();
+    ShowBusy(true);
     m_connected = false;
     if (deletes.empty()) {
         Status(QStringLiteral("Refreshing Directory Contents..."));
@@ -225,6 +239,7 @@ void FormFTPMaintenance::Job_Finished(const FtpSiteResult& result)
 {
     FTPFileContents->clear();
     m_wait.reset();
+    ShowBusy(false);
     switch (result.end) {
     case FtpJobEnd::Done:
         break;
@@ -254,7 +269,8 @@ void FormFTPMaintenance::Job_Finished(const FtpSiteResult& result)
     }
     m_site = result.site;
     m_connected = m_site != nullptr;
-    statusBar()->showMessage(ConnectionDescription(ctx.settings.FtpAddress, result.tls, result.passive));
+    statusBar()->showMessage(
+        ConnectionDescription(ctx.settings.FtpAddress, result.tls, result.dataTls, result.passive));
     if (result.names.isEmpty()) {
         // Only a listing that worked and holds no name is an empty site.
         ctx.prompter.Message(QStringLiteral("Empty FTP Site! There is nothing to do here."));
@@ -286,6 +302,8 @@ void FormFTPMaintenance::comAddSubGroup_Click()
 
 void FormFTPMaintenance::comDelSel_Click()
 {
+    if (Busy())
+        return;  // disabled while busy: asked nothing, so nothing is dropped
     if (chkConfirmDel->isChecked() &&
         ctx.prompter.Message(QStringLiteral("Are You Sure You Want to Delete SELECTED Files?"),
                              QStringLiteral("Delete Files...Are you Sure?"), Buttons::YesNo, Icon::Critical,
@@ -306,6 +324,8 @@ void FormFTPMaintenance::comDelSel_Click()
 
 void FormFTPMaintenance::comDelAll_Click()
 {
+    if (Busy())
+        return;
     // Without "Confirm Delete" everything goes at once, as with "Delete Selected".
     if (chkConfirmDel->isChecked() &&
         ctx.prompter.Message(QStringLiteral("Are You Sure You Want to Delete ALL Files?"),

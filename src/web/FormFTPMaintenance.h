@@ -51,6 +51,7 @@ protected:
 private:
     void Status(const QString& text);
     void CloseConnection();
+    void ShowBusy(bool busy);
     void StartWork(const std::vector<std::string>& deletes);
     void Job_Finished(const FtpSiteResult& result);
     std::vector<bool> Selection() const;

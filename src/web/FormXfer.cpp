@@ -440,6 +440,9 @@ void FormXfer::Command1_Click()
 void FormXfer::OpenUploadWindow()
 {
     // A finished upload window is final: each new page gets a fresh one.
+    // One still sending keeps its window (and its files) until it has ended.
+    if (const FormFTP* running = m_ctx.windows.Find<FormFTP>(); running && running->Uploading())
+        m_ctx.windows.Release<FormFTP>();
     const QPointer<FormXfer> self(this);
     m_ctx.windows.Fresh<FormFTP>(UploadRequest{[self] { return self ? self->CurrentTransferSelection() : TransferSelection{}; }});
 }

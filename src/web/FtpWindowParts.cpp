@@ -28,11 +28,13 @@ FtpJobSession MakeFtpJobSession(const AppContext& ctx, bool useProxy)
     return j;
 }
 
-QString ConnectionDescription(const std::string& server, bool tls, bool passive)
+QString ConnectionDescription(const std::string& server, bool tls, bool dataTls, bool passive)
 {
+    const QString security = !tls       ? QStringLiteral("no TLS")
+                             : dataTls  ? QStringLiteral("TLS")
+                                        : QStringLiteral("TLS for the login only, files not encrypted");
     return QStringLiteral("%1: %2, %3 data connections")
-        .arg(Q(server), tls ? QStringLiteral("TLS") : QStringLiteral("no TLS"),
-             passive ? QStringLiteral("passive") : QStringLiteral("active"));
+        .arg(Q(server), security, passive ? QStringLiteral("passive") : QStringLiteral("active"));
 }
 
 void SetUpFtpWindow(QMainWindow* window, const char* name, const QString& title, const char* closeName,

@@ -17,8 +17,9 @@ class AppContext;
 // connection settings' proxy host).
 FtpJobSession MakeFtpJobSession(const AppContext& ctx, bool useProxy);
 
-// The status-bar line that says how the connection went.
-QString ConnectionDescription(const std::string& server, bool tls, bool passive);
+// The status-bar line that says how the connection went: TLS for the login
+// and the files, for the login only, or none.
+QString ConnectionDescription(const std::string& server, bool tls, bool dataTls, bool passive);
 
 // A window's menu controls, for SetUpFtpWindow to fill in.
 struct FtpWindowMenus {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <set>
@@ -9,7 +10,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QLabel>
@@ -22,6 +25,7 @@
 #include <QScrollBar>
 
 #include "app/frmTip.h"
+#include "platform/Job.h"
 #include "platform/WaitCursor.h"
 #include "widgets/HotSpot.h"
 #include "support/FileBytes.h"
@@ -172,7 +176,13 @@ TEST(FormFTP, UploadsEveryPictureAndThenThePageToARealServer)
     EXPECT_FALSE(Child<QLabel>(w, "labFileXfering")->isVisible());
     // pyftpdlib offers no TLS: automatic security goes on without it, passive first.
     EXPECT_EQ(w->statusBar()->currentMessage(), server.Address() + ": no TLS, passive data connections");
-    EXPECT_TRUE(world.prompter.calls().empty()) << world.prompter.texts().join('\n').toStdString();
+    // The file that failed is named, with why.
+    EXPECT_EQ(world.prompter.texts().join('|').toStdString(),
+              ("These Files Did Not Arrive on " + server.Address() + ":\r\ngone.jpg: No such file or directory")
+                  .toStdString());
+    // Nothing but the files themselves on the server.
+    EXPECT_EQ(QDir(server.Home()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"IMG_0001.JPG", "IMG_0002.JPG", "my pic.jpg", "trip.htm"}));
     EXPECT_FALSE(WaitCursor::AnyActive());
 }
 
@@ -317,6 +327,8 @@ TEST(FormFTP, CancelOrCloseEndsTheUploadAtOnce)
             EXPECT_EQ(Child<QPushButton>(w, "comDoFTP")->text(), "Upload All Files");
         }
         EXPECT_EQ(fake.puts.size(), 1u) << byClose;
+        // Closing does not wait for the job; it ends on its own.
+        EXPECT_TRUE(QTest::qWaitFor([] { return JobThread::AbandonedRunning() == 0; }, 5000));
         EXPECT_EQ(fake.liveSessions + fake.liveConnections, 0) << byClose;
         EXPECT_TRUE(world.prompter.calls().empty()) << byClose;
         EXPECT_FALSE(WaitCursor::AnyActive());
@@ -646,6 +658,7 @@ TEST(FormFTPMaintenance, ClosingWhileListingCancelsTheListing)
     w->close();
     FlushDeletes();
     EXPECT_EQ(world.ctx->windows.Find<FormFTPMaintenance>(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([] { return JobThread::AbandonedRunning() == 0; }, 5000));
     EXPECT_EQ(fake.liveSessions + fake.liveConnections, 0);
     EXPECT_TRUE(world.prompter.calls().empty());
     EXPECT_FALSE(WaitCursor::AnyActive());
@@ -737,4 +750,193 @@ TEST(FtpWindows, HelpIconsOpenTheTipWindow)
         EXPECT_TRUE(Text(tip, "lblTipText").startsWith(c.textStart)) << Text(tip, "lblTipText").toStdString();
     }
     EXPECT_TRUE(world.prompter.calls().empty());
+}
+
+// A server that goes away in the middle of a picture and stays away: the
+// window says so, names every file that did not arrive, and no part of a
+// picture stands on the server under the picture's name.
+TEST(FormFTP, AServerGoneMidUploadIsSaidAndWhatDidNotArriveNamed)
+{
+    auto server = std::make_unique<FtpTestServer>(PyftpdSettings{.readLimit = 256 * 1024});
+    ASSERT_TRUE(server->Started());
+    const QString home = server->Home();
+    const QString address = server->Address();
+    FtpWorld world(address);
+    world.WriteFile("c/Pics/a.jpg", RandomBytes(20000, 1));
+    world.WriteFile("c/Pics/s3.jpg", RandomBytes(3 << 20, 2));
+    world.WriteFile("c/Pics/z.jpg", RandomBytes(20000, 3));
+    world.WriteFile("c/Pics/trip.htm", "<html>\r\n");
+    auto* w = world.Upload(Selection({"a.jpg", "s3.jpg", "z.jpg"}));
+    Child<QPushButton>(w, "comDoFTP")->click();
+    // Part of s3.jpg is on the server: the server goes.
+    auto partOnServer = [&home] {
+        for (const QFileInfo& f : QDir(home).entryInfoList(QDir::Files))
+            if (f.fileName().startsWith("s3.jpg") && f.size() > 0)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(partOnServer, 20000));
+    server->Stop();
+    WaitUpload(w);
+
+    ASSERT_EQ(world.prompter.texts().size(), 1);
+    const QString message = world.prompter.LastText();
+    EXPECT_TRUE(message.startsWith("Error: The Connection to " + address + " Was Lost. Quitting Transfer.\r\n"))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith("These Files Did Not Arrive:\r\ns3.jpg\r\nz.jpg\r\ntrip.htm")) << message.toStdString();
+    EXPECT_EQ(Text(w, "labFileXfering"), "Connection Lost.");
+    EXPECT_EQ(Text(w, "labSuccess"), "1");
+    EXPECT_EQ(Text(w, "labError"), "1");
+    EXPECT_EQ(ReadAll(home + "/a.jpg"), ReadAll(world.HostC() + "/Pics/a.jpg"));
+    for (const char* name : {"s3.jpg", "z.jpg", "trip.htm"})
+        EXPECT_FALSE(QFile::exists(home + "/" + name)) << name;
+    EXPECT_FALSE(WaitCursor::AnyActive());
+}
+
+// A server that takes a file and never says 226: "Cancel" ends the upload
+// within 2 s, and closing the window returns at once while the job ends on
+// its own within 2 s.
+TEST(FormFTP, CancelAndCloseEndTheUploadAtOnceWhileTheServerWithholds226)
+{
+    for (const bool byClose : {false, true}) {
+        SCOPED_TRACE(byClose ? "Close" : "Cancel");
+        FtpTestServer server(QByteArray(), {"stall"});
+        ASSERT_TRUE(server.Started());
+        FtpWorld world(server.Address());
+        for (const char* name : {"c/Pics/a.jpg", "c/Pics/b.jpg", "c/Pics/trip.htm"})
+            world.WriteFile(name, RandomBytes(30000, 7));
+        auto* w = world.Upload(Selection({"a.jpg", "b.jpg"}));
+        Child<QPushButton>(w, "comDoFTP")->click();
+        // The file is in and the server holds its reply back.
+        ASSERT_TRUE(QTest::qWaitFor([&server] { return !server.Log().filter("b'STOR").isEmpty(); }, 10000));
+        QTest::qWait(300);
+        ASSERT_TRUE(w->Uploading());
+        QElapsedTimer timer;
+        timer.start();
+        if (byClose) {
+            w->close();
+            EXPECT_LT(timer.elapsed(), 300) << "the window thread waited for the job";
+            FlushDeletes();
+            EXPECT_EQ(world.ctx->windows.Find<FormFTP>(), nullptr);
+            EXPECT_TRUE(QTest::qWaitFor([] { return JobThread::AbandonedRunning() == 0; }, 2000));
+        } else {
+            Child<QPushButton>(w, "comCancel")->click();
+            EXPECT_TRUE(QTest::qWaitFor([w] { return !w->Uploading(); }, 2000));
+            EXPECT_EQ(Text(w, "labFileXfering"), "Upload Cancelled.");
+        }
+        EXPECT_LT(timer.elapsed(), 2000);
+        EXPECT_TRUE(world.prompter.calls().empty()) << world.prompter.texts().join('\n').toStdString();
+        EXPECT_FALSE(WaitCursor::AnyActive());
+    }
+}
+
+// A server that takes AUTH TLS but refuses PROT P gets the files over clear
+// data connections ("Automatic" goes on): the window says the login only was
+// protected.
+TEST(FormFTP, TlsForTheLoginOnlyIsSaidSo)
+{
+    TestCa ca;
+    ASSERT_TRUE(ca.Ok()) << ca.Error().toStdString();
+    TrustCa trust(ca.CaFile());
+    FtpTestServer server(ca.CertFile(), ca.KeyFile(), false, {.refuseProtP = true});
+    ASSERT_TRUE(server.Started());
+    FtpWorld world(server.Address());
+    world.ctx->connection.ftpSecurity = FtpSecurity::Automatic;
+    world.WriteFile("c/Pics/a.jpg", RandomBytes(5000, 4));
+    world.WriteFile("c/Pics/trip.htm", "<html>\r\n");
+    auto* w = world.Upload(Selection({"a.jpg"}));
+    Upload(w);
+    EXPECT_EQ(ReadAll(server.Home() + "/a.jpg"), ReadAll(world.HostC() + "/Pics/a.jpg"));
+    EXPECT_EQ(w->statusBar()->currentMessage(),
+              server.Address() + ": TLS for the login only, files not encrypted, passive data connections");
+    // The server saw the files in the clear, the login over TLS.
+    const QStringList log = server.Log();
+    EXPECT_TRUE(log.filter("b'PASS").join("").endsWith("tls=True")) << log.join('\n').toStdString();
+    EXPECT_FALSE(log.filter("b'PROT P").isEmpty());
+}
+
+// A new page while the last one's files still go up: that upload goes on in
+// its own window, unasked and uncancelled, and a new window takes the new page.
+TEST(FormFTP, ANewPageNeverCancelsARunningUpload)
+{
+    FtpWorld world;
+    auto& fake = world.UseFake();
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        QImage img(40, 30, QImage::Format_RGB32);
+        img.fill(Qt::darkCyan);
+        ASSERT_TRUE(img.save(world.HostC() + "/Pics/" + name, "JPG"));
+    }
+    std::atomic<bool> release{false};
+    fake.onPut = [&fake, &release] {
+        for (int i = 0; i < 2000 && !release && !fake.Cancelled(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    auto* xfer = world.ctx->windows.Show<FormXfer>();
+    auto* files = Child<FileListBox>(xfer, "File1");
+    for (int i = 0; i < files->ListCount(); ++i)
+        files->SetSelected(i, true);
+    Child<QPushButton>(xfer, "Command4")->click();
+    Child<QLineEdit>(xfer, "InputWebPageName")->setText("first");
+    Child<QPushButton>(xfer, "NextStep_2")->click();
+    Child<QPushButton>(xfer, "Command1")->click();
+    QPointer<FormFTP> first = world.ctx->windows.Find<FormFTP>();
+    ASSERT_TRUE(first);
+    Child<QPushButton>(first, "comDoFTP")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&fake] { return fake.inCall.load(); }, 10000));
+
+    // The next page.
+    Child<QLineEdit>(xfer, "InputWebPageName")->setText("second");
+    xfer->Command1_Click();
+    FlushDeletes();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_TRUE(first->Uploading());
+    auto* second = world.ctx->windows.Find<FormFTP>();
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first.data());
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_TRUE(world.prompter.calls().empty()) << world.prompter.texts().join('\n').toStdString();
+
+    release = true;
+    WaitUpload(first);
+    EXPECT_EQ(Child<QPushButton>(first, "comDoFTP")->text(), "Done.");
+    EXPECT_EQ(Text(first, "labSuccess"), "3");
+    EXPECT_EQ(Text(first, "labError"), "0");
+    ASSERT_EQ(fake.puts.size(), 3u);
+    EXPECT_EQ(fake.puts[2].remote, "first.htm");
+    first->close();
+}
+
+// While a listing or deletion runs, what would start another is disabled:
+// a Delete confirmed then would be dropped without a word.
+TEST(FormFTPMaintenance, WhileBusyDeleteAndRefreshWait)
+{
+    FtpWorld world;
+    auto& fake = world.UseFake();
+    fake.files = {"a.jpg", "b.jpg"};
+    auto* w = ShowSite(world);
+    auto* list = Child<QListWidget>(w, "FTPFileContents");
+    ASSERT_EQ(list->count(), 2);
+    std::atomic<bool> release{false};
+    fake.onList = [&fake, &release] {
+        for (int i = 0; i < 2000 && !release && !fake.Cancelled(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    fake.inCall = false;
+    Child<QPushButton>(w, "comRefreshList")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&fake] { return fake.inCall.load(); }, 10000));
+    ASSERT_TRUE(w->Busy());
+    for (const char* name : {"comRefreshList", "comDelSel", "comDelAll"})
+        EXPECT_FALSE(Child<QPushButton>(w, name)->isEnabled()) << name;
+
+    release = true;
+    WaitSite(w);
+    for (const char* name : {"comRefreshList", "comDelSel", "comDelAll"})
+        EXPECT_TRUE(Child<QPushButton>(w, name)->isEnabled()) << name;
+    // Now the confirmed delete goes through.
+    list->item(0)->setSelected(true);
+    world.prompter.QueueAnswer(Answer::Yes);
+    ClickAndWait(w, "comDelSel");
+    EXPECT_EQ(fake.deletes, std::vector<std::string>{"a.jpg"});
+    EXPECT_EQ(list->count(), 1);
 }

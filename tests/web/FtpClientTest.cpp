@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +22,7 @@
 #include "support/FileBytes.h"
 #include "support/TestCa.h"
 #include "web/FtpTestServer.h"
+#include "web/VsftpdServer.h"
 
 using namespace snapwell;
 using snapwell::test::FtpTestServer;
@@ -459,8 +464,8 @@ TEST(FtpClient, AServerThatHangsUpBetweenFilesIsLoggedIntoAgain)
         EXPECT_EQ(log.filter("b'USER").size(), 2) << all;
         EXPECT_EQ(log.filter("b'STOR first.jpg").size(), QString(mode) == "crash" ? 2 : 1) << all;
         // On the new connection: binary for the picture, then ASCII for the page.
-        const auto second = std::find(log.begin(), log.end(), QStringLiteral("b'STOR second.jpg\\r\\n'"));
-        const auto page = std::find(log.begin(), log.end(), QStringLiteral("b'STOR page.htm\\r\\n'"));
+        const auto second = std::find(log.begin(), log.end(), QStringLiteral("b'STOR second.jpg.part\\r\\n'"));
+        const auto page = std::find(log.begin(), log.end(), QStringLiteral("b'STOR page.htm.part\\r\\n'"));
         ASSERT_NE(second, log.end()) << all;
         ASSERT_NE(page, log.end()) << all;
         const auto typeBefore = [&](QStringList::const_iterator at) {
@@ -580,4 +585,177 @@ TEST(FtpClient, ACancelCheckEndsTheRunningCall)
     canceller.join();
     EXPECT_EQ(failure.reason, "cancelled");
     EXPECT_FALSE(failure.stalled);
+}
+
+// The server ends the cancelled call's wait for its reply at once, whatever
+// the server does: here it takes the file and never says 226.
+TEST(FtpClient, AnAbortEndsTheCallAndTheConnectionAtOnce)
+{
+    FtpTestServer server(QByteArray(), {"stall"});
+    ASSERT_TRUE(server.Started());
+    PictureSender sender(server.Address());  // a 60-second stall time
+    ASSERT_TRUE(sender.conn);
+    const std::function<void()> abort = sender.session->Aborter();
+    ASSERT_TRUE(abort);
+    std::thread aborter([&server, &abort] {
+        QElapsedTimer waited;
+        waited.start();
+        while (server.Log().filter("b'STOR").isEmpty() && waited.elapsed() < 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the file is in; no 226 comes
+        abort();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    FtpFailure failure;
+    EXPECT_FALSE(sender.Put("x.jpg", &failure));
+    aborter.join();
+    sender.conn.reset();  // no goodbye waited for either
+    sender.session.reset();
+    EXPECT_LT(timer.elapsed(), 2500) << failure.reason;
+    EXPECT_FALSE(failure.stalled);
+    // Nothing new is opened after an abort.
+    EXPECT_EQ(server.Log().filter("b'USER").size(), 1) << server.Log().join('\n').toStdString();
+}
+
+// A file that fails on the server never stands under its own name: it goes
+// up under a temporary name, which is taken away again when the server
+// refuses the file, and renamed only once the server confirmed it. A 426
+// (the server lost the data connection) is tried once more.
+TEST(FtpClient, AFileTheServerRefusesLeavesNothingUnderItsName)
+{
+    struct Case {
+        const char* mode;
+        bool firstArrives;
+        QStringList commands;  // STOR, DELE and renames, in order
+    };
+    const Case cases[] = {
+        {"refuse", false,
+         {"b'STOR first.jpg.part\\r\\n'", "b'DELE first.jpg.part\\r\\n'", "b'STOR second.jpg.part\\r\\n'",
+          "b'RNFR second.jpg.part\\r\\n'", "b'RNTO second.jpg\\r\\n'"}},
+        {"abort", true,
+         {"b'STOR first.jpg.part\\r\\n'", "b'STOR first.jpg.part\\r\\n'", "b'RNFR first.jpg.part\\r\\n'",
+          "b'RNTO first.jpg\\r\\n'", "b'STOR second.jpg.part\\r\\n'", "b'RNFR second.jpg.part\\r\\n'",
+          "b'RNTO second.jpg\\r\\n'"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        FtpTestServer server(QByteArray(), {QString::fromLatin1(c.mode)});
+        ASSERT_TRUE(server.Started());
+        PictureSender sender(server.Address());
+        ASSERT_TRUE(sender.conn);
+        FtpFailure failure;
+        EXPECT_EQ(sender.Put("first.jpg", &failure), c.firstArrives) << failure.reason;
+        EXPECT_FALSE(failure.lost);
+        EXPECT_TRUE(sender.Put("second.jpg"));
+        QStringList seen;
+        for (const QString& line : server.Log())
+            if (line.startsWith("b'STOR") || line.startsWith("b'DELE") || line.startsWith("b'RN"))
+                seen.append(line);
+        EXPECT_EQ(seen.join('\n').toStdString(), c.commands.join('\n').toStdString());
+    }
+}
+
+// A server that renames only onto a free name: the old file goes first.
+TEST(FtpClient, AServerThatWillNotRenameOverAFileGetsTheOldOneDeletedFirst)
+{
+    FtpTestServer server(QByteArray(), {"norenameover"});
+    ASSERT_TRUE(server.Started());
+    PictureSender sender(server.Address());
+    ASSERT_TRUE(sender.conn);
+    FtpFailure failure;
+    EXPECT_TRUE(sender.Put("x.jpg", &failure)) << failure.reason;
+    QStringList seen;
+    for (const QString& line : server.Log())
+        if (line.startsWith("b'STOR") || line.startsWith("b'DELE") || line.startsWith("b'RN"))
+            seen.append(line);
+    const QStringList expected = {"b'STOR x.jpg.part\\r\\n'", "b'RNFR x.jpg.part\\r\\n'", "b'RNTO x.jpg\\r\\n'",
+                                  "b'DELE x.jpg\\r\\n'",      "b'RNFR x.jpg.part\\r\\n'", "b'RNTO x.jpg\\r\\n'"};
+    EXPECT_EQ(seen.join('\n').toStdString(), expected.join('\n').toStdString());
+}
+
+// A server that goes away mid-file and does not come back: the file fails
+// as lost, and what the server held of it was never under its name.
+TEST(FtpClient, AServerGoneMidFileIsReportedAsLost)
+{
+    FtpTestServer server(QByteArray(), {"gone"});
+    ASSERT_TRUE(server.Started());
+    QTemporaryDir local;
+    WriteAll(local.path() + "/big.jpg", RandomBytes(1 << 20, 6));
+    auto client = MakeCurlFtpClient();
+    std::unique_ptr<FtpSessionHandle> session;
+    auto conn = ConnectWith(*client, session, server.Address(), {});
+    ASSERT_TRUE(conn);
+    FtpFailure failure;
+    EXPECT_FALSE(conn->PutFile((local.path() + "/big.jpg").toStdString(), "big.jpg", FtpTransferType::Binary, {},
+                               &failure));
+    EXPECT_TRUE(failure.lost) << failure.reason;
+    EXPECT_EQ(server.Log().filter("b'STOR").join('\n'), "b'STOR big.jpg.part\\r\\n'");
+}
+
+// Debian's vsftpd with its stock TLS settings (session reuse required on
+// data connections), also without the reuse check, and with a certificate
+// its stock cipher list offers only TLS 1.3 for: every one of 40 pictures
+// arrives whole, under its own name, and nothing else is left.
+TEST(FtpClient, VsftpdWithItsStockTlsSettingsGetsEveryPicture)
+{
+    if (const QString why = test::VsftpdServer::CannotRun(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    test::TestCa ecCa;  // an EC certificate
+    ASSERT_TRUE(ecCa.Ok()) << ecCa.Error().toStdString();
+    QTemporaryDir local;
+    std::map<QString, qint64> pictures;
+    for (int i = 1; i <= 40; ++i) {
+        const QString name = QStringLiteral("DSC_%1.JPG").arg(i, 4, 10, QLatin1Char('0'));
+        const QByteArray bytes = RandomBytes(150000 + i * 4099, 100 + i);
+        WriteAll(local.path() + "/" + name, bytes);
+        pictures[name] = bytes.size();
+    }
+    struct Case {
+        const char* what;
+        test::VsftpdSettings settings;
+        bool every;  // false: TLS 1.3, where Debian 12's libcurl may still lose a file now and then
+    };
+    const Case cases[] = {
+        {"stock, RSA certificate", {}, true},
+        {"require_ssl_reuse=NO", {.requireSslReuse = false}, true},
+        {"stock, EC certificate", {.certFile = ecCa.CertFile(), .keyFile = ecCa.KeyFile()}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::VsftpdServer server(c.settings);
+        ASSERT_TRUE(server.Started()) << server.Error().toStdString();
+        test::TrustCa trust(c.settings.certFile.isEmpty() ? server.CertFile() : ecCa.CaFile());
+        auto client = MakeCurlFtpClient();
+        auto session = client->OpenSession("SNAPWELL_FTP", std::nullopt, {FtpSecurity::Required, FtpDataMode::PassiveFirst});
+        auto conn = session->Connect(server.Address().toStdString(), server.User().toStdString(),
+                                     test::VsftpdServer::kPassword);
+        ASSERT_TRUE(conn) << session->LastFailure();
+        EXPECT_TRUE(conn->Info().tls);
+        EXPECT_TRUE(conn->Info().dataTls);
+        std::map<QString, qint64> arrived;  // what the client says was stored
+        QStringList failed;
+        for (const auto& [name, size] : pictures) {
+            FtpFailure failure;
+            if (conn->PutFile((local.path() + "/" + name).toStdString(), name.toStdString(), FtpTransferType::Binary,
+                              {}, &failure))
+                arrived[name] = size;
+            else
+                failed.append(name + ": " + QString::fromStdString(failure.reason));
+        }
+        conn.reset();
+        std::map<QString, qint64> onDisk;
+        for (const QFileInfo& f : QDir(server.Home()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+            onDisk[f.fileName()] = f.size();
+        // Whatever happened, the server holds exactly the files reported
+        // stored, each whole: no empty, partial or temporary file.
+        EXPECT_EQ(onDisk, arrived) << failed.join('\n').toStdString();
+        if (c.every) {
+            EXPECT_TRUE(failed.isEmpty()) << failed.join('\n').toStdString();
+            EXPECT_EQ(onDisk, pictures);
+            const QString log = server.Log();
+            EXPECT_EQ(log.count("\"522 "), 0);
+            EXPECT_EQ(log.count("\"426 "), 0);
+        }
+    }
 }

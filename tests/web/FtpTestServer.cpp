@@ -19,25 +19,17 @@ QString Script(const char* name)
 FtpTestServer::FtpTestServer(const PyftpdSettings& settings)
 {
     QDir().mkpath(Home());
-    // The script reads these from its environment, which it inherits at start.
-    const std::pair<const char*, QByteArray> environment[] = {
-        {"PYFTPD_IDLE_TIMEOUT", settings.idleTimeoutSeconds > 0 ? QByteArray::number(settings.idleTimeoutSeconds)
-                                                                 : QByteArray()},
-        {"PYFTPD_PORT", settings.port > 0 ? QByteArray::number(settings.port) : QByteArray()},
-    };
-    for (const auto& [name, value] : environment)
-        if (!value.isEmpty())
-            qputenv(name, value);
-    Start(Script("pyftpd_server.py"), {Home(), kUser, kPassword, m_dir.path() + "/log"});
-    for (const auto& [name, value] : environment)
-        qunsetenv(name);
+    Start(Script("pyftpd_server.py"), {Home(), kUser, kPassword, m_dir.path() + "/log"}, settings);
 }
 
-FtpTestServer::FtpTestServer(const QString& certFile, const QString& keyFile, bool required)
+FtpTestServer::FtpTestServer(const QString& certFile, const QString& keyFile, bool required,
+                             const PyftpdSettings& settings)
 {
     QDir().mkpath(Home());
-    Start(Script("pyftpd_server.py"), {Home(), kUser, kPassword, m_dir.path() + "/log", certFile, keyFile,
-                                       required ? QStringLiteral("required") : QStringLiteral("offered")});
+    Start(Script("pyftpd_server.py"),
+          {Home(), kUser, kPassword, m_dir.path() + "/log", certFile, keyFile,
+           required ? QStringLiteral("required") : QStringLiteral("offered")},
+          settings);
 }
 
 FtpTestServer::FtpTestServer(const QByteArray& listing, const QStringList& modes)
@@ -49,9 +41,22 @@ FtpTestServer::FtpTestServer(const QByteArray& listing, const QStringList& modes
     Start(Script("scripted_ftp_server.py"), QStringList{f.fileName(), m_dir.path() + "/log"} + modes);
 }
 
-void FtpTestServer::Start(const QString& script, const QStringList& args)
+void FtpTestServer::Start(const QString& script, const QStringList& args, const PyftpdSettings& settings)
 {
+    // The script reads these from its environment, which it inherits at start.
+    const std::pair<const char*, QByteArray> environment[] = {
+        {"PYFTPD_IDLE_TIMEOUT", settings.idleTimeoutSeconds > 0 ? QByteArray::number(settings.idleTimeoutSeconds)
+                                                                 : QByteArray()},
+        {"PYFTPD_PORT", settings.port > 0 ? QByteArray::number(settings.port) : QByteArray()},
+        {"PYFTPD_READ_LIMIT", settings.readLimit > 0 ? QByteArray::number(settings.readLimit) : QByteArray()},
+        {"PYFTPD_REFUSE_PROT_P", settings.refuseProtP ? QByteArray("1") : QByteArray()},
+    };
+    for (const auto& [name, value] : environment)
+        if (!value.isEmpty())
+            qputenv(name, value);
     m_peer = std::make_unique<LocalPeer>(QStringList{script} + args);
+    for (const auto& [name, value] : environment)
+        qunsetenv(name);
 }
 
 QStringList FtpTestServer::Log() const

@@ -16,6 +16,8 @@ namespace snapwell::test {
 struct PyftpdSettings {
     double idleTimeoutSeconds = 0;  // > 0: hangs up a connection idle this long
     int port = 0;                   // > 0: this port (a server "restarted" on it)
+    int readLimit = 0;              // > 0: takes uploads at this many bytes a second (no TLS)
+    bool refuseProtP = false;       // with TLS: takes AUTH TLS, refuses PROT P
 };
 
 class FtpTestServer {
@@ -30,9 +32,10 @@ public:
     // pyftpdlib with explicit TLS (AUTH TLS) on the certificate and key
     // given; `required`: no login or data without TLS. Log() holds the
     // commands, each followed by " tls=True" or " tls=False".
-    FtpTestServer(const QString& certFile, const QString& keyFile, bool required);
+    FtpTestServer(const QString& certFile, const QString& keyFile, bool required,
+                  const PyftpdSettings& settings = {});
     // The scripted server: answers NLST with `listing`; Log() holds the
-    // commands. `modes`: "nopassive", "stall" (see scripted_ftp_server.py).
+    // commands. `modes`: "nopassive", "stall", ... (see scripted_ftp_server.py).
     explicit FtpTestServer(const QByteArray& listing, const QStringList& modes = {});
     ~FtpTestServer() = default;
     FtpTestServer(const FtpTestServer&) = delete;
@@ -42,11 +45,13 @@ public:
     int Port() const { return m_peer ? m_peer->Port() : 0; }
     QString Address() const { return QStringLiteral("127.0.0.1:%1").arg(Port()); }
     QString Home() const { return m_dir.path() + QStringLiteral("/home"); }
+    // Kills the server at once (a server that went away); its folder stays.
+    void Stop() { m_peer.reset(); }
     // The command lines the scripted server received, as Python bytes literals.
     QStringList Log() const;
 
 private:
-    void Start(const QString& script, const QStringList& args);
+    void Start(const QString& script, const QStringList& args, const PyftpdSettings& settings = {});
 
     QTemporaryDir m_dir;
     std::unique_ptr<LocalPeer> m_peer;

@@ -47,6 +47,11 @@ class Handler(base):
     def _is_tls(self):
         return bool(getattr(self, "_ssl_established", False))
 
+    if os.environ.get("PYFTPD_REFUSE_PROT_P"):
+        # A server that takes AUTH TLS but keeps its data connections clear.
+        def ftp_PROT(self, line):
+            self.respond("536 PROT P not taken here.")
+
     if cert:
         @classmethod
         def get_ssl_context(cls):
@@ -72,6 +77,16 @@ if cert:
 
     Handler.dtp_handler = DataHandler
 
+if os.environ.get("PYFTPD_READ_LIMIT") and not cert:
+    from pyftpdlib.handlers import ThrottledDTPHandler
+
+    # Takes uploads at this many bytes a second, so a test can stop the
+    # server in the middle of a file.
+    class SlowDataHandler(ThrottledDTPHandler):
+        read_limit = int(os.environ["PYFTPD_READ_LIMIT"])
+
+    Handler.dtp_handler = SlowDataHandler
+
 handler = Handler
 handler.authorizer = authorizer
 handler.auth_failed_timeout = 0
@@ -86,4 +101,6 @@ if cert:
 # A test may ask for a port again, to stand in for a server that restarted.
 server = FTPServer(("127.0.0.1", int(os.environ.get("PYFTPD_PORT", "0"))), handler)
 print(server.socket.getsockname()[1], flush=True)
-server.serve_forever()
+# Polled at least every 0.1 s: in pyftpdlib 1.5.7 a blocking wait can miss
+# an idle timer restarted by a command, and the timeout never comes.
+server.serve_forever(timeout=0.1)

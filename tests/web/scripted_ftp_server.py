@@ -3,9 +3,14 @@
 # Usage: scripted_ftp_server.py LISTING_FILE LOG_FILE [MODE...]
 # Modes: "nopassive" refuses EPSV and PASV (a router in the way); "stall"
 # takes a stored file and then never answers; "hangup" says goodbye (421)
-# after the first stored file and closes the connection at the next command,
+# after the first stored file (once renamed into place) and closes the
+# connection at the next command,
 # once; "drop" closes it there without a word, once; "crash" resets both
-# connections in the middle of the first stored file.
+# connections in the middle of the first stored file; "gone" does the same
+# and ends the server; "abort" takes the first stored file and answers 426,
+# "refuse" answers 451;
+# "norenameover" refuses the first RNTO (a server that renames only onto a
+# free name).
 # Prints the port it listens on, then serves connections one after another.
 import socket
 import struct
@@ -82,19 +87,37 @@ while True:
             else:
                 d = socket.create_connection(target)
             conn.sendall(b"150 go ahead\r\n")
-            if "crash" in modes:
+            if "crash" in modes or "gone" in modes:
                 # Gone in the middle of the file: both connections reset.
                 modes.discard("crash")
                 d.recv(65536)
                 for s in (d, conn):
                     s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
                     s.close()
+                if "gone" in modes:
+                    sys.exit(0)
                 break
             while d.recv(65536):
                 pass
             d.close()
-            if "stall" not in modes:
+            if "abort" in modes:
+                modes.discard("abort")
+                conn.sendall(b"426 Failure reading network stream.\r\n")
+            elif "refuse" in modes:
+                modes.discard("refuse")
+                conn.sendall(b"451 Local error in processing.\r\n")
+            elif "stall" not in modes:
                 conn.sendall(b"226 stored\r\n")
+        elif cmd == b"DELE":
+            conn.sendall(b"250 deleted\r\n")
+        elif cmd == b"RNFR":
+            conn.sendall(b"350 name to rename to?\r\n")
+        elif cmd == b"RNTO" and "norenameover" in modes:
+            modes.discard("norenameover")
+            conn.sendall(b"553 that name is taken\r\n")
+        elif cmd == b"RNTO":
+            conn.sendall(b"250 renamed\r\n")
+            # A stored file is in place once renamed.
             if "hangup" in modes:
                 # The goodbye crosses the client's next command, which
                 # goes unanswered.
@@ -105,8 +128,6 @@ while True:
             if "drop" in modes:
                 modes.discard("drop")
                 break
-        elif cmd == b"DELE":
-            conn.sendall(b"250 deleted\r\n")
         elif cmd == b"QUIT":
             conn.sendall(b"221 bye\r\n")
             break

@@ -50,7 +50,7 @@ class DemoSite final : public FtpClient {
         {
             return true;
         }
-        FtpConnectionInfo Info() const override { return {true, true}; }
+        FtpConnectionInfo Info() const override { return {true, true, true}; }
         Result<std::vector<std::string>> List(const std::string&) override
         {
             std::vector<std::string> names;
