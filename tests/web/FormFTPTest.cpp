@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
@@ -37,6 +39,7 @@
 #include "widgets/FileListBox.h"
 #include "web/FtpTestServer.h"
 #include "support/TestCa.h"
+#include "print/OrientedPictures.h"
 #include "support/WidgetFind.h"
 
 using namespace snapwell;
@@ -458,6 +461,131 @@ TEST(FormFTP, ReadsTheTransferWindowsSelectionWhenTheUploadStarts)
     ASSERT_TRUE(maintenance);
     WaitSite(maintenance);
     EXPECT_EQ(Child<QListWidget>(maintenance, "FTPFileContents")->count(), 3);
+}
+
+// Sets TMPDIR for the test's life, so the files the upload makes for itself
+// are seen (and seen to go).
+class TempFolderForTheJob {
+public:
+    TempFolderForTheJob() : m_old(qgetenv("TMPDIR")), m_had(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
+    }
+    ~TempFolderForTheJob()
+    {
+        if (m_had)
+            qputenv("TMPDIR", m_old);
+        else
+            qunsetenv("TMPDIR");
+    }
+    QStringList Left() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+    bool m_had;
+};
+
+// A phone's HEIC chosen in the transfer window goes up as the JPEG its page
+// names, upright and whole; the HEIC itself never does. One that cannot be
+// read is a named failure and the others still arrive.
+TEST(FormFTP, HeicPicturesArePublishedAsTheJpegsThePageNames)
+{
+    FtpTestServer server;
+    ASSERT_TRUE(server.Started());
+    FtpWorld world(server.Address());
+    TempFolderForTheJob temp;
+    const QString pics = world.HostC() + "/Pics/";
+    QString why;
+    // Stored 64 x 48 and turned a quarter (irot): upright 48 x 64.
+    ASSERT_TRUE(WriteOrientedHeif(pics + "IMG_0001.HEIC", 64, 48, 6, {}, &why)) << why.toStdString();
+    HeifOptions tenBits;
+    tenBits.bitDepth = 10;
+    ASSERT_TRUE(WriteOrientedHeif(pics + "IMG_0002.heif", 80, 60, 1, tenBits, &why)) << why.toStdString();
+    WriteTruncatedCopy(pics + "IMG_0001.HEIC", pics + "broken.heic", QFileInfo(pics + "IMG_0001.HEIC").size() / 3);
+    WriteOrientedJpeg(pics + "a.jpg", 40, 30, 1);
+    HeifOptions avif;
+    avif.avif = true;
+    ASSERT_TRUE(WriteOrientedHeif(pics + "c.avif", 40, 30, 1, avif, &why)) << why.toStdString();  // browsers show it
+    world.WriteFile("c/Pics/IMG_0002.jpg", "an older JPEG, not chosen");  // takes the plain name
+
+    auto* xfer = world.ctx->windows.Show<FormXfer>();
+    auto* files = Child<FileListBox>(xfer, "File1");
+    QStringList listed;
+    for (int i = 0; i < files->ListCount(); ++i)
+        listed << files->Name(i);
+    EXPECT_EQ(listed, (QStringList{"a.jpg", "broken.heic", "c.avif", "IMG_0001.HEIC", "IMG_0002.heif", "IMG_0002.jpg"}));
+    for (int i = 0; i < files->ListCount(); ++i)
+        files->SetSelected(i, files->Name(i) != "IMG_0002.jpg");
+    Child<QPushButton>(xfer, "Command4")->click();
+    Child<QLineEdit>(xfer, "InputWebPageName")->setText("phone");
+    Child<QPushButton>(xfer, "NextStep_2")->click();
+    Child<QCheckBox>(xfer, "chkAddLinks")->setChecked(true);
+    Child<QPushButton>(xfer, "Command1")->click();
+    auto* upload = world.ctx->windows.Find<FormFTP>();
+    ASSERT_TRUE(upload);
+    Upload(upload);
+
+    // The page, the JPEGs it names and the one picture that was a JPEG;
+    // nothing partial, no HEIC.
+    EXPECT_EQ(QDir(server.Home()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"IMG_0001.jpg", "IMG_0002_heif.jpg", "a.jpg", "c.avif", "phone.htm"}));
+    const QByteArray page = ReadAll(server.Home() + "/phone.htm");
+    for (const char* name : {"IMG_0001.jpg", "IMG_0002_heif.jpg", "a.jpg", "broken.jpg", "c.avif"})
+        EXPECT_TRUE(page.contains(QByteArray("<a href=\"") + name + "\"><IMG SRC=\"" + name + "\"")) << name;
+    EXPECT_FALSE(page.contains("heic\"")) << page.toStdString();
+    EXPECT_FALSE(page.contains("heif\"")) << page.toStdString();
+    for (const char* name : {"a.jpg", "c.avif"})
+        EXPECT_EQ(ReadAll(server.Home() + "/" + name), ReadAll(pics + name)) << name;
+
+    const struct {
+        const char* name;
+        QSize upright;
+        char redSide;
+    } jpegs[] = {{"IMG_0001.jpg", {48, 64}, StoredTopSide(6)}, {"IMG_0002_heif.jpg", {80, 60}, 't'}};
+    for (const auto& j : jpegs) {
+        SCOPED_TRACE(j.name);
+        QImageReader reader(server.Home() + "/" + j.name);
+        EXPECT_EQ(reader.format(), "jpeg");
+        const QImage image = reader.read();
+        ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+        EXPECT_EQ(image.size(), j.upright);
+        EXPECT_EQ(RedSide(image), j.redSide);
+    }
+
+    EXPECT_EQ(Text(upload, "labSuccess"), "5");
+    EXPECT_EQ(Text(upload, "labError"), "1");
+    const QString said = world.prompter.texts().join('|');
+    EXPECT_TRUE(said.startsWith("These Files Did Not Arrive on " + server.Address() +
+                                ":\r\nbroken.jpg: broken.heic cannot be read as a picture ("))
+        << said.toStdString();
+    EXPECT_EQ(said.count("\r\n"), 1) << said.toStdString();
+    EXPECT_TRUE(temp.Left().isEmpty()) << temp.Left().join(' ').toStdString();
+    // The pictures' folder holds what it held, and the page.
+    EXPECT_EQ(QDir(pics).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"IMG_0001.HEIC", "IMG_0002.heif", "IMG_0002.jpg", "a.jpg", "broken.heic", "c.avif",
+                           "phone.htm"}));
+}
+
+// The JPEG made for the upload goes when the upload is cancelled mid-file.
+TEST(FormFTP, TheJpegMadeForTheUploadGoesWhenItIsCancelled)
+{
+    FtpTestServer server(QByteArray(), {"stall"});
+    ASSERT_TRUE(server.Started());
+    FtpWorld world(server.Address());
+    TempFolderForTheJob temp;
+    QString why;
+    ASSERT_TRUE(WriteOrientedHeif(world.HostC() + "/Pics/a.heic", 64, 48, 1, {}, &why)) << why.toStdString();
+    world.WriteFile("c/Pics/trip.htm", "<html>\r\n");
+    auto* w = world.Upload(Selection({"a.heic"}));
+    Child<QPushButton>(w, "comDoFTP")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&server] { return !server.Log().filter("b'STOR").isEmpty(); }, 10000));
+    EXPECT_TRUE(server.Log().filter("b'STOR a.jpg.part").size() == 1) << server.Log().join('\n').toStdString();
+    EXPECT_EQ(temp.Left().size(), 1);
+    Child<QPushButton>(w, "comCancel")->click();
+    EXPECT_TRUE(QTest::qWaitFor([w] { return !w->Uploading(); }, 2000));
+    EXPECT_EQ(Text(w, "labFileXfering"), "Upload Cancelled.");
+    EXPECT_TRUE(temp.Left().isEmpty()) << temp.Left().join(' ').toStdString();
 }
 
 // ---- maintenance window ----
