@@ -135,7 +135,8 @@ void FtpUploadJob::Run()
                 }
                 return true;
             };
-            const std::string local = jpeg.file ? QFile::encodeName(jpeg.file->fileName()).toStdString() : item.hostPath;
+            const std::string local =
+                jpeg.file ? QFile::encodeName(jpeg.file->fileName()).toStdString() : item.hostPath;
             stored = connection->PutFile(local, item.remoteName, item.type, progress, &failure);
         }
         if (IsCancelled())

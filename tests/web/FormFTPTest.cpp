@@ -479,6 +479,7 @@ public:
             qunsetenv("TMPDIR");
     }
     QStringList Left() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
 
 private:
     QTemporaryDir m_dir;
@@ -497,8 +498,12 @@ TEST(FormFTP, HeicPicturesArePublishedAsTheJpegsThePageNames)
     TempFolderForTheJob temp;
     const QString pics = world.HostC() + "/Pics/";
     QString why;
-    // Stored 64 x 48 and turned a quarter (irot): upright 48 x 64.
-    ASSERT_TRUE(WriteOrientedHeif(pics + "IMG_0001.HEIC", 64, 48, 6, {}, &why)) << why.toStdString();
+    // Stored 64 x 48 and turned a quarter (irot): upright 48 x 64. Its
+    // thumbnail (green) is never what goes up.
+    HeifOptions withThumbnail;
+    withThumbnail.thumbnail = 32;
+    withThumbnail.greenThumbnail = true;
+    ASSERT_TRUE(WriteOrientedHeif(pics + "IMG_0001.HEIC", 64, 48, 6, withThumbnail, &why)) << why.toStdString();
     HeifOptions tenBits;
     tenBits.bitDepth = 10;
     ASSERT_TRUE(WriteOrientedHeif(pics + "IMG_0002.heif", 80, 60, 1, tenBits, &why)) << why.toStdString();
@@ -514,7 +519,8 @@ TEST(FormFTP, HeicPicturesArePublishedAsTheJpegsThePageNames)
     QStringList listed;
     for (int i = 0; i < files->ListCount(); ++i)
         listed << files->Name(i);
-    EXPECT_EQ(listed, (QStringList{"a.jpg", "broken.heic", "c.avif", "IMG_0001.HEIC", "IMG_0002.heif", "IMG_0002.jpg"}));
+    EXPECT_EQ(listed,
+              (QStringList{"a.jpg", "broken.heic", "c.avif", "IMG_0001.HEIC", "IMG_0002.heif", "IMG_0002.jpg"}));
     for (int i = 0; i < files->ListCount(); ++i)
         files->SetSelected(i, files->Name(i) != "IMG_0002.jpg");
     Child<QPushButton>(xfer, "Command4")->click();
@@ -581,7 +587,11 @@ TEST(FormFTP, TheJpegMadeForTheUploadGoesWhenItIsCancelled)
     Child<QPushButton>(w, "comDoFTP")->click();
     ASSERT_TRUE(QTest::qWaitFor([&server] { return !server.Log().filter("b'STOR").isEmpty(); }, 10000));
     EXPECT_TRUE(server.Log().filter("b'STOR a.jpg.part").size() == 1) << server.Log().join('\n').toStdString();
-    EXPECT_EQ(temp.Left().size(), 1);
+    ASSERT_EQ(temp.Left().size(), 1);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    EXPECT_EQ(QFile::permissions(temp.Path(temp.Left().first())) & others, QFileDevice::Permissions())
+        << "the user's picture is for the user alone until it is published";
     Child<QPushButton>(w, "comCancel")->click();
     EXPECT_TRUE(QTest::qWaitFor([w] { return !w->Uploading(); }, 2000));
     EXPECT_EQ(Text(w, "labFileXfering"), "Upload Cancelled.");
