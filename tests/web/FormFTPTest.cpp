@@ -573,6 +573,47 @@ TEST(FormFTP, HeicPicturesArePublishedAsTheJpegsThePageNames)
                            "phone.htm"}));
 }
 
+// What the upload makes of a picture for the web: see-through parts white
+// (JPEG has no transparency; a black sky would surprise), a picture that is
+// not there told as a missing file is, the temporary removed with the result.
+TEST(MakeUploadJpeg, TransparencyMissingFilesAndTheTemporary)
+{
+    TempFolderForTheJob temp;
+    QTemporaryDir dir;
+    QImage clear(32, 32, QImage::Format_ARGB32);  // upper half blue, lower half see-through
+    clear.fill(Qt::transparent);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            clear.setPixel(x, y, qRgba(0, 0, 255, 255));
+    ASSERT_TRUE(clear.save(dir.filePath("clear.png"), "PNG"));
+    {
+        const MadeJpeg made = MakeUploadJpeg(QFile::encodeName(dir.filePath("clear.png")).toStdString());
+        ASSERT_TRUE(made.file) << made.reason.toStdString();
+        QImageReader reader(made.file->fileName());
+        EXPECT_EQ(reader.format(), "jpeg");
+        const QImage jpeg = reader.read();
+        ASSERT_EQ(jpeg.size(), QSize(32, 32));
+        EXPECT_GT(qGray(jpeg.pixel(16, 28)), 240) << "see-through is white";
+        EXPECT_GT(qBlue(jpeg.pixel(16, 4)), 200);
+        EXPECT_LT(qRed(jpeg.pixel(16, 4)), 40);
+        EXPECT_EQ(temp.Left().size(), 1);
+    }
+    EXPECT_TRUE(temp.Left().isEmpty());
+
+    const MadeJpeg missing = MakeUploadJpeg(QFile::encodeName(dir.filePath("gone.heic")).toStdString());
+    EXPECT_FALSE(missing.file);
+    EXPECT_EQ(missing.reason, "No such file or directory");
+    QFile text(dir.filePath("notes.heic"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    const MadeJpeg notAPicture = MakeUploadJpeg(QFile::encodeName(text.fileName()).toStdString());
+    EXPECT_FALSE(notAPicture.file);
+    EXPECT_TRUE(notAPicture.reason.startsWith("notes.heic cannot be read as a picture ("))
+        << notAPicture.reason.toStdString();
+    EXPECT_TRUE(temp.Left().isEmpty());
+}
+
 // The JPEG made for the upload goes when the upload is cancelled mid-file.
 TEST(FormFTP, TheJpegMadeForTheUploadGoesWhenItIsCancelled)
 {
