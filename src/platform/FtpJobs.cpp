@@ -4,11 +4,14 @@
 #include <cstring>
 #include <utility>
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+
+#include <libheif/heif.h>
 
 #include "platform/PictureDecoder.h"
 
@@ -25,6 +28,27 @@ void RegisterTypes()
 {
     qRegisterMetaType<FtpUploadResult>();
     qRegisterMetaType<FtpSiteResult>();
+}
+
+// The colour profile (ICC) a HEIF's primary picture carries: a phone's
+// wide-gamut colours stay right in the JPEG only when it carries it too.
+QColorSpace HeifColourProfile(const QString& path)
+{
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), &heif_context_free);
+    if (heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code !=
+        heif_error_Ok)
+        return {};
+    heif_image_handle* raw = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &raw).code != heif_error_Ok)
+        return {};
+    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(raw, &heif_image_handle_release);
+    const std::size_t size = heif_image_handle_get_raw_color_profile_size(handle.get());
+    if (size == 0 || size > 4 * 1024 * 1024)
+        return {};
+    QByteArray icc(static_cast<qsizetype>(size), Qt::Uninitialized);
+    if (heif_image_handle_get_raw_color_profile(handle.get(), icc.data()).code != heif_error_Ok)
+        return {};
+    return QColorSpace::fromIccProfile(icc);
 }
 
 }  // namespace
@@ -52,6 +76,8 @@ MadeJpeg MakeUploadJpeg(const std::string& hostPath)
         QPainter(&flat).drawImage(0, 0, picture);
         picture = std::move(flat);
     }
+    if (const QColorSpace profile = HeifColourProfile(path); profile.isValid())
+        picture.setColorSpace(profile);
     // Owner-only, outside the pictures' folder, so nothing is left beside them.
     auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/snapwell-upload-XXXXXX.jpg"));
     if (!file->open()) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <chrono>
 #include <thread>
 #include <set>
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QColorSpace>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -25,6 +27,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QScrollBar>
+
+#include <libheif/heif.h>
 
 #include "app/frmTip.h"
 #include "platform/Job.h"
@@ -612,6 +616,62 @@ TEST(MakeUploadJpeg, TransparencyMissingFilesAndTheTemporary)
     EXPECT_TRUE(notAPicture.reason.startsWith("notes.heic cannot be read as a picture ("))
         << notAPicture.reason.toStdString();
     EXPECT_TRUE(temp.Left().isEmpty());
+}
+
+// A plain HEIC (grey) carrying `icc` as its colour profile, as phones tag
+// their wide-gamut pictures.
+bool WriteHeicWithProfile(const QString& path, int width, int height, const QByteArray& icc, QString* why)
+{
+    const auto failed = [why](heif_error e) {
+        if (e.code != heif_error_Ok && why)
+            *why = QString::fromUtf8(e.message);
+        return e.code != heif_error_Ok;
+    };
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> ctx(heif_context_alloc(), &heif_context_free);
+    heif_encoder* encoderRaw = nullptr;
+    if (failed(heif_context_get_encoder_for_format(ctx.get(), heif_compression_HEVC, &encoderRaw)))
+        return false;
+    std::unique_ptr<heif_encoder, decltype(&heif_encoder_release)> encoder(encoderRaw, &heif_encoder_release);
+    heif_image* raw = nullptr;
+    if (failed(heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &raw)))
+        return false;
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(raw, &heif_image_release);
+    if (failed(heif_image_add_plane(raw, heif_channel_interleaved, width, height, 8)))
+        return false;
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(raw, heif_channel_interleaved, &stride);
+    for (int y = 0; y < height; ++y)
+        std::memset(plane + y * stride, 0x80, static_cast<std::size_t>(width) * 3);
+    if (failed(heif_image_set_raw_color_profile(raw, "prof", icc.constData(), static_cast<std::size_t>(icc.size()))))
+        return false;
+    if (failed(heif_context_encode_image(ctx.get(), raw, encoder.get(), nullptr, nullptr)))
+        return false;
+    return !failed(heif_context_write_to_file(ctx.get(), QFile::encodeName(path).constData()));
+}
+
+// A phone's wide-gamut HEIC keeps its colours: the JPEG carries the same
+// colour profile, so browsers show it as the phone did.
+TEST(MakeUploadJpeg, TheHeicsColourProfileGoesWithIt)
+{
+    TempFolderForTheJob temp;
+    QTemporaryDir dir;
+    const QByteArray p3 = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+    ASSERT_FALSE(p3.isEmpty());
+    QString why;
+    ASSERT_TRUE(WriteHeicWithProfile(dir.filePath("wide.heic"), 64, 48, p3, &why)) << why.toStdString();
+    ASSERT_TRUE(WriteOrientedHeif(dir.filePath("plain.heic"), 64, 48, 1, {}, &why)) << why.toStdString();
+
+    const MadeJpeg wide = MakeUploadJpeg(QFile::encodeName(dir.filePath("wide.heic")).toStdString());
+    ASSERT_TRUE(wide.file) << wide.reason.toStdString();
+    const QImage jpeg = QImageReader(wide.file->fileName()).read();
+    ASSERT_EQ(jpeg.size(), QSize(64, 48));
+    EXPECT_TRUE(jpeg.colorSpace().isValid());
+    EXPECT_EQ(jpeg.colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+
+    // None in the HEIC, none in the JPEG: taken as sRGB as before.
+    const MadeJpeg plain = MakeUploadJpeg(QFile::encodeName(dir.filePath("plain.heic")).toStdString());
+    ASSERT_TRUE(plain.file) << plain.reason.toStdString();
+    EXPECT_NE(QImageReader(plain.file->fileName()).read().colorSpace(), QColorSpace(QColorSpace::DisplayP3));
 }
 
 // The JPEG made for the upload goes when the upload is cancelled mid-file.
