@@ -53,8 +53,8 @@ std::vector<std::string> PublishedNames(const std::vector<std::string>& pictureN
 // N x 0.5 minutes as the shortest decimal text: 0, 0.5, 1, 1.5, ...
 std::string DownloadEstimate(std::size_t pictures, char decimalPoint = '.');
 
-// The page bytes, naming each picture by its published name: CR LF lines, pure ASCII (other characters become
-// numeric character references).
+// The page bytes, naming each picture by its published name: CR LF lines,
+// pure ASCII (other characters become numeric character references).
 std::string GalleryPageText(const GalleryRequest& request, const PageContext& context);
 
 // Program path of the page file: folder + "\" (unless present) + name + ".htm".
