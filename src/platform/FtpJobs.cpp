@@ -1,6 +1,19 @@
 #include "platform/FtpJobs.h"
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
+
+#include <QColorSpace>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <libheif/heif.h>
+
+#include "platform/PictureDecoder.h"
 
 namespace snapwell {
 
@@ -17,7 +30,70 @@ void RegisterTypes()
     qRegisterMetaType<FtpSiteResult>();
 }
 
+// The colour profile (ICC) a HEIF's primary picture carries: a phone's
+// wide-gamut colours stay right in the JPEG only when it carries it too.
+QColorSpace HeifColourProfile(const QString& path)
+{
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(), &heif_context_free);
+    if (heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr).code !=
+        heif_error_Ok)
+        return {};
+    heif_image_handle* raw = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &raw).code != heif_error_Ok)
+        return {};
+    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(raw, &heif_image_handle_release);
+    const std::size_t size = heif_image_handle_get_raw_color_profile_size(handle.get());
+    if (size == 0 || size > 4 * 1024 * 1024)
+        return {};
+    QByteArray icc(static_cast<qsizetype>(size), Qt::Uninitialized);
+    if (heif_image_handle_get_raw_color_profile(handle.get(), icc.data()).code != heif_error_Ok)
+        return {};
+    return QColorSpace::fromIccProfile(icc);
+}
+
 }  // namespace
+
+MadeJpeg MakeUploadJpeg(const std::string& hostPath)
+{
+    MadeJpeg made;
+    const QString path = QFile::decodeName(QByteArray::fromStdString(hostPath));
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        made.reason = QString::fromUtf8(std::strerror(ENOENT));  // as a missing picture is told
+        return made;
+    }
+    PictureDecoder decoder(path);
+    QImage picture = decoder.Read();
+    if (picture.isNull()) {
+        made.reason = info.fileName() + QStringLiteral(" cannot be read as a picture (") + decoder.ErrorString() +
+                      QStringLiteral(")");
+        return made;
+    }
+    if (picture.hasAlphaChannel()) {
+        // JPEG has no transparency: what shows through is white, as on the page.
+        QImage flat(picture.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter(&flat).drawImage(0, 0, picture);
+        picture = std::move(flat);
+    }
+    if (const QColorSpace profile = HeifColourProfile(path); profile.isValid())
+        picture.setColorSpace(profile);
+    // Owner-only, outside the pictures' folder, so nothing is left beside them.
+    auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/snapwell-upload-XXXXXX.jpg"));
+    if (!file->open()) {
+        made.reason = QStringLiteral("no temporary file for the JPEG: ") + file->errorString();
+        return made;
+    }
+    QImageWriter writer(file.get(), "jpeg");
+    writer.setQuality(90);
+    if (!writer.write(picture) || !file->flush()) {
+        made.reason = QStringLiteral("the JPEG could not be written: ") + writer.errorString();
+        return made;
+    }
+    file->close();  // the name stays taken until the object goes
+    made.file = std::move(file);
+    return made;
+}
 
 void FtpAbortLink::Set(std::function<void()> abort, bool cancelled)
 {
@@ -65,8 +141,15 @@ void FtpUploadJob::Run()
         emit fileStarted(index);
         FtpFailure failure;
         bool stored = false;
+        MadeJpeg jpeg;  // the JPEG of a HEIC, removed at the end of its turn
+        if (item.asJpeg && !item.hostPath.empty())
+            jpeg = MakeUploadJpeg(item.hostPath);
         if (item.hostPath.empty()) {
             failure.reason = "the local file was not found";
+        } else if (item.asJpeg && !jpeg.file) {
+            failure.reason = jpeg.reason.toStdString();
+        } else if (IsCancelled()) {
+            break;
         } else {
             // At most one signal per thousandth of the file.
             std::uint64_t shown = ~std::uint64_t{0};
@@ -78,7 +161,9 @@ void FtpUploadJob::Run()
                 }
                 return true;
             };
-            stored = connection->PutFile(item.hostPath, item.remoteName, item.type, progress, &failure);
+            const std::string local =
+                jpeg.file ? QFile::encodeName(jpeg.file->fileName()).toStdString() : item.hostPath;
+            stored = connection->PutFile(local, item.remoteName, item.type, progress, &failure);
         }
         if (IsCancelled())
             break;

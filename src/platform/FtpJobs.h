@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QTemporaryFile>
 
 #include "platform/FtpClient.h"
 #include "platform/Job.h"
@@ -44,6 +45,9 @@ struct FtpUploadItem {
     std::string hostPath;  // empty: the local file could not be found (counts as an error)
     std::string remoteName;
     FtpTransferType type = FtpTransferType::Binary;
+    // A picture browsers cannot show (HEIC): decoded upright at full size
+    // and sent as a JPEG made for the upload in a private temporary file.
+    bool asJpeg = false;
 };
 
 struct FtpUploadResult {
@@ -65,6 +69,15 @@ private:
     std::mutex m_mutex;
     std::function<void()> m_abort;
 };
+
+// Makes `hostPath`'s picture, upright at full size, into a JPEG (quality 90)
+// in a private temporary file, removed when the result is let go. Null with
+// the reason when the picture cannot be read or the JPEG not written.
+struct MadeJpeg {
+    std::unique_ptr<QTemporaryFile> file;
+    QString reason;
+};
+MadeJpeg MakeUploadJpeg(const std::string& hostPath);
 
 // One upload: a session, a login, every item in order, close. A file that
 // fails is reported and the next one sent, unless the server is gone: then

@@ -40,12 +40,27 @@ Error WriteAllAndSync(int fd, const std::string& bytes, const std::string& what)
 
 }  // namespace
 
+std::vector<std::string> FolderEntryNames(const FileSystem& fs, const std::string& folder)
+{
+    ListFilter every;
+    every.hidden = every.system = every.folders = true;
+    every.sorted = false;
+    std::vector<std::string> names;
+    if (auto entries = fs.List(folder, "*.*", every)) {
+        for (DirEntry& e : entries.value())
+            names.push_back(std::move(e.name));
+    }
+    return names;
+}
+
 Error WriteGalleryPage(const FileSystem& fs, const GalleryRequest& request, const PageContext& context)
 {
     const auto host = fs.drives().ToHost(GalleryPagePath(request));
     if (!host)
         return host.error();
-    const std::string page = GalleryPageText(request, context);
+    GalleryRequest named = request;
+    named.FolderNames = FolderEntryNames(fs, request.PicturesFolder);
+    const std::string page = GalleryPageText(named, context);
 
     // Written beside the page and moved over it, so a failed write never
     // leaves a truncated page where the old one was.

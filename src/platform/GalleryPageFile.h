@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "common/Error.h"
 #include "web/GalleryPage.h"
 
@@ -7,7 +10,12 @@ namespace snapwell {
 
 class FileSystem;
 
-// Creates or replaces the page file (GalleryPagePath) with the page bytes.
+// The name of every entry of `folder` (program path), which a HEIC's JPEG
+// must not take (PublishedNames); none when it cannot be listed.
+std::vector<std::string> FolderEntryNames(const FileSystem& fs, const std::string& folder);
+
+// Creates or replaces the page file (GalleryPagePath) with the page bytes;
+// the request's FolderNames are read from its folder first.
 // A failure (folder missing, no permission, disk full) comes back with the
 // program's error number; nothing is shown.
 Error WriteGalleryPage(const FileSystem& fs, const GalleryRequest& request, const PageContext& context);

@@ -14,11 +14,13 @@
 #include "app/AppContext.h"
 #include "app/frmTip.h"
 #include "common/Paths.h"
+#include "platform/GalleryPageFile.h"
 #include "platform/QtText.h"
 #include "platform/WaitCursor.h"
 #include "web/FormFTPMaintenance.h"
 #include "web/FtpRules.h"
 #include "web/FtpWindowParts.h"
+#include "web/GalleryPage.h"
 #include "widgets/HotSpot.h"
 
 namespace snapwell {
@@ -168,16 +170,19 @@ void FormFTP::comDoFTP_Click()
     statusBar()->clearMessage();
 
     // Every picture in binary, then the page as text; a local file that
-    // cannot be found counts as one error when its turn comes.
+    // cannot be found counts as one error when its turn comes. A HEIC goes
+    // up as the JPEG the page names, made by the job when its turn comes.
     const std::string folder = AddBackslash(selection.Folder);
     std::vector<FtpUploadItem> items;
-    auto add = [&](const std::string& name, FtpTransferType type) {
+    auto add = [&](const std::string& name, const std::string& remoteName, FtpTransferType type) {
         const auto host = ctx.fs.drives().ToHost(folder + name);
-        items.push_back({host.ok() ? host.value() : std::string(), name, type});
+        items.push_back({host.ok() ? host.value() : std::string(), remoteName, type, PublishedAsJpeg(name)});
     };
-    for (const std::string& name : selection.Names)
-        add(name, FtpTransferType::Binary);
-    add(selection.PageName + ".htm", FtpTransferType::Ascii);
+    const std::vector<std::string> published =
+        PublishedNames(selection.Names, FolderEntryNames(ctx.fs, selection.Folder));
+    for (std::size_t i = 0; i < selection.Names.size(); ++i)
+        add(selection.Names[i], published[i], FtpTransferType::Binary);
+    add(selection.PageName + ".htm", selection.PageName + ".htm", FtpTransferType::Ascii);
     m_names.clear();
     for (const FtpUploadItem& item : items)
         m_names.push_back(item.remoteName);

@@ -102,7 +102,7 @@ void FormXfer::BuildControls()
     Dir1 = NamedControl<DirListBox>("Dir1", QStringLiteral("Folder"), m_ctx.fs, central);
     File1 = NamedControl<FileListBox>("File1", Label1->text(), m_ctx.fs, central);
     File1->SetMode(FileListBox::Mode::MultiExtended);
-    File1->SetPattern(QStringLiteral("*.jpg; *.gif"));
+    File1->SetPattern(QStringLiteral("*.jpg; *.gif; *.heic; *.heif; *.avif"));
     Command3 = MakeButton("Command3", QStringLiteral("Close"), central);
     left->addWidget(Label1);
     left->addWidget(Drive1);

@@ -1,5 +1,7 @@
 #include "web/GalleryPage.h"
 
+#include <set>
+
 #include "common/Paths.h"
 
 namespace snapwell {
@@ -95,6 +97,53 @@ PageStyle PageStyleFromEntry(const std::string& entryText)
     return PageStyle::FullSize;
 }
 
+bool PublishedAsJpeg(const std::string& name)
+{
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0)
+        return false;
+    const std::string suffix = ToLowerAscii(name.substr(dot + 1));
+    return suffix == "heic" || suffix == "heif";
+}
+
+std::vector<std::string> PublishedNames(const std::vector<std::string>& pictureNames,
+                                        const std::vector<std::string>& folderNames)
+{
+    // Servers and the browsers' users may not tell case apart: a name taken
+    // in any case is taken.
+    std::set<std::string> taken;
+    for (const std::string& n : folderNames)
+        taken.insert(ToLowerAscii(n));
+    for (const std::string& n : pictureNames)
+        taken.insert(ToLowerAscii(n));
+
+    std::vector<std::string> published;
+    published.reserve(pictureNames.size());
+    std::set<std::string> made;  // the JPEG names given out so far
+    for (const std::string& name : pictureNames) {
+        if (!PublishedAsJpeg(name)) {
+            published.push_back(name);
+            continue;
+        }
+        const auto dot = name.rfind('.');
+        const std::string base = name.substr(0, dot);
+        const auto free = [&](const std::string& candidate) {
+            const std::string key = ToLowerAscii(candidate);
+            return !taken.count(key) && !made.count(key);
+        };
+        std::string candidate = base + ".jpg";
+        if (!free(candidate)) {
+            const std::string marked = base + "_" + ToLowerAscii(name.substr(dot + 1));
+            candidate = marked + ".jpg";
+            for (int n = 2; !free(candidate); ++n)
+                candidate = marked + "_" + std::to_string(n) + ".jpg";
+        }
+        made.insert(ToLowerAscii(candidate));
+        published.push_back(candidate);
+    }
+    return published;
+}
+
 std::string DownloadEstimate(std::size_t pictures, char decimalPoint)
 {
     std::string text = std::to_string(pictures / 2);
@@ -145,7 +194,7 @@ std::string GalleryPageText(const GalleryRequest& r, const PageContext& c)
     // A break line closes each full row of the small and medium styles.
     const int perRow = r.Style == PageStyle::Small ? 4 : r.Style == PageStyle::Medium ? 2 : 0;
     int counter = 0;
-    for (const std::string& name : r.PictureNames) {
+    for (const std::string& name : PublishedNames(r.PictureNames, r.FolderNames)) {
         line(PictureLine(name, r.Style, r.AddLinks));
         if (perRow == 0)
             continue;

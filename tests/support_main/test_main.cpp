@@ -22,6 +22,13 @@ extern "C" const char* __asan_default_options()
     return "intercept_tls_get_addr=0";
 }
 
+// libheif's HEVC encoder (x265), used by the tests to write HEIC files,
+// keeps a few blocks of its own until the process ends.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libx265.so\n";
+}
+
 namespace {
 
 // The leak scan cannot see a window left behind: QApplication lists every

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <chrono>
 #include <thread>
 #include <set>
@@ -14,6 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QColorSpace>
+#include <QImageReader>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QLabel>
 #include <QListWidget>
@@ -23,6 +27,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QScrollBar>
+
+#include <libheif/heif.h>
 
 #include "app/frmTip.h"
 #include "platform/Job.h"
@@ -37,6 +43,7 @@
 #include "widgets/FileListBox.h"
 #include "web/FtpTestServer.h"
 #include "support/TestCa.h"
+#include "print/OrientedPictures.h"
 #include "support/WidgetFind.h"
 
 using namespace snapwell;
@@ -458,6 +465,238 @@ TEST(FormFTP, ReadsTheTransferWindowsSelectionWhenTheUploadStarts)
     ASSERT_TRUE(maintenance);
     WaitSite(maintenance);
     EXPECT_EQ(Child<QListWidget>(maintenance, "FTPFileContents")->count(), 3);
+}
+
+// Sets TMPDIR for the test's life, so the files the upload makes for itself
+// are seen (and seen to go).
+class TempFolderForTheJob {
+public:
+    TempFolderForTheJob() : m_old(qgetenv("TMPDIR")), m_had(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
+    }
+    ~TempFolderForTheJob()
+    {
+        if (m_had)
+            qputenv("TMPDIR", m_old);
+        else
+            qunsetenv("TMPDIR");
+    }
+    QStringList Left() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+    bool m_had;
+};
+
+// A phone's HEIC chosen in the transfer window goes up as the JPEG its page
+// names, upright and whole; the HEIC itself never does. One that cannot be
+// read is a named failure and the others still arrive.
+TEST(FormFTP, HeicPicturesArePublishedAsTheJpegsThePageNames)
+{
+    FtpTestServer server;
+    ASSERT_TRUE(server.Started());
+    FtpWorld world(server.Address());
+    TempFolderForTheJob temp;
+    const QString pics = world.HostC() + "/Pics/";
+    QString why;
+    // Stored 64 x 48 and turned a quarter (irot): upright 48 x 64. Its
+    // thumbnail (green) is never what goes up.
+    HeifOptions withThumbnail;
+    withThumbnail.thumbnail = 32;
+    withThumbnail.greenThumbnail = true;
+    ASSERT_TRUE(WriteOrientedHeif(pics + "IMG_0001.HEIC", 64, 48, 6, withThumbnail, &why)) << why.toStdString();
+    HeifOptions tenBits;
+    tenBits.bitDepth = 10;
+    ASSERT_TRUE(WriteOrientedHeif(pics + "IMG_0002.heif", 80, 60, 1, tenBits, &why)) << why.toStdString();
+    WriteTruncatedCopy(pics + "IMG_0001.HEIC", pics + "broken.heic", QFileInfo(pics + "IMG_0001.HEIC").size() / 3);
+    WriteOrientedJpeg(pics + "a.jpg", 40, 30, 1);
+    HeifOptions avif;
+    avif.avif = true;
+    ASSERT_TRUE(WriteOrientedHeif(pics + "c.avif", 40, 30, 1, avif, &why)) << why.toStdString();  // browsers show it
+    world.WriteFile("c/Pics/IMG_0002.jpg", "an older JPEG, not chosen");  // takes the plain name
+
+    auto* xfer = world.ctx->windows.Show<FormXfer>();
+    auto* files = Child<FileListBox>(xfer, "File1");
+    QStringList listed;
+    for (int i = 0; i < files->ListCount(); ++i)
+        listed << files->Name(i);
+    EXPECT_EQ(listed,
+              (QStringList{"a.jpg", "broken.heic", "c.avif", "IMG_0001.HEIC", "IMG_0002.heif", "IMG_0002.jpg"}));
+    for (int i = 0; i < files->ListCount(); ++i)
+        files->SetSelected(i, files->Name(i) != "IMG_0002.jpg");
+    Child<QPushButton>(xfer, "Command4")->click();
+    Child<QLineEdit>(xfer, "InputWebPageName")->setText("phone");
+    Child<QPushButton>(xfer, "NextStep_2")->click();
+    Child<QCheckBox>(xfer, "chkAddLinks")->setChecked(true);
+    Child<QPushButton>(xfer, "Command1")->click();
+    auto* upload = world.ctx->windows.Find<FormFTP>();
+    ASSERT_TRUE(upload);
+    Upload(upload);
+
+    // The page, the JPEGs it names and the one picture that was a JPEG;
+    // nothing partial, no HEIC.
+    EXPECT_EQ(QDir(server.Home()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"IMG_0001.jpg", "IMG_0002_heif.jpg", "a.jpg", "c.avif", "phone.htm"}));
+    const QByteArray page = ReadAll(server.Home() + "/phone.htm");
+    for (const char* name : {"IMG_0001.jpg", "IMG_0002_heif.jpg", "a.jpg", "broken.jpg", "c.avif"})
+        EXPECT_TRUE(page.contains(QByteArray("<a href=\"") + name + "\"><IMG SRC=\"" + name + "\"")) << name;
+    EXPECT_FALSE(page.contains("heic\"")) << page.toStdString();
+    EXPECT_FALSE(page.contains("heif\"")) << page.toStdString();
+    for (const char* name : {"a.jpg", "c.avif"})
+        EXPECT_EQ(ReadAll(server.Home() + "/" + name), ReadAll(pics + name)) << name;
+
+    const struct {
+        const char* name;
+        QSize upright;
+        char redSide;
+    } jpegs[] = {{"IMG_0001.jpg", {48, 64}, StoredTopSide(6)}, {"IMG_0002_heif.jpg", {80, 60}, 't'}};
+    for (const auto& j : jpegs) {
+        SCOPED_TRACE(j.name);
+        QImageReader reader(server.Home() + "/" + j.name);
+        EXPECT_EQ(reader.format(), "jpeg");
+        const QImage image = reader.read();
+        ASSERT_FALSE(image.isNull()) << reader.errorString().toStdString();
+        EXPECT_EQ(image.size(), j.upright);
+        EXPECT_EQ(RedSide(image), j.redSide);
+    }
+
+    EXPECT_EQ(Text(upload, "labSuccess"), "5");
+    EXPECT_EQ(Text(upload, "labError"), "1");
+    const QString said = world.prompter.texts().join('|');
+    EXPECT_TRUE(said.startsWith("These Files Did Not Arrive on " + server.Address() +
+                                ":\r\nbroken.jpg: broken.heic cannot be read as a picture ("))
+        << said.toStdString();
+    EXPECT_EQ(said.count("\r\n"), 1) << said.toStdString();
+    EXPECT_TRUE(temp.Left().isEmpty()) << temp.Left().join(' ').toStdString();
+    // The pictures' folder holds what it held, and the page.
+    EXPECT_EQ(QDir(pics).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"IMG_0001.HEIC", "IMG_0002.heif", "IMG_0002.jpg", "a.jpg", "broken.heic", "c.avif",
+                           "phone.htm"}));
+}
+
+// What the upload makes of a picture for the web: see-through parts white
+// (JPEG has no transparency; a black sky would surprise), a picture that is
+// not there told as a missing file is, the temporary removed with the result.
+TEST(MakeUploadJpeg, TransparencyMissingFilesAndTheTemporary)
+{
+    TempFolderForTheJob temp;
+    QTemporaryDir dir;
+    QImage clear(32, 32, QImage::Format_ARGB32);  // upper half blue, lower half see-through
+    clear.fill(Qt::transparent);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            clear.setPixel(x, y, qRgba(0, 0, 255, 255));
+    ASSERT_TRUE(clear.save(dir.filePath("clear.png"), "PNG"));
+    {
+        const MadeJpeg made = MakeUploadJpeg(QFile::encodeName(dir.filePath("clear.png")).toStdString());
+        ASSERT_TRUE(made.file) << made.reason.toStdString();
+        QImageReader reader(made.file->fileName());
+        EXPECT_EQ(reader.format(), "jpeg");
+        const QImage jpeg = reader.read();
+        ASSERT_EQ(jpeg.size(), QSize(32, 32));
+        EXPECT_GT(qGray(jpeg.pixel(16, 28)), 240) << "see-through is white";
+        EXPECT_GT(qBlue(jpeg.pixel(16, 4)), 200);
+        EXPECT_LT(qRed(jpeg.pixel(16, 4)), 40);
+        EXPECT_EQ(temp.Left().size(), 1);
+    }
+    EXPECT_TRUE(temp.Left().isEmpty());
+
+    const MadeJpeg missing = MakeUploadJpeg(QFile::encodeName(dir.filePath("gone.heic")).toStdString());
+    EXPECT_FALSE(missing.file);
+    EXPECT_EQ(missing.reason, "No such file or directory");
+    QFile text(dir.filePath("notes.heic"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    const MadeJpeg notAPicture = MakeUploadJpeg(QFile::encodeName(text.fileName()).toStdString());
+    EXPECT_FALSE(notAPicture.file);
+    EXPECT_TRUE(notAPicture.reason.startsWith("notes.heic cannot be read as a picture ("))
+        << notAPicture.reason.toStdString();
+    EXPECT_TRUE(temp.Left().isEmpty());
+}
+
+// A plain HEIC (grey) carrying `icc` as its colour profile, as phones tag
+// their wide-gamut pictures.
+bool WriteHeicWithProfile(const QString& path, int width, int height, const QByteArray& icc, QString* why)
+{
+    const auto failed = [why](heif_error e) {
+        if (e.code != heif_error_Ok && why)
+            *why = QString::fromUtf8(e.message);
+        return e.code != heif_error_Ok;
+    };
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> ctx(heif_context_alloc(), &heif_context_free);
+    heif_encoder* encoderRaw = nullptr;
+    if (failed(heif_context_get_encoder_for_format(ctx.get(), heif_compression_HEVC, &encoderRaw)))
+        return false;
+    std::unique_ptr<heif_encoder, decltype(&heif_encoder_release)> encoder(encoderRaw, &heif_encoder_release);
+    heif_image* raw = nullptr;
+    if (failed(heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &raw)))
+        return false;
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(raw, &heif_image_release);
+    if (failed(heif_image_add_plane(raw, heif_channel_interleaved, width, height, 8)))
+        return false;
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(raw, heif_channel_interleaved, &stride);
+    for (int y = 0; y < height; ++y)
+        std::memset(plane + y * stride, 0x80, static_cast<std::size_t>(width) * 3);
+    if (failed(heif_image_set_raw_color_profile(raw, "prof", icc.constData(), static_cast<std::size_t>(icc.size()))))
+        return false;
+    if (failed(heif_context_encode_image(ctx.get(), raw, encoder.get(), nullptr, nullptr)))
+        return false;
+    return !failed(heif_context_write_to_file(ctx.get(), QFile::encodeName(path).constData()));
+}
+
+// A phone's wide-gamut HEIC keeps its colours: the JPEG carries the same
+// colour profile, so browsers show it as the phone did.
+TEST(MakeUploadJpeg, TheHeicsColourProfileGoesWithIt)
+{
+    TempFolderForTheJob temp;
+    QTemporaryDir dir;
+    const QByteArray p3 = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+    ASSERT_FALSE(p3.isEmpty());
+    QString why;
+    ASSERT_TRUE(WriteHeicWithProfile(dir.filePath("wide.heic"), 64, 48, p3, &why)) << why.toStdString();
+    ASSERT_TRUE(WriteOrientedHeif(dir.filePath("plain.heic"), 64, 48, 1, {}, &why)) << why.toStdString();
+
+    const MadeJpeg wide = MakeUploadJpeg(QFile::encodeName(dir.filePath("wide.heic")).toStdString());
+    ASSERT_TRUE(wide.file) << wide.reason.toStdString();
+    const QImage jpeg = QImageReader(wide.file->fileName()).read();
+    ASSERT_EQ(jpeg.size(), QSize(64, 48));
+    EXPECT_TRUE(jpeg.colorSpace().isValid());
+    EXPECT_EQ(jpeg.colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+
+    // None in the HEIC, none in the JPEG: taken as sRGB as before.
+    const MadeJpeg plain = MakeUploadJpeg(QFile::encodeName(dir.filePath("plain.heic")).toStdString());
+    ASSERT_TRUE(plain.file) << plain.reason.toStdString();
+    EXPECT_NE(QImageReader(plain.file->fileName()).read().colorSpace(), QColorSpace(QColorSpace::DisplayP3));
+}
+
+// The JPEG made for the upload goes when the upload is cancelled mid-file.
+TEST(FormFTP, TheJpegMadeForTheUploadGoesWhenItIsCancelled)
+{
+    FtpTestServer server(QByteArray(), {"stall"});
+    ASSERT_TRUE(server.Started());
+    FtpWorld world(server.Address());
+    TempFolderForTheJob temp;
+    QString why;
+    ASSERT_TRUE(WriteOrientedHeif(world.HostC() + "/Pics/a.heic", 64, 48, 1, {}, &why)) << why.toStdString();
+    world.WriteFile("c/Pics/trip.htm", "<html>\r\n");
+    auto* w = world.Upload(Selection({"a.heic"}));
+    Child<QPushButton>(w, "comDoFTP")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&server] { return !server.Log().filter("b'STOR").isEmpty(); }, 10000));
+    EXPECT_TRUE(server.Log().filter("b'STOR a.jpg.part").size() == 1) << server.Log().join('\n').toStdString();
+    ASSERT_EQ(temp.Left().size(), 1);
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    EXPECT_EQ(QFile::permissions(temp.Path(temp.Left().first())) & others, QFileDevice::Permissions())
+        << "the user's picture is for the user alone until it is published";
+    Child<QPushButton>(w, "comCancel")->click();
+    EXPECT_TRUE(QTest::qWaitFor([w] { return !w->Uploading(); }, 2000));
+    EXPECT_EQ(Text(w, "labFileXfering"), "Upload Cancelled.");
+    EXPECT_TRUE(temp.Left().isEmpty()) << temp.Left().join(' ').toStdString();
 }
 
 // ---- maintenance window ----

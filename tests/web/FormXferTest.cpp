@@ -145,7 +145,7 @@ TEST_F(FormXferTest, WalksTheFourStepsShowingOneGroupAfterTheOther)
         EXPECT_FALSE(x.Shown(n)) << n;
     EXPECT_FALSE(x.Shown("Command2"));
     EXPECT_EQ(x.Files()->Path(), "C:\\Pics");
-    EXPECT_EQ(x.Files()->ListCount(), 3);  // *.jpg; *.gif only
+    EXPECT_EQ(x.Files()->ListCount(), 3);  // pictures only: no notes.txt
     EXPECT_EQ(x.Get<QLineEdit>("InputWebPageTitle")->text(), "Ann Example's Picture Show");
 
     // Step 1 with nothing selected stays.

@@ -117,6 +117,46 @@ TEST(GalleryPage, NamesAndTextsPassUnchangedExceptWhatCannotStand)
     }
 }
 
+// Most browsers show no HEIC: the page names the JPEG the upload makes of it.
+TEST(GalleryPage, HeicPicturesArePublishedUnderTheirJpegNames)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> pictures;
+        std::vector<std::string> folder;  // the other files beside them
+        std::vector<std::string> published;
+    } cases[] = {
+        {"other pictures keep their names", {"a.jpg", "B.GIF", "c.avif", "d.png", "heic", ".heic", "e.heic.jpg"}, {},
+         {"a.jpg", "B.GIF", "c.avif", "d.png", "heic", ".heic", "e.heic.jpg"}},
+        {"HEIC and HEIF in any case", {"IMG_0001.HEIC", "b.heic", "c.Heif", "d.HEIF", "e.hEiC"}, {},
+         {"IMG_0001.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}},
+        {"only the last suffix goes", {"trip.2024.heic", "x.jpg.heic"}, {}, {"trip.2024.jpg", "x.jpg.jpg"}},
+        {"a chosen JPEG of that name, in any case", {"IMG_0001.JPG", "IMG_0001.HEIC"}, {},
+         {"IMG_0001.JPG", "IMG_0001_heic.jpg"}},
+        {"a chosen JPEG after it", {"IMG_0001.HEIC", "img_0001.jpg"}, {}, {"IMG_0001_heic.jpg", "img_0001.jpg"}},
+        {"a file of the folder, even one not chosen", {"IMG_0001.HEIC"}, {"img_0001.JPG", "IMG_0001.HEIC"},
+         {"IMG_0001_heic.jpg"}},
+        {"the marked name taken too", {"a.heif"}, {"A.jpg", "a_HEIF.jpg", "a_heif_2.jpg"}, {"a_heif_3.jpg"}},
+        {"two that would meet", {"a.heic", "A.HEIC", "a.heif"}, {}, {"a.jpg", "A_heic.jpg", "a_heif.jpg"}},
+        {"a HEIC beside a file named as its marked JPEG", {"p.heic", "p_heic.jpg", "p.jpg"}, {},
+         {"p_heic_2.jpg", "p_heic.jpg", "p.jpg"}},
+        {"names with blanks and signs keep them", {"my pic & more.HEIC"}, {}, {"my pic & more.jpg"}},
+        {"nothing chosen", {}, {"a.jpg"}, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PublishedNames(c.pictures, c.folder), c.published) << c.what;
+
+    // The page's links and pictures name the JPEG; the count stays that of
+    // the pictures chosen.
+    GalleryRequest r = Request(PageStyle::Medium, true, {"IMG_0001.HEIC", "IMG_0002.heif", "b.jpg"});
+    r.FolderNames = {"IMG_0001.HEIC", "IMG_0002.heif", "b.jpg", "IMG_0002.jpg"};
+    const std::string medium = " WIDTH=300 ALT=Picture Downloading, Please Wait></a> \r\n";
+    EXPECT_EQ(GalleryPageText(r, Context()),
+              kHead + Welcome("3", "1.5") + "<a href=\"IMG_0001.jpg\"><IMG SRC=\"IMG_0001.jpg\"" + medium +
+                  "<a href=\"IMG_0002_heif.jpg\"><IMG SRC=\"IMG_0002_heif.jpg\"" + medium + "<BR><BR>\r\n" +
+                  "<a href=\"b.jpg\"><IMG SRC=\"b.jpg\"" + medium + kFoot);
+}
+
 TEST(GalleryPage, EveryNonAsciiCharacterOfThePageIsAReference)
 {
     PageContext c = Context();
