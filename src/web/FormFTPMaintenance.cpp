@@ -250,7 +250,8 @@ void FormFTPMaintenance::Job_Finished(const FtpSiteResult& result)
         return;
     case FtpJobEnd::Connect:
     case FtpJobEnd::List:
-    case FtpJobEnd::Stalled: {
+    case FtpJobEnd::Stalled:
+    case FtpJobEnd::Lost: {
         // A listing that fails is no empty site: the window stays, with the
         // host and what went wrong.
         Status(result.end == FtpJobEnd::Connect ? QStringLiteral("Not Connected.")

@@ -10,13 +10,6 @@
 
 #include <libheif/heif.h>
 
-// x265 keeps a few blocks of its own for the life of the process once it
-// has encoded; only these test fixtures encode, the program never does.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libx265.so\n";
-}
-
 namespace snapwell::test {
 
 namespace {
