@@ -27,6 +27,7 @@
 #include "import/From411Preview.h"
 #include "import/ImportFlow.h"
 #include "import/ImportJob.h"
+#include "import/ImportNaming.h"
 #include "import/ImportProgress.h"
 #include "import/ImportedMarks.h"
 #include "import/MediumFolders.h"
@@ -726,10 +727,10 @@ void FormFloppy::Preview_Click()
 {
     WaitCursor wait;
     {
-        // The preview reads names and selection only: the JPEG-only list
-        // needs no look at the destination.
+        // The preview reads names and selection only: the pictures-only
+        // list needs no look at the destination.
         const QScopedValueRollback hold(m_marksHeld, true);
-        File1->SetPattern(QStringLiteral("*.jpg"));
+        File1->SetPattern(QString::fromLatin1(kImportPreviewPattern));
         if (File1->ListCount() > 0) {
             const QPointer<FileListBox> list(File1);
             PreviewRequest request{JoinPath(File1->Path(), File1->Name(0)), File1->Path(), File1->SubFolders(),

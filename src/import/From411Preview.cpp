@@ -9,6 +9,7 @@
 
 #include "app/AppContext.h"
 #include "common/Paths.h"
+#include "import/ImportNaming.h"
 #include "platform/DecodePool.h"
 #include "platform/QtText.h"
 #include "platform/WaitCursor.h"
@@ -126,8 +127,7 @@ std::string From411Preview::Folder() const
 namespace {
 
 // The camera's pictures: JPEG, then what phones and cameras write today.
-const char* const kPreviewPatterns =
-    "*.jpg;*.jpeg;*.heic;*.heif;*.avif;*.png;*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf";
+const char* const kPreviewPatterns = kImportPreviewPattern;
 
 }  // namespace
 

@@ -14,6 +14,10 @@ namespace snapwell {
 // What a camera or phone card holds, as list patterns: pictures, RAW
 // files and clips.
 inline constexpr const char* kImportPicturePattern = "*.jpg;*.jpeg;*.heic;*.heif;*.avif;*.png";
+// What the preview pages through: every picture it can show, RAW included
+// (their embedded previews).
+inline constexpr const char* kImportPreviewPattern =
+    "*.jpg;*.jpeg;*.heic;*.heif;*.avif;*.png;*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf";
 inline constexpr const char* kImportRawPattern = "*.dng;*.cr2;*.cr3;*.nef;*.arw;*.orf;*.rw2;*.raf";
 inline constexpr const char* kImportClipPattern = "*.mpg;*.mp4;*.mov;*.m4v";
 // The import list's pattern: all three.

@@ -208,6 +208,21 @@ TEST(From411Preview, OutlivesTheImportWindow)
     p->findChild<QPushButton*>("Close")->click();
 }
 
+TEST(From411Preview, APhoneCardWithoutJpegsOpensOnItsFirstPicture)
+{
+    Preview t({});
+    QString why;
+    ASSERT_TRUE(WriteOrientedHeif(t.w.HostA() + "/IMG_0001.HEIC", 64, 48, 1, {}, &why)) << why.toStdString();
+    t.w.WriteFile("a/IMG_0001.MOV", "live photo clip");
+    t.list->Refresh();
+    From411Preview* p = t.Open();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(t.Names(p), (QStringList{"", "IMG_0001.HEIC", ""}));
+    EXPECT_TRUE(t.Page(p)[1].picture);
+    EXPECT_EQ(t.list->Pattern(), QString::fromStdString(ImportDefaultPattern()));
+    EXPECT_TRUE(t.w.prompter.calls().empty());
+}
+
 TEST(From411Preview, NoJpegOnTheMediumOpensNothing)
 {
     Preview t({}, {"MOV00001.MPG"});
@@ -287,16 +302,18 @@ TEST(From411Preview, PhoneAndRawPicturesAreShownUprightBesideJpegs)
     // A cut HEIC: its slot names it and shows no picture, as an unreadable JPEG.
     WriteTruncatedCopy(t.w.HostA() + "/IMG_0001.HEIC", t.w.HostA() + "/IMG_0005.heic", 100);
     t.list->Refresh();
-    // Opens on the import window's selection (the JPEG): it and its
-    // neighbours, then the page before.
+    // Opens on the first picture of the medium, whatever its kind (in the
+    // middle, as the start picture always is), then the next page.
     From411Preview* p = t.Open();
     ASSERT_TRUE(p);
-    EXPECT_EQ(t.Names(p), (QStringList{"IMG_0003.DNG", "IMG_0004.JPG", "IMG_0005.heic"}));
-    EXPECT_FALSE(t.Page(p)[2].picture);  // the cut HEIC: named, no picture, as an unreadable JPEG
+    EXPECT_EQ(t.Names(p), (QStringList{"", "IMG_0001.HEIC", "IMG_0002.avif"}));
     QStringList seen;
     for (int page = 0; page < 2; ++page) {
-        if (page == 1)
-            p->findChild<QPushButton*>("Prev3")->click();
+        if (page == 1) {
+            p->findChild<QPushButton*>("Next3")->click();
+            EXPECT_EQ(t.Names(p), (QStringList{"IMG_0003.DNG", "IMG_0004.JPG", "IMG_0005.heic"}));
+            EXPECT_FALSE(t.Page(p)[2].picture);  // the cut HEIC: named, no picture, as an unreadable JPEG
+        }
         for (int k = 0; k < 3; ++k) {
             const QString name = p->findChild<QLabel*>(QString("labFileName_%1").arg(k))->text();
             for (const auto& c : cases) {
