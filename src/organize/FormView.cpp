@@ -88,6 +88,10 @@ void FormView::BuildControls()
     cmbFile1Type->setObjectName(QStringLiteral("cmbFile1Type"));
     for (const char* t : kFileTypes)
         cmbFile1Type->addItem(QLatin1String(t));
+    // The long "every kind" pattern would widen the window: the box keeps a
+    // modest width (its list opens as wide as the patterns need).
+    cmbFile1Type->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cmbFile1Type->setMinimumContentsLength(12);
     cmbFile1Type->setPlaceholderText(QStringLiteral("Show What Files:"));
     cmbFile1Type->setCurrentIndex(-1);
     cmbFile1Type->setAccessibleName(QStringLiteral("Show What Files:"));

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -123,6 +124,14 @@ TEST_F(OrganizerTest, OpensOnThePicturesFolderAndFiltersByType)
     EXPECT_FALSE(Visible(w, "PlayVideo"));
     EXPECT_TRUE(Visible(w, "SlideShow"));
     EXPECT_TRUE(Visible(w, "comExplore"));
+    // The long patterns never widen the window: the box is as narrow as its
+    // shortest choice needs, and the folder list beside it sets the width.
+    auto* types = Find<QComboBox>(w, "cmbFile1Type");
+    int longest = 0;
+    for (int i = 0; i < types->count(); ++i)
+        longest = std::max(longest, types->fontMetrics().horizontalAdvance(types->itemText(i)));
+    EXPECT_LT(types->sizeHint().width(), longest / 2);
+    EXPECT_LE(types->sizeHint().width(), Find<DirListBox>(w, "Dir1")->sizeHint().width());
 }
 
 TEST_F(OrganizerTest, FileClickShowsButtonsPlayVideoOnlyForClipsAndPreviewsPictures)
