@@ -178,7 +178,9 @@ struct PictureDecoder::Source {
     virtual bool CanRead() const = 0;
     virtual QSize Stored() const = 0;
     virtual bool Turned() const = 0;
-    virtual QImage Read(const QSize& upright, QString& error) = 0;
+    // `enough`: a stored thumbnail at least this large may stand in (see
+    // PictureDecoder::Read); sources without thumbnails ignore it.
+    virtual QImage Read(const QSize& upright, const QSize& enough, QString& error) = 0;
 };
 
 namespace {
@@ -202,7 +204,7 @@ public:
     bool CanRead() const override { return m_canRead; }
     QSize Stored() const override { return m_stored; }
     bool Turned() const override { return m_turn.testFlag(QImageIOHandler::TransformationRotate90); }
-    QImage Read(const QSize& upright, QString& error) override
+    QImage Read(const QSize& upright, const QSize& /*enough*/, QString& error) override
     {
         auto reader = Reader();
         reader->setAutoTransform(m_ownTurn);
@@ -280,16 +282,27 @@ public:
     bool CanRead() const override { return m_primary != nullptr && m_upright.isValid() && !m_upright.isEmpty(); }
     QSize Stored() const override { return m_stored; }
     bool Turned() const override { return m_turned; }
-    QImage Read(const QSize& upright, QString& error) override
+    QImage Read(const QSize& upright, const QSize& enough, QString& error) override
     {
         if (!CanRead()) {
             error = m_error.isEmpty() ? QStringLiteral("not a HEIF picture") : m_error;
             return {};
         }
-        HeifHandle thumb = SmallestThumbnailCovering(upright);
+        const bool mayBeSmaller = enough.isValid() && !enough.isEmpty();
+        HeifHandle thumb = SmallestThumbnailCovering(mayBeSmaller ? enough : upright);
+        QSize wanted = upright;
+        if (thumb && mayBeSmaller && upright.isValid()) {
+            // A thumbnail that is enough but smaller than asked stays at its own size.
+            QSize own(heif_image_handle_get_width(thumb.get()), heif_image_handle_get_height(thumb.get()));
+            if (m_turned)
+                own.transpose();
+            if (own.width() < upright.width() || own.height() < upright.height())
+                wanted = own;
+        }
         QImage image = Decode(thumb ? thumb.get() : m_primary.get(), error, false);
         if (image.isNull() && thumb) {
             error.clear();
+            wanted = upright;
             image = Decode(m_primary.get(), error, false);  // a broken thumbnail: the picture itself
         }
         if (image.isNull()) {
@@ -305,8 +318,8 @@ public:
             if (!image.isNull())
                 error.clear();
         }
-        if (!image.isNull() && upright.isValid() && !upright.isEmpty() && image.size() != upright)
-            image = image.scaled(upright, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (!image.isNull() && wanted.isValid() && !wanted.isEmpty() && image.size() != wanted)
+            image = image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return image;
     }
 
@@ -451,7 +464,7 @@ QSize PictureDecoder::UprightSize() const
     return TurnedAQuarter() ? stored.transposed() : stored;
 }
 
-QImage PictureDecoder::Read(const QSize& size)
+QImage PictureDecoder::Read(const QSize& size, const QSize& enough)
 {
     if (!m_source) {
         if (m_error.isEmpty())
@@ -459,7 +472,7 @@ QImage PictureDecoder::Read(const QSize& size)
         return {};
     }
     m_error.clear();
-    return m_source->Read(size, m_error);
+    return m_source->Read(size, enough, m_error);
 }
 
 QString PictureDecoder::ErrorString() const

@@ -35,8 +35,11 @@ public:
     // Decodes the picture upright at exactly `size` (upright pixels, aspect
     // as the caller chose); an invalid size gives the natural size. Reads
     // once: a second call decodes the file again. A null image on failure,
-    // with ErrorString() saying why.
-    QImage Read(const QSize& size = QSize());
+    // with ErrorString() saying why. When `enough` is valid and the file
+    // carries a thumbnail at least that large (upright), the thumbnail is
+    // taken instead of the whole picture: scaled down to `size` when larger,
+    // left at its own size when smaller (never enlarged).
+    QImage Read(const QSize& size = QSize(), const QSize& enough = QSize());
     QString ErrorString() const;
 
     struct Source;

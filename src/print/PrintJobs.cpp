@@ -15,6 +15,11 @@ namespace {
 
 int DecodeDpi(const PrintJob& job) { return std::min(job.Resolution(), PrintJob::kMaxPictureDpi); }
 
+// An index sheet is a contact sheet: a phone picture's stored thumbnail
+// (320 pixels in a box of about an inch and a half) is sharp enough there,
+// and decoding each 12-megapixel HEIC whole would take a second apiece.
+constexpr int kIndexThumbnailDpi = 150;
+
 }  // namespace
 
 int ScreenTwipsPerPixel()
@@ -81,7 +86,8 @@ Error PrintIndexSheets(PrintJob& job, const IndexRequest& r, const std::function
     std::vector<PictureRequest> requests;
     requests.reserve(r.names.size());
     for (std::size_t i = 0; i < r.names.size(); ++i)
-        requests.push_back({i < r.hostPaths.size() ? r.hostPaths[i] : QString(), kIndexBoxWidth, kIndexBoxHeight});
+        requests.push_back({i < r.hostPaths.size() ? r.hostPaths[i] : QString(), kIndexBoxWidth, kIndexBoxHeight,
+                            kIndexThumbnailDpi});
     PicturePrefetcher pictures(std::move(requests), r.twipsPerPixel, DecodeDpi(job));
 
     const QString heading = Q(IndexHeading(r.folder));

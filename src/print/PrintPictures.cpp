@@ -57,7 +57,14 @@ PrintPicture LoadPrintPicture(const PictureRequest& request, int twipsPerPixel, 
         p.image = full.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         return p;
     }
-    p.image = reader.Read(target != pixels ? target : QSize());
+    QSize enough;
+    if (request.thumbnailDpi > 0 && request.thumbnailDpi < decodeDpi) {
+        const auto at = [&](int twips) {
+            return static_cast<int>(std::ceil(twips * static_cast<double>(request.thumbnailDpi) / 1440.0));
+        };
+        enough = QSize(at(p.fitted.Width), at(p.fitted.Height));
+    }
+    p.image = reader.Read(target != pixels ? target : QSize(), enough);
     if (p.image.isNull())
         p.error = {err::kInvalidPicture, S(reader.ErrorString())};
     return p;

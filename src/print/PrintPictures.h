@@ -26,6 +26,9 @@ struct PictureRequest {
     QString hostPath;
     int boxWidth = 0;   // twips
     int boxHeight = 0;
+    // A thumbnail the file carries is enough when it gives at least this
+    // many dots per inch of the fitted size (0: always the picture itself).
+    int thumbnailDpi = 0;
 };
 
 // Loads one picture for a box. Its natural size comes from the header

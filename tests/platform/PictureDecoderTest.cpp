@@ -120,6 +120,37 @@ TEST_F(PictureDecoderTest, HeifThumbnailServesBoxesItCovers)
     }
 }
 
+// A caller that finds a smaller thumbnail enough (an index sheet) gets it
+// at its own size, never enlarged; a thumbnail smaller than that is not
+// taken; a JPEG, which has none, is decoded as asked.
+TEST_F(PictureDecoderTest, AThumbnailThatIsEnoughServesABiggerBoxAtItsOwnSize)
+{
+    for (const int orientation : {1, 6}) {
+        SCOPED_TRACE(orientation);
+        const QString path = Path(QString("enough%1.heic").arg(orientation));
+        QString why;
+        HeifOptions options;
+        options.thumbnail = 64;  // 64x42 from 192x128
+        options.greenThumbnail = true;
+        ASSERT_TRUE(test::WriteOrientedHeif(path, 192, 128, orientation, options, &why)) << why.toStdString();
+        const bool turned = orientation >= 5;
+        const QSize asked = turned ? QSize(80, 120) : QSize(120, 80);
+
+        PictureDecoder enough(path);
+        const QImage thumb = enough.Read(asked, asked / 2);
+        EXPECT_EQ(GreenSide(thumb), test::StoredTopSide(orientation)) << "the thumbnail, upright";
+        EXPECT_EQ(thumb.size(), turned ? QSize(42, 64) : QSize(64, 42)) << "at its own size";
+
+        PictureDecoder tooSmall(path);
+        const QImage whole = tooSmall.Read(asked, asked * 3 / 4);  // 90 x 60: more than the thumbnail has
+        EXPECT_EQ(test::RedSide(whole), test::StoredTopSide(orientation)) << "the picture itself";
+        EXPECT_EQ(whole.size(), asked);
+    }
+    test::WriteOrientedJpeg(Path("plain.jpg"), 192, 128, 1);
+    PictureDecoder jpeg(Path("plain.jpg"));
+    EXPECT_EQ(jpeg.Read(QSize(120, 80), QSize(60, 40)).size(), QSize(120, 80));
+}
+
 // Cut and damaged files of each kind: no crash, no picture (or whatever the
 // library could still read), never a picture of the wrong size.
 TEST_F(PictureDecoderTest, TruncatedAndDamagedFilesGiveNoPictureAndNoCrash)

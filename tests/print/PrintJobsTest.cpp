@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QColor>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -137,6 +139,36 @@ TEST_F(PrintJobsTest, TaggedPicturesPrintUpright)
 // Phones' HEIC and AVIF and a camera's DNG print upright, fitted by their
 // upright size, on the page and on the index sheet; a cut one is refused as
 // any picture the loader cannot read.
+// An index sheet takes a phone picture's stored thumbnail when it gives at
+// least 150 dpi in its box, instead of decoding the whole picture; a page
+// prints the picture itself.
+TEST_F(PrintJobsTest, IndexSheetsTakeAThumbnailThatIsSharpEnoughPagesThePicture)
+{
+    const QString path = m_dir.filePath(QStringLiteral("phone.heic"));
+    HeifOptions options;
+    options.thumbnail = 320;
+    options.greenThumbnail = true;
+    QString why;
+    ASSERT_TRUE(WriteOrientedHeif(path, 960, 720, 6, options, &why)) << why.toStdString();
+
+    const PrintPicture indexed = LoadPrintPicture({path, kIndexBoxWidth, kIndexBoxHeight, 150}, kTpp, 300);
+    ASSERT_FALSE(indexed.error) << indexed.error.detail;
+    EXPECT_EQ(indexed.image.size(), QSize(240, 320)) << "the thumbnail at its own size, upright";
+    const QColor top = indexed.image.pixelColor(120, 40);
+    EXPECT_TRUE(top.green() > 150 && top.red() < 100) << "the thumbnail's own picture";
+    EXPECT_EQ(indexed.naturalWidth, 720 * kTpp);  // the picture's size still fits the box
+
+    const PrintPicture paged = LoadPrintPicture({path, kIndexBoxWidth, kIndexBoxHeight}, kTpp, 300);
+    ASSERT_FALSE(paged.error) << paged.error.detail;
+    EXPECT_EQ(RedSide(paged.image), StoredTopSide(6)) << "the picture itself";
+    EXPECT_GT(paged.image.height(), 320);
+
+    // Too small for 150 dpi in a bigger box: the picture itself.
+    const PrintPicture big = LoadPrintPicture({path, kIndexBoxWidth * 2, kIndexBoxHeight * 2, 150}, kTpp, 300);
+    ASSERT_FALSE(big.error) << big.error.detail;
+    EXPECT_EQ(RedSide(big.image), StoredTopSide(6));
+}
+
 TEST_F(PrintJobsTest, PhoneAndRawPicturesPrintUprightOnPagesAndIndexSheets)
 {
     constexpr int kDpi = 50;
