@@ -1,4 +1,5 @@
-// An index job of 250 twelve-megapixel JPEG pictures printed to a PDF file,
+// An index job of 250 twelve-megapixel JPEG pictures printed to a PDF file
+// (and of the same pictures as phones' HEICs with their thumbnails),
 // beside a loop that only decodes the same files once each, on one core, at
 // the size they print (probe, fit, decode at 300 dpi of the thumbnail box),
 // and the same job sent to the default printer: a PDF queue of a private
@@ -87,9 +88,25 @@ QImage MakePhoto(unsigned seed)
     return image;
 }
 
+// A phone's HEIC of the picture, with the 320-pixel thumbnail phones store,
+// made by the system's encoder (heif-enc, package libheif-examples).
+QByteArray EncodeHeic(const QImage& picture)
+{
+    QTemporaryDir work;
+    const QString png = work.filePath(QStringLiteral("photo.png"));
+    const QString heic = work.filePath(QStringLiteral("photo.heic"));
+    picture.save(png, "PNG");
+    const QString command = QStringLiteral("heif-enc -q 50 -t 320 -o '%1' '%2' >/dev/null 2>&1").arg(heic, png);
+    if (std::system(command.toLocal8Bit().constData()) != 0)
+        return {};
+    QFile f(heic);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// kind 0: JPEG pictures (DSC00000.JPG ...); kind 1: HEIC (IMG00000.HEIC ...).
 class Pictures {
 public:
-    Pictures()
+    explicit Pictures(int kind)
     {
         const QString keep = qEnvironmentVariable("SNAPWELL_BENCH_PICTURES");
         if (keep.isEmpty()) {
@@ -101,15 +118,20 @@ public:
         }
         std::vector<QByteArray> variants;
         for (int i = 0; i < kPictures; ++i) {
-            const QString name = QStringLiteral("DSC%1.JPG").arg(i, 5, 10, QLatin1Char('0'));
+            const QString name = kind == 0 ? QStringLiteral("DSC%1.JPG").arg(i, 5, 10, QLatin1Char('0'))
+                                           : QStringLiteral("IMG%1.HEIC").arg(i, 5, 10, QLatin1Char('0'));
             const QString path = m_dir + QLatin1Char('/') + name;
             if (!QFileInfo::exists(path)) {
                 if (variants.empty())
                     for (int v = 0; v < kVariants; ++v) {
                         QByteArray bytes;
-                        QBuffer buffer(&bytes);
-                        buffer.open(QIODevice::WriteOnly);
-                        MakePhoto(1000 + v).save(&buffer, "JPEG", 92);
+                        if (kind == 0) {
+                            QBuffer buffer(&bytes);
+                            buffer.open(QIODevice::WriteOnly);
+                            MakePhoto(1000 + v).save(&buffer, "JPEG", 92);
+                        } else {
+                            bytes = EncodeHeic(MakePhoto(1000 + v));
+                        }
                         variants.push_back(bytes);
                     }
                 QFile f(path);
@@ -134,10 +156,13 @@ private:
     qint64 m_bytes = 0;
 };
 
-Pictures& Corpus()
+Pictures& Corpus(int kind = 0)
 {
-    static Pictures pictures;
-    return pictures;
+    static Pictures jpeg(0);
+    if (kind == 0)
+        return jpeg;
+    static Pictures heic(1);
+    return heic;
 }
 
 double ProcessCpuSeconds()
@@ -218,9 +243,13 @@ std::unique_ptr<test::CupsPdfServer> g_cups;
 QString g_cupsWhy;
 
 // The index job on a begun print job: the program's side of it.
-void RunIndexJob(benchmark::State& state, double& wall, double& cpu, double& peak)
+void RunIndexJob(benchmark::State& state, double& wall, double& cpu, double& peak, int kind = 0)
 {
-    Pictures& pictures = Corpus();
+    Pictures& pictures = Corpus(kind);
+    if (pictures.bytes() == 0) {
+        state.SkipWithError("the pictures could not be made (heif-enc missing?)");
+        return;
+    }
     IndexRequest request;
     request.folder = "C:\\Bench\\";
     request.names = pictures.names();
@@ -251,8 +280,9 @@ void BM_IndexJobToPdf(benchmark::State& state)
     qputenv("SNAPWELL_PRINTER", ("pdf:" + pdf).toUtf8());
     double peak = 0, wall = 0, cpu = 0;
     for (auto _ : state)
-        RunIndexJob(state, wall, cpu, peak);
+        RunIndexJob(state, wall, cpu, peak, static_cast<int>(state.range(0)));
     qunsetenv("SNAPWELL_PRINTER");
+    state.SetLabel(state.range(0) == 0 ? "JPEG" : "HEIC with thumbnail");
     state.counters["peak_rss_MiB"] = peak;
     state.counters["pdf_MiB"] = QFileInfo(pdf).size() / 1048576.0;
     state.counters["ms_per_picture"] = wall * 1000.0 / kPictures;
@@ -285,7 +315,8 @@ void BM_IndexJobThroughCups(benchmark::State& state)
 }
 
 BENCHMARK(BM_DecodeOnlyOneCore)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_IndexJobToPdf)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+// Arg 0: the JPEG pictures (the anchor); 1: the same pictures as phones' HEICs.
+BENCHMARK(BM_IndexJobToPdf)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_IndexJobThroughCups)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
