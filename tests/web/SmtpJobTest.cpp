@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QUuid>
 #include <QTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -554,12 +555,14 @@ TEST(SmtpJobTest, OpenSmtpdTakesTheMail)
     if (!server.Unavailable().isEmpty())
         GTEST_SKIP() << server.Unavailable().toStdString();
     MailJobRequest r = Request(server.Address());
-    r.Values.Message = "Gr\xC3\xBC\xC3\x9F" "e,\r\n.\r\nsee you";
+    // This run's mail, told apart from any an earlier run left in the system's spool.
+    const QByteArray marker = "run " + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    r.Values.Message = marker.toStdString() + "\r\nGr\xC3\xBC\xC3\x9F" "e,\r\n.\r\nsee you";
     const Outcome o = RunJob(r);
     EXPECT_TRUE(o.done) << o.message.toStdString();
     EXPECT_EQ(o.message, "Your E-Mail Message was sent to: bob@example.test, cy@example.test\r\n\r\n"
                          "A Copy was Also sent to you at: ann@example.test");
-    const QList<QByteArray> copies = server.Delivered(3);
+    const QList<QByteArray> copies = server.Delivered(3, marker);
     ASSERT_EQ(copies.size(), 3);
     QStringList deliveredTo;
     for (const QByteArray& copy : copies) {
@@ -568,8 +571,8 @@ TEST(SmtpJobTest, OpenSmtpdTakesTheMail)
         EXPECT_TRUE(copy.contains("\nFrom: ann@example.test\n") || copy.contains("\nFrom: ann@example.test\r\n"));
         EXPECT_TRUE(copy.contains("Content-Transfer-Encoding: 8bit")) << "8BITMIME is offered";
         const QByteArray body = copy.mid(copy.indexOf("Subject: "));
-        EXPECT_TRUE(body.endsWith("\n\nGr\xC3\xBC\xC3\x9F" "e,\n.\nsee you\n") ||
-                    body.endsWith("\r\n\r\nGr\xC3\xBC\xC3\x9F" "e,\r\n.\r\nsee you\r\n"))
+        EXPECT_TRUE(body.endsWith("\n\n" + marker + "\nGr\xC3\xBC\xC3\x9F" "e,\n.\nsee you\n") ||
+                    body.endsWith("\r\n\r\n" + marker + "\r\nGr\xC3\xBC\xC3\x9F" "e,\r\n.\r\nsee you\r\n"))
             << body.toStdString();
     }
     deliveredTo.sort();

@@ -270,18 +270,27 @@ OpenSmtpd::~OpenSmtpd()
     }
 }
 
-QList<QByteArray> OpenSmtpd::Delivered(int count) const
+QList<QByteArray> OpenSmtpd::Delivered(int count, const QByteArray& marker) const
 {
     const QDir fresh(m_dir.path() + "/maildir/new");
+    const auto read = [&] {
+        QList<QByteArray> out;
+        for (const QString& name : fresh.entryList(QDir::Files, QDir::Name)) {
+            QFile f(fresh.filePath(name));
+            if (f.open(QIODevice::ReadOnly)) {
+                const QByteArray message = f.readAll();
+                if (message.contains(marker))
+                    out << message;
+            }
+        }
+        return out;
+    };
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 10000 && fresh.entryList(QDir::Files).size() < count)
+    QList<QByteArray> out = read();
+    while (clock.elapsed() < 10000 && out.size() < count) {
         QThread::msleep(50);
-    QList<QByteArray> out;
-    for (const QString& name : fresh.entryList(QDir::Files, QDir::Name)) {
-        QFile f(fresh.filePath(name));
-        if (f.open(QIODevice::ReadOnly))
-            out << f.readAll();
+        out = read();
     }
     return out;
 }

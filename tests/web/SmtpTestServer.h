@@ -130,7 +130,10 @@ public:
     std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
     // The delivered copies (header lines the server added included), once
     // `count` of them arrived or after a few seconds.
-    QList<QByteArray> Delivered(int count) const;
+    // The delivered messages that hold `marker`, once `count` of them have
+    // arrived (or after 10 s). The spool is the system's: a message a killed
+    // earlier run left queued may arrive here too, and is not counted.
+    QList<QByteArray> Delivered(int count, const QByteArray& marker) const;
 
 private:
     QTemporaryDir m_dir;
