@@ -19,24 +19,7 @@ using test::HeifOptions;
 // written by the fixture), as RedSide does for red.
 char GreenSide(const QImage& image)
 {
-    const auto green = [&](int x, int y) {
-        const QColor c = image.pixelColor(x, y);
-        return c.green() > 150 && c.red() < 100;
-    };
-    const int w = image.width(), h = image.height();
-    if (w < 4 || h < 4)
-        return '?';
-    const bool top = green(w / 2, h / 4), bottom = green(w / 2, 3 * h / 4);
-    const bool left = green(w / 4, h / 2), right = green(3 * w / 4, h / 2);
-    if (top && !bottom)
-        return 't';
-    if (bottom && !top)
-        return 'b';
-    if (left && !right)
-        return 'l';
-    if (right && !left)
-        return 'r';
-    return '?';
+    return test::SideWhere(image, [](const QColor& c) { return c.green() > 150 && c.red() < 100; });
 }
 
 class PictureDecoderTest : public ::testing::Test {

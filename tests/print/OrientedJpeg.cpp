@@ -50,18 +50,15 @@ char StoredTopSide(int orientation)
     }
 }
 
-char RedSide(const QImage& image)
+char SideWhere(const QImage& image, const std::function<bool(const QColor&)>& is)
 {
-    const auto red = [&](int x, int y) {
-        const QColor c = image.pixelColor(x, y);
-        return c.red() > 150 && c.blue() < 100;
-    };
     const int w = image.width(), h = image.height();
     if (w < 4 || h < 4)
         return '?';
+    const auto at = [&](int x, int y) { return is(image.pixelColor(x, y)); };
     // Sample a quarter in from each side, in the middle of the other axis.
-    const bool top = red(w / 2, h / 4), bottom = red(w / 2, 3 * h / 4);
-    const bool left = red(w / 4, h / 2), right = red(3 * w / 4, h / 2);
+    const bool top = at(w / 2, h / 4), bottom = at(w / 2, 3 * h / 4);
+    const bool left = at(w / 4, h / 2), right = at(3 * w / 4, h / 2);
     if (top && !bottom)
         return 't';
     if (bottom && !top)
@@ -71,6 +68,11 @@ char RedSide(const QImage& image)
     if (right && !left)
         return 'r';
     return '?';
+}
+
+char RedSide(const QImage& image)
+{
+    return SideWhere(image, [](const QColor& c) { return c.red() > 150 && c.blue() < 100; });
 }
 
 }  // namespace snapwell::test

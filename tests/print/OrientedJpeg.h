@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+#include <QColor>
 #include <QImage>
 #include <QString>
 
@@ -18,6 +21,9 @@ void WriteOrientedJpeg(const QString& path, int storedWidth, int storedHeight, i
 // 't', 'b', 'l' or 'r' (top, bottom, left, right).
 char StoredTopSide(int orientation);
 
+// The side of an upright picture where `is` holds a quarter in and not
+// opposite: 't', 'b', 'l', 'r', or '?' when no side alone.
+char SideWhere(const QImage& image, const std::function<bool(const QColor&)>& is);
 // The side of an upright picture that is mostly the stored top colour.
 char RedSide(const QImage& image);
 

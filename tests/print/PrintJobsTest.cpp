@@ -48,6 +48,32 @@ protected:
         return job.ok() ? std::move(job.value()) : nullptr;
     }
 
+    // Prints the picture alone on a portrait page and checks it lands where
+    // the layout puts a picture of that upright size, its stored top where
+    // the orientation turns it.
+    void ExpectUprightOnOnePicturePage(const QString& path, const std::string& name, int uprightW, int uprightH,
+                                       int orientation, int dpi)
+    {
+        PicturePageRequest request;
+        request.options = {PageStyle::OnePicture, false, false, false};
+        request.twipsPerPixel = kTpp;
+        request.pageSlots[0] = {name, path, ""};
+        {
+            auto job = Begin(PageOrientation::Portrait);
+            ASSERT_TRUE(job);
+            ASSERT_FALSE(PrintPicturePage(*job, request, {}));
+            ASSERT_FALSE(job->End());
+        }
+        const PlacedPicture expected = PlacePicture(SlotBoxes(request.options)[0], uprightW, uprightH);
+        const QImage page = RasterisePage(m_pdf, 1, dpi);
+        const QRect ink = InkBox(page);
+        EXPECT_NEAR(ink.left(), TwipsToPagePixels(expected.picture.x, dpi), 2);
+        EXPECT_NEAR(ink.top(), TwipsToPagePixels(expected.picture.y, dpi), 2);
+        EXPECT_NEAR(ink.width(), expected.picture.width * dpi / 1440.0, 2);
+        EXPECT_NEAR(ink.height(), expected.picture.height * dpi / 1440.0, 2);
+        EXPECT_EQ(RedSide(page.copy(ink)), StoredTopSide(orientation));
+    }
+
     QTemporaryDir m_dir;
     QString m_pdf;
 };
@@ -117,22 +143,7 @@ TEST_F(PrintJobsTest, TaggedPicturesPrintUpright)
         EXPECT_EQ(thumb.image.width() < thumb.image.height(), turned);
         EXPECT_EQ(RedSide(thumb.image), StoredTopSide(orientation));
 
-        PicturePageRequest request;
-        request.options = {PageStyle::OnePicture, false, false, false};
-        request.twipsPerPixel = kTpp;
-        request.pageSlots[0] = {"o.jpg", path, ""};
-        auto job = Begin(PageOrientation::Portrait);
-        ASSERT_TRUE(job);
-        ASSERT_FALSE(PrintPicturePage(*job, request, {}));
-        ASSERT_FALSE(job->End());
-        const PlacedPicture expected = PlacePicture(SlotBoxes(request.options)[0], uprightW, uprightH);
-        const QImage page = RasterisePage(m_pdf, 1, kDpi);
-        const QRect ink = InkBox(page);
-        EXPECT_NEAR(ink.left(), TwipsToPagePixels(expected.picture.x, kDpi), 2);
-        EXPECT_NEAR(ink.top(), TwipsToPagePixels(expected.picture.y, kDpi), 2);
-        EXPECT_NEAR(ink.width(), expected.picture.width * kDpi / 1440.0, 2);
-        EXPECT_NEAR(ink.height(), expected.picture.height * kDpi / 1440.0, 2);
-        EXPECT_EQ(RedSide(page.copy(ink)), StoredTopSide(orientation));
+        ExpectUprightOnOnePicturePage(path, "o.jpg", uprightW, uprightH, orientation, kDpi);
     }
 }
 
@@ -203,24 +214,7 @@ TEST_F(PrintJobsTest, PhoneAndRawPicturesPrintUprightOnPagesAndIndexSheets)
         EXPECT_EQ(thumbnail.image.width() < thumbnail.image.height(), turned);
         EXPECT_EQ(RedSide(thumbnail.image), StoredTopSide(c.orientation));
 
-        PicturePageRequest request;
-        request.options = {PageStyle::OnePicture, false, false, false};
-        request.twipsPerPixel = kTpp;
-        request.pageSlots[0] = {c.name, path, ""};
-        {
-            auto job = Begin(PageOrientation::Portrait);
-            ASSERT_TRUE(job);
-            ASSERT_FALSE(PrintPicturePage(*job, request, {}));
-            ASSERT_FALSE(job->End());
-        }
-        const PlacedPicture expected = PlacePicture(SlotBoxes(request.options)[0], uprightW, uprightH);
-        const QImage page = RasterisePage(m_pdf, 1, kDpi);
-        const QRect ink = InkBox(page);
-        EXPECT_NEAR(ink.left(), TwipsToPagePixels(expected.picture.x, kDpi), 2);
-        EXPECT_NEAR(ink.top(), TwipsToPagePixels(expected.picture.y, kDpi), 2);
-        EXPECT_NEAR(ink.width(), expected.picture.width * kDpi / 1440.0, 2);
-        EXPECT_NEAR(ink.height(), expected.picture.height * kDpi / 1440.0, 2);
-        EXPECT_EQ(RedSide(page.copy(ink)), StoredTopSide(c.orientation));
+        ExpectUprightOnOnePicturePage(path, c.name, uprightW, uprightH, c.orientation, kDpi);
 
         IndexRequest index;
         index.folder = "C:\\Pics\\";
