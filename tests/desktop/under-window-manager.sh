@@ -21,18 +21,9 @@ finish() {
 trap finish EXIT
 trap 'exit 1' INT TERM
 
-# Xvfb picks a free display and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-i=0
-until [ -s "$work/display" ]; do
-    i=$((i + 1))
-    [ $i -le 200 ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-    kill -0 "$xvfb" 2>/dev/null || { echo "Xvfb ended:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-    sleep 0.05
-done
-DISPLAY=":$(head -n1 "$work/display")"
-export DISPLAY
+. "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb "$work" 1280x1024x24
+xvfb=$XVFB_PID
 
 # openbox with its stock settings and a private home.
 mkdir -p "$work/home"

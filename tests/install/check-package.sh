@@ -98,18 +98,14 @@ appstreamcli validate --no-net --pedantic "$WORK/root/usr/share/metainfo/org.exa
 mkdir -p "$WORK/home/windows"
 printf '"%s"\r\n' "$VERSION" 'C:\' 'C:\Pics\' Ann ann@example.test 127.0.0.1 127.0.0.1 ann pw \
     http://example.test/ >"$WORK/home/windows/snapwell.ini"
-exec 3>"$WORK/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB=$!
-exec 3>&-
 cleanup() {
     [ -n "${APP:-}" ] && kill "$APP" 2>/dev/null || true
-    kill "$XVFB" 2>/dev/null || true
+    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-DISPLAY_NUM=$(head -1 "$WORK/display")
-[ -n "$DISPLAY_NUM" ] || fail "Xvfb did not start"
+. "$(dirname "$0")/../support/xvfb.sh"
+start_xvfb "$WORK" 1024x768x24 || fail "Xvfb did not start"
+DISPLAY_NUM=${DISPLAY#:}
 mkdir -m 700 "$WORK/runtime"
 env -i PATH=/usr/bin:/bin HOME="$WORK/home" DISPLAY=":$DISPLAY_NUM" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$WORK/runtime" \
     WINDIR="$WORK/home/windows" SNAPWELL_DRIVES="C=$WORK/home" ASAN_OPTIONS=detect_leaks=0 \
