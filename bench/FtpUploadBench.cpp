@@ -23,7 +23,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "platform/FtpClient.h"
+#include "web/FtpClient.h"
 #include "support/TestCa.h"
 #include "web/FtpTestServer.h"
 

@@ -7,12 +7,12 @@
 #include <QString>
 
 #include "Version.h"
-#include "app/AppSettings.h"
-#include "app/ConnectionSettings.h"
+#include "common/AppSettings.h"
+#include "common/ConnectionSettings.h"
 #include "app/WebAddresses.h"
 #include "app/WindowRegistry.h"
 #include "platform/FileSystem.h"
-#include "platform/FtpClient.h"
+#include "web/FtpClient.h"
 #include "platform/Job.h"
 #include "platform/ProgramExit.h"
 #include "platform/Prompter.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/ConnectionSettings.h"
+#include "common/ConnectionSettings.h"
 
 // connection.ini: one "key=value" a line, UTF-8, "#" starts a comment.
 //

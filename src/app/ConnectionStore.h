@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ConnectionSettings.h"
+#include "common/ConnectionSettings.h"
 #include "common/Error.h"
 
 // connection.ini on disk, beside snapwell.ini.

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "app/ConnectionSettings.h"
+#include "common/ConnectionSettings.h"
 
 class QComboBox;
 class QGroupBox;

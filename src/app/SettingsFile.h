@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppSettings.h"
+#include "common/AppSettings.h"
 
 // snapwell.ini: reading, writing and the rules of the options window.
 // Pure text logic; the window and the file layer sit on top.

@@ -2,9 +2,6 @@ target_sources(snapwell_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Drives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Environment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileSystem.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FtpClient.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FtpJobs.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GalleryPageFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Job.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PictureDecoder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Printer.cpp
@@ -13,7 +10,6 @@ target_sources(snapwell_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Prompter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Secrets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Shell.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SmtpJob.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TlsTrust.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Unattended.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WaitCursor.cpp

@@ -14,7 +14,7 @@
 #include "app/AppContext.h"
 #include "app/frmTip.h"
 #include "common/Paths.h"
-#include "platform/GalleryPageFile.h"
+#include "web/GalleryPageFile.h"
 #include "platform/QtText.h"
 #include "platform/WaitCursor.h"
 #include "web/FormFTPMaintenance.h"

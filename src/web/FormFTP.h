@@ -7,7 +7,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
-#include "platform/FtpJobs.h"
+#include "web/FtpJobs.h"
 #include "web/TransferSelection.h"
 
 class QAction;

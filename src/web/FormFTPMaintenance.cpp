@@ -15,7 +15,7 @@
 
 #include "app/AppContext.h"
 #include "app/frmTip.h"
-#include "platform/FtpJobs.h"
+#include "web/FtpJobs.h"
 #include "platform/QtText.h"
 #include "platform/WaitCursor.h"
 #include "web/FtpWindowParts.h"

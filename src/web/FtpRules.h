@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/AppSettings.h"
+#include "common/AppSettings.h"
 
 // The FTP session settings shared by the upload and the maintenance window,
 // and the text rules around the FTP client (addresses, names, listings).

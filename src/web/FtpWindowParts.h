@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FtpJobs.h"
+#include "web/FtpJobs.h"
 
 class QAction;
 class QMainWindow;

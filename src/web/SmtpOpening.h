@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ConnectionSettings.h"
+#include "common/ConnectionSettings.h"
 #include "web/SmtpDialogue.h"
 
 // The connection layer under the mail dialogue: how the connection is

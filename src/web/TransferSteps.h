@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppSettings.h"
+#include "common/AppSettings.h"
 
 // The transfer window's steps as functions of its current values.
 namespace snapwell::xfer {

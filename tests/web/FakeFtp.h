@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/FtpClient.h"
+#include "web/FtpClient.h"
 
 // An FTP client double for window tests: a folder of names in memory, the
 // sessions and connections it was asked for, and switches to make opening

@@ -18,7 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/FtpClient.h"
+#include "web/FtpClient.h"
 #include "support/FileBytes.h"
 #include "support/TestCa.h"
 #include "web/FtpTestServer.h"

@@ -7,7 +7,7 @@
 #include <QFile>
 
 #include "support/TestDoubles.h"
-#include "platform/GalleryPageFile.h"
+#include "web/GalleryPageFile.h"
 
 using namespace snapwell;
 using namespace snapwell::test;

@@ -8,7 +8,7 @@
 #include <QTcpSocket>
 #include <QtCore/qtestsupport_core.h>
 
-#include "platform/SmtpJob.h"
+#include "web/SmtpJob.h"
 #include "support/TestCa.h"
 #include "web/MailHeaders.h"
 #include "web/SmtpTestServer.h"

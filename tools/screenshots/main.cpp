@@ -26,7 +26,7 @@
 #include "import/From411Preview.h"
 #include "organize/FormView.h"
 #include "platform/Drives.h"
-#include "platform/FtpClient.h"
+#include "web/FtpClient.h"
 #include "platform/ProgramExit.h"
 #include "platform/Prompter.h"
 #include "platform/Shell.h"

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QTemporaryFile>
 
-#include "platform/FtpClient.h"
+#include "web/FtpClient.h"
 #include "platform/Job.h"
 
 // The FTP work of the upload and maintenance windows as jobs (platform/Job.h):

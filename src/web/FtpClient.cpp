@@ -1,4 +1,4 @@
-#include "platform/FtpClient.h"
+#include "web/FtpClient.h"
 
 #include <algorithm>
 #include <atomic>

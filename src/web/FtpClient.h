@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ConnectionSettings.h"
+#include "common/ConnectionSettings.h"
 #include "common/Error.h"
 
 // The FTP client operations the upload and maintenance windows need:

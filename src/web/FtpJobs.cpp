@@ -1,4 +1,4 @@
-#include "platform/FtpJobs.h"
+#include "web/FtpJobs.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/GalleryPageFile.h"
+#include "web/GalleryPageFile.h"
 
 #include <cerrno>
 #include <cstdio>

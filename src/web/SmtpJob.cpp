@@ -1,4 +1,4 @@
-#include "platform/SmtpJob.h"
+#include "web/SmtpJob.h"
 
 #include <QDateTime>
 #include <QHostInfo>

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "app/ConnectionSettings.h"
+#include "common/ConnectionSettings.h"
 #include "platform/Job.h"
 #include "web/SmtpDialogue.h"
 #include "web/SmtpOpening.h"

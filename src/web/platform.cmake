@@ -1,0 +1,6 @@
+target_sources(snapwell_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FtpClient.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FtpJobs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GalleryPageFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SmtpJob.cpp
+)
