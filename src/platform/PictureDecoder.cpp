@@ -1,6 +1,7 @@
 #include "platform/PictureDecoder.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include <QBuffer>
@@ -45,10 +46,12 @@ struct HeifTransform {
     int value;    // quarter turns anticlockwise; mirror axis 0 vertical (left-right), 1 horizontal
 };
 
-// The transforms of a HEIF's primary picture: libheif 1.15 turns the pixels
-// when decoding but reports the size as stored, so the sides are swapped
-// here; and it cannot mirror more than 8 bits, so those are mirrored here.
-std::vector<HeifTransform> HeifTransforms(const QString& path)
+// The transforms of a HEIF's primary picture, and its size as stored (its
+// ispe) in `stored`: libheif 1.15 turns the pixels when decoding, but which
+// size its handle reports depends on the kind of item (a single picture's as
+// stored, a grid's turned), so the sides are taken from the file here; and it
+// cannot mirror more than 8 bits, so those are mirrored here.
+std::vector<HeifTransform> HeifTransforms(const QString& path, QSize& stored)
 {
     std::vector<HeifTransform> transforms;
     QFile file(path);
@@ -137,6 +140,9 @@ std::vector<HeifTransform> HeifTransforms(const QString& path)
             if (item != primary || index == 0 || index > properties.size())
                 continue;
             const Child& prop = properties[index - 1];
+            if (prop.type == "ispe" && prop.end - prop.start >= 12)
+                stored = QSize(int(std::min<quint64>(u32(meta, prop.start + 4), INT_MAX)),
+                               int(std::min<quint64>(u32(meta, prop.start + 8), INT_MAX)));
             if ((prop.type == "irot" || prop.type == "imir") && prop.start < prop.end)
                 transforms.push_back({prop.type == "imir", meta.at(prop.start) & (prop.type == "imir" ? 1 : 3)});
         }
@@ -259,6 +265,11 @@ public:
     {
         if (!m_context)
             return;
+        // One thread per picture: libheif 1.15 decodes a grid's tiles in
+        // parallel and, with libde265, now and then pastes a tile wrongly
+        // (seen here on two cores). Pictures are decoded side by side by
+        // the pool anyway.
+        heif_context_set_max_decoding_threads(m_context.get(), 0);
         heif_error e = heif_context_read_from_file(m_context.get(), QFile::encodeName(path).constData(), nullptr);
         if (e.code != heif_error_Ok) {
             m_error = QString::fromUtf8(e.message);
@@ -271,12 +282,17 @@ public:
             return;
         }
         m_primary.reset(handle);
-        m_stored = QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
-        m_transforms = HeifTransforms(path);
+        QSize ispe;
+        m_transforms = HeifTransforms(path, ispe);
         int turns = 0;
         for (const HeifTransform& t : m_transforms)
             turns += t.mirror ? 0 : t.value;
         m_turned = turns % 2 == 1;
+        // The handle's size, unless it is the stored one already turned (a
+        // grid's); a crop (clap) keeps the handle's.
+        m_stored = QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+        if (m_turned && ispe.isValid() && ispe != m_stored && ispe.transposed() == m_stored)
+            m_stored = ispe;
         m_upright = m_turned ? m_stored.transposed() : m_stored;
     }
     bool CanRead() const override { return m_primary != nullptr && m_upright.isValid() && !m_upright.isEmpty(); }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/PictureDecoder.h"
+#include "print/ImageInfo.h"
 #include "print/OrientedPictures.h"
 
 namespace snapwell {
@@ -187,6 +188,45 @@ TEST_F(PictureDecoderTest, TruncatedAndDamagedFilesGiveNoPictureAndNoCrash)
     EXPECT_FALSE(PictureDecoder(Path("notes.cr3")).CanRead());
     EXPECT_TRUE(DecodePictureToFit(Path("notes.cr3"), QSize(48, 48)).isNull());
     EXPECT_FALSE(PictureDecoder(Path("missing.heic")).CanRead());
+}
+
+// Most phones store a picture as a grid of tiles: the probe reads the grid's
+// own size, and the decoder puts the tiles in their places, turned as the
+// grid says. Decoded several times: libheif's parallel tile decoding
+// misplaced a tile in about half of the runs.
+TEST_F(PictureDecoderTest, GridPicturesOfPhonesAreSizedAndDecodedWhole)
+{
+    const QSize stored(128, 96);  // 2 x 2 tiles of 64 x 48
+    for (int orientation : {1, 3, 6, 8, 1, 3, 6, 8, 1, 3, 6, 8}) {
+        SCOPED_TRACE(orientation);
+        const QString path = Path(QString("grid%1.heic").arg(orientation));
+        QString why;
+        ASSERT_TRUE(test::WriteGridHeif(path, 64, 48, 2, 2, orientation, &why)) << why.toStdString();
+        EXPECT_EQ(GetImageInfo(QFile::encodeName(path).toStdString()), (ImageInfo{kImageHeif, 128, 96}));
+
+        const bool quarter = orientation >= 5;
+        const QSize upright = quarter ? stored.transposed() : stored;
+        PictureDecoder decoder(path);
+        ASSERT_TRUE(decoder.CanRead()) << decoder.ErrorString().toStdString();
+        EXPECT_EQ(decoder.StoredSize(), stored);
+        EXPECT_EQ(decoder.UprightSize(), upright);
+        const QImage full = decoder.Read();
+        ASSERT_EQ(full.size(), upright);
+        EXPECT_EQ(test::RedSide(full), test::StoredTopSide(orientation));
+        // Every tile in its place: the stored upper row red, the lower blue,
+        // in both columns.
+        const QImage back = full.transformed(QTransform().rotate(orientation == 3 ? 180 : orientation == 6 ? -90
+                                                                     : orientation == 8 ? 90 : 0));
+        ASSERT_EQ(back.size(), stored);
+        for (const QPoint p : {QPoint(16, 12), QPoint(112, 12), QPoint(16, 84), QPoint(112, 84)}) {
+            const QColor c = back.pixelColor(p);
+            if (p.y() < 48)
+                EXPECT_TRUE(c.red() > 150 && c.blue() < 100) << p.x() << "," << p.y();
+            else
+                EXPECT_TRUE(c.blue() > 150 && c.red() < 100) << p.x() << "," << p.y();
+        }
+        EXPECT_EQ(DecodePictureToFit(path, QSize(48, 48)).size(), upright.scaled(48, 48, Qt::KeepAspectRatio));
+    }
 }
 
 // Files of the system's own encoder (heif-enc), with and without its

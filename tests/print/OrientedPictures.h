@@ -28,6 +28,13 @@ inline constexpr QRgb kThumbnailTop = qRgb(20, 200, 20);
 bool WriteOrientedHeif(const QString& path, int storedWidth, int storedHeight, int orientation,
                        const HeifOptions& options = {}, QString* why = nullptr);
 
+// A grid image, as most phones store their pictures: the primary item is a
+// `grid` of columns x rows HEVC tiles, each tileWidth x tileHeight, turned by
+// an irot on the grid (orientation 1, 3, 6 or 8). The stored picture is
+// again upper half red, lower half blue, cut into the tiles.
+bool WriteGridHeif(const QString& path, int tileWidth, int tileHeight, int columns, int rows, int orientation,
+                   QString* why = nullptr);
+
 // A DNG: IFD0 holds the JPEG preview (storedWidth x storedHeight, no EXIF of
 // its own) and the orientation tag; a SubIFD a small blank CFA raw picture.
 void WriteDngWithPreview(const QString& path, int storedWidth, int storedHeight, int orientation);
