@@ -28,6 +28,7 @@
 #include "common/ErrorNumbers.h"
 #include "platform/Environment.h"
 #include "platform/PrivateFile.h"
+#include "widgets/HelpIcon.h"
 #include "widgets/HotSpot.h"
 #include "platform/QtText.h"
 

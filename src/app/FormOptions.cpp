@@ -16,6 +16,7 @@
 #include "app/FormConnection.h"
 #include "app/SettingsStore.h"
 #include "app/frmTip.h"
+#include "widgets/HelpIcon.h"
 #include "widgets/HotSpot.h"
 #include "platform/QtText.h"
 #include "widgets/DevicePixmap.h"

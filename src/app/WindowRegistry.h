@@ -96,12 +96,19 @@ public:
         }
     }
 
-    // Discard any open instance and show a new one.
+    // Discard any open instance and show a new one. A window with an
+    // Opened() hook runs it once it is registered and shown: what its
+    // request asks to be done at once (the print window's index).
     template <class T, class... Request>
     T* Fresh(Request&&... request)
     {
         Unload<T>();
-        return Show<T>(std::forward<Request>(request)...);
+        T* w = Show<T>(std::forward<Request>(request)...);
+        if constexpr (requires(T* t) { t->Opened(); }) {
+            if (w && !IsUnloaded(w))
+                w->Opened();
+        }
+        return w;
     }
 
     // A window on its way out: unloading it, or it gave up while loading.

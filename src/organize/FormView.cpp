@@ -28,6 +28,7 @@
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
 #include "widgets/FileListBox.h"
+#include "widgets/HelpIcon.h"
 #include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
 #include "widgets/NamedControl.h"
@@ -417,11 +418,7 @@ void FormView::comCopyClip_Click()
 void FormView::OpenPrintWindow(bool indexJob)
 {
     // Always a fresh window, given the folder and the selection as they are now.
-    PrintOptions* window = m_ctx.windows.Fresh<PrintOptions>(PrintRequest{CurrentFolder(), SelectedFile()});
-    if (!indexJob || !window)
-        return;
-    window->repaint();
-    window->cmd_PrintIndex_Click();
+    m_ctx.windows.Fresh<PrintOptions>(PrintRequest{CurrentFolder(), SelectedFile(), indexJob});
 }
 
 void FormView::comDelete_Click()

@@ -25,6 +25,7 @@
 #include "print/PrintJobs.h"
 #include "print/ShowList.h"
 #include "widgets/FileListBox.h"
+#include "widgets/HelpIcon.h"
 #include "widgets/HotSpot.h"
 #include "platform/QtText.h"
 
@@ -197,6 +198,14 @@ void PrintOptions::Form_Load()
     lbl_FileNamePrint[0]->setText(m_request.selected);
     m_slotCount = 1;
     ProgressBar1->setVisible(false);
+}
+
+void PrintOptions::Opened()
+{
+    if (!m_request.printIndexNow)
+        return;
+    repaint();
+    cmd_PrintIndex_Click();
 }
 
 void PrintOptions::FileList_Click()

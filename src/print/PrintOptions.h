@@ -33,6 +33,7 @@ enum class PageOrientation;
 struct PrintRequest {
     QString folder;    // program path, as the organizer's file list gives it
     QString selected;  // name only, in folder
+    bool printIndexNow = false;  // the organizer's "Print an Index": print it as the window opens
 };
 
 // The print window: pictures one, two or four to a page, and index sheets
@@ -42,6 +43,9 @@ class PrintOptions : public QWidget {
 public:
     PrintOptions(AppContext& ctx, PrintRequest request = {});
     ~PrintOptions() override;
+
+    // Once opened afresh and shown: does what the request asks at once.
+    void Opened();
 
     // Handlers, one per control event.
     void Form_Load();

@@ -21,6 +21,7 @@
 #include "web/FtpRules.h"
 #include "web/FtpWindowParts.h"
 #include "web/GalleryPage.h"
+#include "widgets/HelpIcon.h"
 #include "widgets/HotSpot.h"
 
 namespace snapwell {

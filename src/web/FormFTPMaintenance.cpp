@@ -20,6 +20,7 @@
 #include "platform/WaitCursor.h"
 #include "web/FtpWindowParts.h"
 #include "web/GroupSelect.h"
+#include "widgets/HelpIcon.h"
 #include "widgets/HotSpot.h"
 
 namespace snapwell {

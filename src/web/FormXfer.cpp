@@ -32,6 +32,7 @@
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
 #include "widgets/FileListBox.h"
+#include "widgets/HelpIcon.h"
 #include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
 #include "widgets/NamedControl.h"

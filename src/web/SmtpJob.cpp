@@ -113,9 +113,8 @@ void SmtpJob::UseTrustedAuthorities()
     m_socket->setSslConfiguration(TrustedTlsConfiguration());
 }
 
-void SmtpJob::Cancel()
+void SmtpJob::OnCancel()
 {
-    Job::Cancel();
     m_ended = true;
     m_timer.stop();
     if (m_socket) {
@@ -126,10 +125,7 @@ void SmtpJob::Cancel()
 
 bool SmtpJob::Stopped()
 {
-    // A cancel through the base class only raises the flag: end here.
-    if (IsCancelled() && !m_ended)
-        Cancel();
-    return m_ended;
+    return m_ended || IsCancelled();
 }
 
 void SmtpJob::OnConnected()

@@ -37,7 +37,6 @@ public:
 
     void Run() override { Start(); }
     void Start();
-    void Cancel();  // ends the connection now; no signal after this
     MailStage Stage() const { return m_mail.Stage; }
     bool Running() const { return m_started && !m_ended; }
 
@@ -46,6 +45,10 @@ signals:
     void Settled();  // nothing left to wait for: the normal pointer
     void Done(const QString& message);
     void Failed(const QString& message, const QString& title);
+
+protected:
+    // Cancel() ends the connection now; no signal after it.
+    void OnCancel() override;
 
 private:
     bool Stopped();

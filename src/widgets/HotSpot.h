@@ -26,12 +26,4 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 };
 
-// The help icon every window carries: a drawn "?" badge (our own artwork).
-class HelpIcon : public HotSpot {
-    Q_OBJECT
-public:
-    explicit HelpIcon(QWidget* parent = nullptr);
-    static QPixmap Picture(int size = 24);
-};
-
 }  // namespace snapwell

@@ -7,6 +7,8 @@ target_sources(snapwell_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FileListBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileListBox.h
   ${CMAKE_CURRENT_LIST_DIR}/FolderText.h
+  ${CMAKE_CURRENT_LIST_DIR}/HelpIcon.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HelpIcon.h
   ${CMAKE_CURRENT_LIST_DIR}/HotSpot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HotSpot.h
   ${CMAKE_CURRENT_LIST_DIR}/ImageBox.cpp

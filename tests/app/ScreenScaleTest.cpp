@@ -11,6 +11,7 @@
 #include "app/FormMain.h"
 #include "app/MainWindowLogic.h"
 #include "app/frmTip.h"
+#include "widgets/HelpIcon.h"
 #include "widgets/HotSpot.h"
 #include "support/TestDoubles.h"
 

@@ -26,6 +26,7 @@
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
 #include "widgets/FileListBox.h"
+#include "widgets/HelpIcon.h"
 #include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
 #include "support/WidgetFind.h"

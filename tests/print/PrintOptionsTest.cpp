@@ -25,6 +25,7 @@
 #include "print/PrintOptions.h"
 #include "support/TestDoubles.h"
 #include "widgets/FileListBox.h"
+#include "widgets/HelpIcon.h"
 #include "widgets/HotSpot.h"
 #include "support/WidgetFind.h"
 

@@ -33,6 +33,7 @@
 #include "app/frmTip.h"
 #include "platform/Job.h"
 #include "platform/WaitCursor.h"
+#include "widgets/HelpIcon.h"
 #include "widgets/HotSpot.h"
 #include "support/FileBytes.h"
 #include "support/TestDoubles.h"

@@ -33,6 +33,7 @@
 #include "web/SmtpTestServer.h"
 #include "support/TestCa.h"
 #include "widgets/FileListBox.h"
+#include "widgets/HelpIcon.h"
 #include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
 #include "support/WidgetFind.h"
