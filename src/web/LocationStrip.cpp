@@ -1,5 +1,6 @@
 #include "web/LocationStrip.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -514,6 +515,59 @@ StrippedJpeg StripJpegMetadata(std::string_view in, JpegKeep keep)
     result.changed = changed;
     result.bytes = changed ? std::move(out) : std::string(in);
     return result;
+}
+
+std::string UprightExifSegment(std::string_view in)
+{
+    if (!LooksLikeJpeg(in))
+        return {};
+    std::size_t pos = 2;
+    while (pos + 4 <= in.size() && Byte(in, pos) == 0xFF) {
+        const std::uint8_t marker = Byte(in, pos + 1);
+        const std::size_t length = std::size_t{Byte(in, pos + 2)} << 8 | Byte(in, pos + 3);
+        if (marker == kSos || marker == kEoi || length < 2 || pos + 2 + length > in.size())
+            return {};
+        const std::string_view payload = in.substr(pos + 4, length - 2);
+        if (marker == kApp1 && StartsWith(payload, std::string_view("Exif\0\0", 6))) {
+            std::string segment(in.substr(pos, 2 + length));
+            const std::string_view t = payload.substr(6);
+            Tiff tiff(t);
+            std::uint32_t ifd0 = 0;
+            Ifd entries;
+            if (!tiff.Header(ifd0) || !tiff.Read(ifd0, entries))
+                return {};
+            std::uint16_t n = 0;
+            tiff.U16(ifd0, n);
+            for (std::uint16_t i = 0; i < n; ++i) {
+                const std::uint64_t at = std::uint64_t{ifd0} + 2 + std::uint64_t{i} * 12;
+                std::uint16_t tag = 0, type = 0;
+                if (tiff.U16(at, tag) && tag == 0x0112 && tiff.U16(at + 2, type) && type == 3) {
+                    // The value's first SHORT, in the block's byte order.
+                    const std::size_t value = 4 + 6 + static_cast<std::size_t>(at) + 8;
+                    segment[value] = tiff.Big() ? '\0' : '\1';
+                    segment[value + 1] = tiff.Big() ? '\1' : '\0';
+                }
+            }
+            return segment;
+        }
+        pos += 2 + length;
+    }
+    return {};
+}
+
+std::string WithSegmentAfterHeader(std::string_view jpeg, std::string_view segment)
+{
+    std::size_t at = 2;
+    if (jpeg.size() >= 6 && Byte(jpeg, 2) == 0xFF && Byte(jpeg, 3) == kApp0) {
+        const std::size_t length = std::size_t{Byte(jpeg, 4)} << 8 | Byte(jpeg, 5);
+        if (2 + 2 + length <= jpeg.size())
+            at = 2 + 2 + length;
+    }
+    at = std::min(at, jpeg.size());
+    std::string out(jpeg.substr(0, at));
+    out += segment;
+    out += jpeg.substr(at);
+    return out;
 }
 
 }  // namespace snapwell

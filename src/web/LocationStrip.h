@@ -32,6 +32,14 @@ bool LooksLikeJpeg(std::string_view bytes);
 
 StrippedJpeg StripJpegMetadata(std::string_view jpeg, JpegKeep keep = JpegKeep::AllButLocation);
 
+// The first EXIF segment of `jpeg` (marker and length included) with its
+// orientation set to 1: what an upright copy keeps when the location is to
+// stay. Empty when there is none or it does not parse.
+std::string UprightExifSegment(std::string_view jpeg);
+
+// `jpeg` with `segment` put after its SOI and JFIF header.
+std::string WithSegmentAfterHeader(std::string_view jpeg, std::string_view segment);
+
 // The TIFF block of an "Exif\0\0" APP1 payload (`tiff`, without that
 // prefix) rebuilt without location: empty when nothing needed to go
 // (`*changed` false), the new block otherwise; false when it is damaged.

@@ -7,4 +7,5 @@ target_sources(snapwell_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SmtpDialogue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SmtpOpening.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransferSteps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UploadEstimate.cpp
 )
