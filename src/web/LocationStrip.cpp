@@ -570,4 +570,40 @@ std::string WithSegmentAfterHeader(std::string_view jpeg, std::string_view segme
     return out;
 }
 
+std::string JpegIccProfile(std::string_view in)
+{
+    if (!LooksLikeJpeg(in))
+        return {};
+    static constexpr std::string_view kIcc("ICC_PROFILE\0", 12);
+    std::vector<std::string_view> chunks;
+    std::size_t count = 0;
+    std::size_t pos = 2;
+    while (pos + 4 <= in.size() && Byte(in, pos) == 0xFF) {
+        const std::uint8_t marker = Byte(in, pos + 1);
+        const std::size_t length = std::size_t{Byte(in, pos + 2)} << 8 | Byte(in, pos + 3);
+        if (marker == kSos || marker == kEoi || length < 2 || pos + 2 + length > in.size())
+            break;
+        const std::string_view payload = in.substr(pos + 4, length - 2);
+        if (marker == kApp2 && StartsWith(payload, kIcc) && payload.size() >= kIcc.size() + 2) {
+            const std::size_t sequence = Byte(payload, kIcc.size());
+            const std::size_t total = Byte(payload, kIcc.size() + 1);
+            if (sequence == 0 || total == 0 || (count != 0 && total != count))
+                return {};
+            count = total;
+            chunks.resize(total);
+            if (sequence > total || !chunks[sequence - 1].empty())
+                return {};
+            chunks[sequence - 1] = payload.substr(kIcc.size() + 2);
+        }
+        pos += 2 + length;
+    }
+    std::string profile;
+    for (const std::string_view chunk : chunks) {
+        if (chunk.empty())
+            return {};
+        profile += chunk;
+    }
+    return profile;
+}
+
 }  // namespace snapwell

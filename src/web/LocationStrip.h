@@ -37,6 +37,10 @@ StrippedJpeg StripJpegMetadata(std::string_view jpeg, JpegKeep keep = JpegKeep::
 // stay. Empty when there is none or it does not parse.
 std::string UprightExifSegment(std::string_view jpeg);
 
+// The ICC profile a JPEG carries (its APP2 chunks joined in their order);
+// empty when it has none or its chunks do not add up.
+std::string JpegIccProfile(std::string_view jpeg);
+
 // `jpeg` with `segment` put after its SOI and JFIF header.
 std::string WithSegmentAfterHeader(std::string_view jpeg, std::string_view segment);
 

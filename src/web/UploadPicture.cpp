@@ -62,7 +62,7 @@ bool WriteTemporary(PreparedPicture& p, const std::string& bytes)
 // The picture upright, at most kWebLongSide on its long side, in sRGB, as a
 // JPEG with no metadata but its colour profile. Empty when it is small
 // enough already or cannot be decoded (then it goes as it is).
-std::string WebSizedCopy(const QString& path)
+std::string WebSizedCopy(const QString& path, const QByteArray& original)
 {
     PictureDecoder decoder(path);
     const QSize upright = decoder.UprightSize();
@@ -74,6 +74,12 @@ std::string WebSizedCopy(const QString& path)
     QImage picture = decoder.Read(target);
     if (picture.isNull())
         return {};
+    if (!picture.colorSpace().isValid()) {
+        // Qt's reader lets the profile go when it turns the picture.
+        const std::string icc = JpegIccProfile(View(original));
+        if (!icc.empty())
+            picture.setColorSpace(QColorSpace::fromIccProfile(QByteArray(icc.data(), static_cast<qsizetype>(icc.size()))));
+    }
     if (picture.colorSpace().isValid() && picture.colorSpace() != QColorSpace(QColorSpace::SRgb))
         picture.convertToColorSpace(QColorSpace::SRgb);
     QByteArray out;
@@ -118,7 +124,7 @@ PreparedPicture PreparePictureForUpload(const std::string& hostPath, const Uploa
     }
     const StrippedJpeg stripped = StripJpegMetadata(View(original));
     if (o.webSized) {
-        std::string copy = WebSizedCopy(source);
+        std::string copy = WebSizedCopy(source, original);
         if (!copy.empty()) {
             if (o.removeLocation)
                 p.locationRemoved = p.locationRemoved || !stripped.ok || stripped.changed;

@@ -154,7 +154,10 @@ TEST(LocationStrip, EveryTruncationAndEveryChangedByteIsSafe)
         o.bigEndian = big;
         const std::string in = WithLocation(o);
         for (std::size_t n = 0; n <= in.size(); ++n) {
-            const StrippedJpeg out = StripJpegMetadata(std::string(in.substr(0, n)));
+            const std::string cut = in.substr(0, n);
+            JpegIccProfile(cut);
+            UprightExifSegment(cut);
+            const StrippedJpeg out = StripJpegMetadata(cut);
             if (!out.ok)
                 continue;
             EXPECT_EQ(out.bytes.find("LEAK"), std::string::npos) << "cut at " << n;
@@ -173,5 +176,36 @@ TEST(LocationStrip, EveryTruncationAndEveryChangedByteIsSafe)
                 EXPECT_TRUE(again.ok && !again.changed) << "byte " << at << " = " << value;
             }
         }
+    }
+}
+
+// A profile split over APP2 chunks (in any order) comes back whole; chunks
+// that do not add up give none.
+TEST(LocationStrip, TheIccProfileFromItsChunks)
+{
+    auto chunk = [](int sequence, int count, const std::string& part) {
+        return Segment(0xE2, std::string("ICC_PROFILE\0", 12) + static_cast<char>(sequence) +
+                                 static_cast<char>(count) + part);
+    };
+    EXPECT_EQ(JpegIccProfile(AfterSoi(PlainJpeg(), chunk(2, 2, "second") + chunk(1, 2, "first "))), "first second");
+    EXPECT_EQ(JpegIccProfile(AfterSoi(PlainJpeg(), chunk(1, 2, "first "))), "");
+    EXPECT_EQ(JpegIccProfile(AfterSoi(PlainJpeg(), chunk(1, 1, "a") + chunk(1, 1, "b"))), "");
+    EXPECT_EQ(JpegIccProfile(AfterSoi(PlainJpeg(), chunk(3, 2, "x"))), "");
+    EXPECT_EQ(JpegIccProfile(PlainJpeg()), "");
+}
+
+// What a web-sized copy keeps when the location stays: the EXIF, upright.
+TEST(LocationStrip, UprightExifSegmentSetsTheOrientationToOne)
+{
+    for (const bool big : {false, true}) {
+        ExifOptions o;
+        o.bigEndian = big;
+        o.orientation = 8;
+        const std::string segment = UprightExifSegment(WithLocation(o));
+        ASSERT_FALSE(segment.empty());
+        EXPECT_EQ(ExifOrientation(AfterSoi(PlainJpeg(), segment)), 1);
+        EXPECT_EQ(segment.size(), ExifSegment(o).size());
+        const std::string copy = WithSegmentAfterHeader(PlainJpeg(), segment);
+        EXPECT_EQ(copy.find(segment), PlainJpeg().find("\xFF\xDB"));  // after SOI and JFIF
     }
 }
