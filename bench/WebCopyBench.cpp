@@ -6,8 +6,7 @@
 //    which shows the JPEG decoded at a reduced DCT scale.
 //  - BM_Publish: the upload job (TLS required, pyftpdlib on 127.0.0.1) of 40
 //    pictures and their page with web copies (web:1) or the originals
-//    without their location (web:0), beside curl --ssl-reqd -T of the
-//    originals; bytes_sent is what reached the server.
+//    without their location (web:0); bytes_sent is what reached the server.
 // Run with --benchmark_repetitions=3 (set below) for medians of three.
 #include <benchmark/benchmark.h>
 
@@ -23,7 +22,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "platform/PictureDecoder.h"
@@ -210,48 +208,12 @@ void BM_Publish(benchmark::State& state)
     state.counters["originals_MB"] = static_cast<double>(corpus.bytes) / 1e6;
 }
 
-void BM_CurlOriginals(benchmark::State& state)
-{
-    Corpus& corpus = TheCorpus();
-    auto& server = TheServer();
-    if (!server.Started()) {
-        state.SkipWithError("pyftpdlib did not start");
-        return;
-    }
-    QString list;
-    for (const auto& name : corpus.pictures)
-        list += (list.isEmpty() ? "" : ",") + QString::fromStdString(name);
-    const QString url = QStringLiteral("ftp://%1/").arg(server.Address());
-    const QString user = QStringLiteral("%1:%2").arg(test::FtpTestServer::kUser, test::FtpTestServer::kPassword);
-    const QString ca = TheCa().CaFile();
-    const QStringList args = {"-s", "-S", "--ssl-reqd", "--cacert", ca, "-u", user, "-T", "{" + list + "}", url,
-                              "--next", "-s", "-S", "--ssl-reqd", "--cacert", ca, "-u", user, "-B", "-T",
-                              QString::fromStdString(corpus.page), url};
-    qint64 sent = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        ClearServer();
-        state.ResumeTiming();
-        QProcess curl;
-        curl.setWorkingDirectory(corpus.dir.path());
-        curl.start(QStringLiteral("curl"), args);
-        if (!curl.waitForFinished(300000) || curl.exitCode() != 0) {
-            state.SkipWithError(("curl failed: " + curl.readAllStandardError().toStdString()).c_str());
-            return;
-        }
-        sent = ServerBytes();
-    }
-    state.counters["bytes_sent_MB"] = static_cast<double>(sent) / 1e6;
-}
-
 BENCHMARK(BM_WebCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0)->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Decode)->ArgName("bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Publish)->ArgName("web")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CurlOriginals)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)
-    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
