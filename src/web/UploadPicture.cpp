@@ -94,9 +94,7 @@ std::string WebSizedCopy(const QString& path, const QByteArray& original)
     return clean.ok ? std::move(clean.bytes) : std::string();
 }
 
-}  // namespace
-
-PreparedPicture PreparePictureForUpload(const std::string& hostPath, const UploadPictureOptions& o)
+PreparedPicture Prepare(const std::string& hostPath, const UploadPictureOptions& o)
 {
     PreparedPicture p;
     if (!o.removeLocation && !o.webSized && !o.asJpeg)
@@ -152,6 +150,17 @@ PreparedPicture PreparePictureForUpload(const std::string& hostPath, const Uploa
     }
     p.locationRemoved = true;
     WriteTemporary(p, stripped.bytes);
+    return p;
+}
+
+}  // namespace
+
+PreparedPicture PreparePictureForUpload(const std::string& hostPath, const UploadPictureOptions& options)
+{
+    PreparedPicture p = Prepare(hostPath, options);
+    // Made on a worker thread, let go on the job's: bound to no thread.
+    if (p.file)
+        p.file->moveToThread(nullptr);
     return p;
 }
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <map>
+#include <thread>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QColorSpace>
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,6 +23,7 @@
 #include "support/FileBytes.h"
 #include "support/TestDoubles.h"
 #include "support/WidgetFind.h"
+#include "web/FakeFtp.h"
 #include "web/FormFTP.h"
 #include "web/FtpTestServer.h"
 #include "web/GalleryPage.h"
@@ -112,10 +117,10 @@ int Orientation(const QString& path)
 }
 
 struct PublishWorld : TestWorld {
-    explicit PublishWorld(const FtpTestServer& server, bool removeLocation, bool webSized)
+    PublishWorld(const QString& address, bool removeLocation, bool webSized)
     {
         UseStandardSettings();
-        ctx->settings.FtpAddress = server.Address().toStdString();
+        ctx->settings.FtpAddress = address.toStdString();
         ctx->settings.FtpUserName = FtpTestServer::kUser;
         ctx->settings.FtpPassword = FtpTestServer::kPassword;
         ctx->connection.removeLocation = removeLocation;
@@ -123,9 +128,8 @@ struct PublishWorld : TestWorld {
     }
     QString Pics() const { return HostC() + "/Pics/"; }
     // Uploads `names` and the page "trip" (written by the page's own rule
-    // for them); returns the window once the upload has ended, with every
-    // text its status line showed.
-    FormFTP* Upload(const std::vector<std::string>& names, QStringList* shown = nullptr)
+    // for them); returns the window once the upload has ended.
+    FormFTP* Upload(const std::vector<std::string>& names)
     {
         GalleryRequest request;
         request.PictureNames = names;
@@ -135,14 +139,7 @@ struct PublishWorld : TestWorld {
         auto* w = ctx->windows.Show<FormFTP>();
         w->selectionSource = [names] { return TransferSelection{"C:\\Pics", names, "trip"}; };
         Child<QPushButton>(w, "comDoFTP")->click();
-        auto* status = Child<QLabel>(w, "labFileXfering");
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                if (shown && (shown->isEmpty() || shown->last() != status->text()))
-                    shown->append(status->text());
-                return !w->Uploading();
-            },
-            120000));
+        EXPECT_TRUE(QTest::qWaitFor([w] { return !w->Uploading(); }, 120000));
         return w;
     }
 };
@@ -151,12 +148,12 @@ struct PublishWorld : TestWorld {
 
 // Out of the box the pictures reach the server without where they were
 // taken: exiftool finds no GPS, XMP, IPTC or maker note there, the scan data
-// hashes as the original's, the orientation stays, and the window says so.
+// hashes as the original's, and the orientation stays.
 TEST(PublishPictures, TheLocationStaysHomeTheScanAndOrientationGo)
 {
-    FtpTestServer server(PyftpdSettings{.readLimit = 64 * 1024});
+    FtpTestServer server;
     ASSERT_TRUE(server.Started());
-    PublishWorld world(server, true, false);
+    PublishWorld world(server.Address(), true, false);
     const struct {
         const char* name;
         bool bigEndian;
@@ -172,11 +169,8 @@ TEST(PublishPictures, TheLocationStaysHomeTheScanAndOrientationGo)
         scans[p.name] = scan;
         ASSERT_FALSE(LocationTags(world.Pics() + p.name).filter("GPSLatitude").isEmpty());
     }
-    QStringList shown;
-    FormFTP* w = world.Upload({"intel.jpg", "motorola.JPG"}, &shown);
+    FormFTP* w = world.Upload({"intel.jpg", "motorola.JPG"});
     EXPECT_EQ(Child<QLabel>(w, "labSuccess")->text(), "3");
-    EXPECT_TRUE(shown.contains("intel.jpg (location removed)")) << shown.join('|').toStdString();
-    EXPECT_TRUE(shown.contains("motorola.JPG (location removed)")) << shown.join('|').toStdString();
 
     for (const auto& p : pictures) {
         SCOPED_TRACE(p.name);
@@ -198,14 +192,60 @@ TEST(PublishPictures, WithTheSettingOffTheLocationGoesAlong)
 {
     FtpTestServer server;
     ASSERT_TRUE(server.Started());
-    PublishWorld world(server, false, false);
+    PublishWorld world(server.Address(), false, false);
     const QByteArray original = CameraJpeg(320, 240, ExifOptions{});
     world.WriteFile("c/Pics/here.jpg", original);
-    QStringList shown;
-    world.Upload({"here.jpg"}, &shown);
+    world.Upload({"here.jpg"});
     EXPECT_EQ(ReadAll(server.Home() + "/here.jpg"), original);
     EXPECT_FALSE(LocationTags(server.Home() + "/here.jpg").filter("GPSLatitude").isEmpty());
-    EXPECT_TRUE(shown.filter("location removed").isEmpty()) << shown.join('|').toStdString();
+}
+
+// While a picture goes up, the window says when its location was removed;
+// a picture that had none, and the page, are named as before. (A client
+// double holds each put until the test has read the window.)
+TEST(PublishPictures, TheWindowSaysLocationRemoved)
+{
+    for (const bool remove : {true, false}) {
+        SCOPED_TRACE(remove ? "removed" : "kept");
+        PublishWorld world(QStringLiteral("127.0.0.1:2121"), remove, true);
+        auto fake = std::make_unique<FakeFtpClient>();
+        std::shared_ptr<FakeFtpClient::State> state = fake->state;
+        world.ctx->ftp = std::move(fake);
+        std::atomic<int> started{0}, released{0};
+        state->onPut = [&] {
+            const int n = ++started;
+            for (int i = 0; i < 5000 && released.load() < n; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        };
+        world.WriteFile("c/Pics/tagged.jpg", CameraJpeg(64, 48, ExifOptions{}));
+        ExifOptions none;
+        none.gps = false;
+        none.makerNote = false;
+        QByteArray plain;
+        QBuffer buffer(&plain);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(64, 48, QImage::Format_RGB32).save(&buffer, "JPG");
+        world.WriteFile("c/Pics/plain.jpg", Bytes(AfterSoi(Std(plain), ExifSegment(none))));
+        GalleryRequest request;
+        request.PictureNames = {"tagged.jpg", "plain.jpg"};
+        request.PageName = "trip";
+        world.WriteFile("c/Pics/trip.htm", Bytes(GalleryPageText(request, PageContext{})));
+        auto* w = world.ctx->windows.Show<FormFTP>();
+        w->selectionSource = [] { return TransferSelection{"C:\\Pics", {"tagged.jpg", "plain.jpg"}, "trip"}; };
+        Child<QPushButton>(w, "comDoFTP")->click();
+        auto* status = Child<QLabel>(w, "labFileXfering");
+        const QString expected[] = {remove ? "tagged.jpg (location removed)" : "tagged.jpg", "plain.jpg", "trip.htm"};
+        for (int k = 1; k <= 3; ++k) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return started.load() >= k; }, 10000)) << k;
+            // The window has what the job said before this put once it has handled its events.
+            QTest::qWait(50);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(status->text(), expected[k - 1]);
+            released = k;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([w] { return !w->Uploading(); }, 10000));
+        w->close();
+    }
 }
 
 // Web-sized copies: a 12-MP picture arrives at most 2048 on its long side,
@@ -215,7 +255,7 @@ TEST(PublishPictures, WebSizedCopiesUprightAndSmallOnesAsTheyAre)
 {
     FtpTestServer server;
     ASSERT_TRUE(server.Started());
-    PublishWorld world(server, true, true);
+    PublishWorld world(server.Address(), true, true);
     ExifOptions turned;
     turned.orientation = 6;  // stored 4000 x 3000, upright 3000 x 4000
     const QByteArray big = CameraJpeg(4000, 3000, turned, nullptr, QColorSpace(QColorSpace::DisplayP3));
@@ -224,10 +264,8 @@ TEST(PublishPictures, WebSizedCopiesUprightAndSmallOnesAsTheyAre)
     const QByteArray small = CameraJpeg(800, 600, ExifOptions{}, &smallScan);
     world.WriteFile("c/Pics/small.jpg", small);
     world.WriteFile("c/Pics/notes.jpg", "not a picture at all");  // goes as it is
-    QStringList shown;
-    FormFTP* w = world.Upload({"big.jpg", "small.jpg", "notes.jpg"}, &shown);
+    FormFTP* w = world.Upload({"big.jpg", "small.jpg", "notes.jpg"});
     EXPECT_EQ(Child<QLabel>(w, "labSuccess")->text(), "4");
-    EXPECT_TRUE(shown.contains("big.jpg (location removed)")) << shown.join('|').toStdString();
 
     const QString bigThere = server.Home() + "/big.jpg";
     QImageReader reader(bigThere);
@@ -266,7 +304,7 @@ TEST(PublishPictures, AWebSizedCopyKeepsTheLocationWhenAsked)
 {
     FtpTestServer server;
     ASSERT_TRUE(server.Started());
-    PublishWorld world(server, false, true);
+    PublishWorld world(server.Address(), false, true);
     ExifOptions turned;
     turned.orientation = 8;
     world.WriteFile("c/Pics/big.jpg", CameraJpeg(3000, 2200, turned));
@@ -284,14 +322,13 @@ TEST(PublishPictures, AHeicsJpegCarriesNoLocation)
 {
     FtpTestServer server;
     ASSERT_TRUE(server.Started());
-    PublishWorld world(server, true, true);
+    PublishWorld world(server.Address(), true, true);
     HeifOptions options;
     options.exif = ExifTiff(ExifOptions{});
     QString why;
     ASSERT_TRUE(WriteOrientedHeif(world.Pics() + "IMG_0001.HEIC", 64, 48, 1, options, &why)) << why.toStdString();
     ASSERT_FALSE(LocationTags(world.Pics() + "IMG_0001.HEIC").filter("GPSLatitude").isEmpty());
-    QStringList shown;
-    world.Upload({"IMG_0001.HEIC"}, &shown);
+    world.Upload({"IMG_0001.HEIC"});
     const QString there = server.Home() + "/IMG_0001.jpg";
     ASSERT_TRUE(QFile::exists(there));
     EXPECT_EQ(LocationTags(there), QStringList());

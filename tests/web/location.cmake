@@ -6,4 +6,5 @@ snapwell_test(NAME web_publishing_tests SECONDS 8 LIBS PkgConfig::LIBHEIF SOURCE
   ${CMAKE_CURRENT_LIST_DIR}/PublishPicturesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../print/OrientedJpeg.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../print/OrientedPictures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FakeFtp.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FtpTestServer.cpp)
