@@ -1,7 +1,9 @@
 // Pictures made ready for the web from 12-MP camera JPEGs (4000 x 3000,
 // quality 92, EXIF with GPS):
 //  - BM_WebCopy: web-sized copies (2048 on the long side, quality 85) made
-//    on one thread: copies_per_second is the figure per core.
+//    on one thread; copies_per_cpu_second (CPU of the whole process, Qt's
+//    helper threads included) is the figure per core, copies_per_second the
+//    wall-clock one on a machine that may be busy with other work.
 //  - BM_Decode: the decoder's read at the 2048 bound beside the full size,
 //    which shows the JPEG decoded at a reduced DCT scale.
 //  - BM_Publish: the upload job (TLS required, pyftpdlib on 127.0.0.1) of 40
@@ -11,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,11 +121,21 @@ test::FtpTestServer& TheServer()
     return s;
 }
 
+// CPU seconds of the whole process: Qt scales and converts large pictures
+// on helper threads, which the benchmark's own CPU time leaves out.
+double ProcessCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 void BM_WebCopy(benchmark::State& state)
 {
     Corpus& corpus = TheCorpus();
     std::size_t i = 0;
     qint64 out = 0;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         const PreparedPicture p = PreparePictureForUpload(corpus.Path(corpus.pictures[i++ % corpus.pictures.size()]),
                                                           UploadPictureOptions{true, true, false});
@@ -134,6 +147,9 @@ void BM_WebCopy(benchmark::State& state)
     }
     state.counters["copies_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                              benchmark::Counter::kIsRate);
+    // Per core: copies for each second of CPU the process spent on them.
+    state.counters["copies_per_cpu_second"] =
+        static_cast<double>(state.iterations()) / (ProcessCpuSeconds() - cpuStart);
     state.counters["copy_kB"] = static_cast<double>(out) / static_cast<double>(state.iterations()) / 1000.0;
     state.counters["original_kB"] = static_cast<double>(corpus.bytes) / kPictures / 1000.0;
 }
@@ -143,6 +159,7 @@ void BM_Decode(benchmark::State& state)
     Corpus& corpus = TheCorpus();
     const bool bounded = state.range(0) != 0;
     std::size_t i = 0;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         PictureDecoder decoder(QString::fromStdString(corpus.Path(corpus.pictures[i++ % corpus.pictures.size()])));
         const QImage image = decoder.Read(bounded ? QSize(2048, 1536) : QSize());
@@ -150,6 +167,8 @@ void BM_Decode(benchmark::State& state)
     }
     state.counters["decodes_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                               benchmark::Counter::kIsRate);
+    state.counters["decodes_per_cpu_second"] =
+        static_cast<double>(state.iterations()) / (ProcessCpuSeconds() - cpuStart);
 }
 
 qint64 ServerBytes()
