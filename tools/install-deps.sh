@@ -28,6 +28,8 @@ at-spi2-core python3-dbus python3-gi"
     PACKAGES="$PACKAGES locales"
     # The FTP client's test against a real server with its stock TLS settings.
     PACKAGES="$PACKAGES vsftpd"
+    # exiftool: the location tests read what reached the server with it.
+    PACKAGES="$PACKAGES libimage-exiftool-perl"
 fi
 
 missing=""

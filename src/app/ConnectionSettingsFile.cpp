@@ -79,6 +79,10 @@ ConnectionSettings ParseConnectionSettings(const std::string& text)
             ReadChoice(kData, Trimmed(value), c.ftpDataMode);
         else if (key == "ftp.proxy")
             c.FtpProxyHost = Trimmed(value);
+        else if (key == "ftp.location" && (Trimmed(value) == "keep" || Trimmed(value) == "remove"))
+            c.removeLocation = Trimmed(value) == "remove";
+        else if (key == "ftp.web-copies" && (Trimmed(value) == "yes" || Trimmed(value) == "no"))
+            c.webSizedCopies = Trimmed(value) == "yes";
     }
     return c;
 }
@@ -92,6 +96,8 @@ std::string ConnectionSettingsText(const ConnectionSettings& c, const std::strin
     out += std::string("ftp.security=") + NameOf(kFtp, c.ftpSecurity) + "\n";
     out += std::string("ftp.data=") + NameOf(kData, c.ftpDataMode) + "\n";
     out += "ftp.proxy=" + c.FtpProxyHost + "\n";
+    out += std::string("ftp.location=") + (c.removeLocation ? "remove" : "keep") + "\n";
+    out += std::string("ftp.web-copies=") + (c.webSizedCopies ? "yes" : "no") + "\n";
     return out;
 }
 

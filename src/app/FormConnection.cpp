@@ -1,5 +1,6 @@
 #include "app/FormConnection.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -76,6 +77,16 @@ void FormConnection::BuildControls()
     row(ftp, "S&ecurity:", cboFtpSecurity);
     row(ftp, "&Data Connections:", cboFtpData);
     row(ftp, "Pro&xy Server:", txtFtpProxyHost);
+    chkRemoveLocation = new QCheckBox(QStringLiteral("Remove the &Location from Published Pictures"), this);
+    chkRemoveLocation->setObjectName(QStringLiteral("chkRemoveLocation"));
+    chkRemoveLocation->setToolTip(
+        QStringLiteral("GPS position and other location fields do not go to the web; the pictures stay as they are"));
+    chkWebSizedCopies = new QCheckBox(QStringLiteral("Publish &Web-Sized Copies (2048 Pixels at Most)"), this);
+    chkWebSizedCopies->setObjectName(QStringLiteral("chkWebSizedCopies"));
+    chkWebSizedCopies->setToolTip(
+        QStringLiteral("Larger pictures go as copies at most 2048 pixels on their long side, under the same name"));
+    ftp->addRow(chkRemoveLocation);
+    ftp->addRow(chkWebSizedCopies);
 
     for (QFormLayout* f : {mail, ftp}) {
         f->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -121,6 +132,8 @@ void FormConnection::FormLoad()
     cboFtpSecurity->setCurrentIndex(static_cast<int>(c.ftpSecurity));
     cboFtpData->setCurrentIndex(static_cast<int>(c.ftpDataMode));
     txtFtpProxyHost->setText(Q(c.FtpProxyHost));
+    chkRemoveLocation->setChecked(c.removeLocation);
+    chkWebSizedCopies->setChecked(c.webSizedCopies);
     show();
     if (!ctx.mailPasswordNotice.empty()) {
         ctx.prompter.Message(Q(ctx.mailPasswordNotice));
@@ -137,6 +150,8 @@ ConnectionSettings FormConnection::Entered() const
     c.ftpSecurity = static_cast<FtpSecurity>(cboFtpSecurity->currentIndex());
     c.ftpDataMode = static_cast<FtpDataMode>(cboFtpData->currentIndex());
     c.FtpProxyHost = S(txtFtpProxyHost->text().trimmed());
+    c.removeLocation = chkRemoveLocation->isChecked();
+    c.webSizedCopies = chkWebSizedCopies->isChecked();
     return c;
 }
 

@@ -4,6 +4,7 @@
 
 #include "common/ConnectionSettings.h"
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -43,6 +44,8 @@ private:
     QComboBox* cboFtpSecurity = nullptr; // FTP security (AUTH TLS when offered, required, or never)
     QComboBox* cboFtpData = nullptr; // FTP data connection: "Passive First" or "Active Only"
     QLineEdit* txtFtpProxyHost = nullptr; // proxy used when "Use a Proxy Server" is checked
+    QCheckBox* chkRemoveLocation = nullptr; // "Remove the &Location from Published Pictures"
+    QCheckBox* chkWebSizedCopies = nullptr; // "Publish &Web-Sized Copies (2048 Pixels at Most)"
     QPushButton* cmdSave = nullptr; // "Save"
     QPushButton* cmdClose = nullptr; // "Close"
 };

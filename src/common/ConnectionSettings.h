@@ -18,6 +18,10 @@ struct ConnectionSettings {
     FtpSecurity ftpSecurity = FtpSecurity::Automatic;
     FtpDataMode ftpDataMode = FtpDataMode::PassiveFirst;
     std::string FtpProxyHost;  // empty: no proxy
+    // Published pictures: without the fields that say where they were
+    // taken, and as copies at most 2,048 pixels on the long side.
+    bool removeLocation = true;
+    bool webSizedCopies = true;
 
     bool operator==(const ConnectionSettings&) const = default;
 };

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include "web/FtpRules.h"
 #include "web/FtpWindowParts.h"
 #include "web/GalleryPage.h"
+#include "web/UploadPicture.h"
 #include "widgets/HelpIcon.h"
 #include "widgets/HotSpot.h"
 
@@ -177,7 +179,9 @@ void FormFTP::comDoFTP_Click()
     std::vector<FtpUploadItem> items;
     auto add = [&](const std::string& name, const std::string& remoteName, FtpTransferType type) {
         const auto host = ctx.fs.drives().ToHost(folder + name);
-        items.push_back({host.ok() ? host.value() : std::string(), remoteName, type, PublishedAsJpeg(name)});
+        const bool picture = type == FtpTransferType::Binary;
+        items.push_back({host.ok() ? host.value() : std::string(), remoteName, type, PublishedAsJpeg(name), picture,
+                         !picture});
     };
     const std::vector<std::string> published =
         PublishedNames(selection.Names, FolderEntryNames(ctx.fs, selection.Folder));
@@ -192,10 +196,14 @@ void FormFTP::comDoFTP_Click()
     m_next = 0;
 
     auto job = std::make_unique<FtpUploadJob>(*ctx.ftp, session, std::move(items));
+    const QString point = QLocale().decimalPoint();
+    job->SetPublishing({ctx.connection.removeLocation, ctx.connection.webSizedCopies,
+                        point.size() == 1 && point.at(0).unicode() < 0x80 ? point.at(0).toLatin1() : '.'});
     connect(job.get(), &FtpUploadJob::connected, this, [this](bool tls, bool dataTls, bool passive) {
         statusBar()->showMessage(ConnectionDescription(m_server, tls, dataTls, passive));
     });
     connect(job.get(), &FtpUploadJob::fileStarted, this, &FormFTP::Job_FileStarted);
+    connect(job.get(), &FtpUploadJob::filePrepared, this, &FormFTP::Job_FilePrepared);
     connect(job.get(), &FtpUploadJob::fileProgress, this, &FormFTP::Job_FileProgress);
     connect(job.get(), &FtpUploadJob::fileDone, this, &FormFTP::Job_FileDone);
     connect(job.get(), &FtpUploadJob::finished, this, &FormFTP::Job_Finished);
@@ -209,6 +217,12 @@ void FormFTP::Job_FileStarted(int index)
 {
     labFileXfering->setText(Q(m_names.at(static_cast<std::size_t>(index))));
     ProgressFile->setValue(0);
+}
+
+void FormFTP::Job_FilePrepared(int index, bool locationRemoved, bool)
+{
+    if (locationRemoved)
+        labFileXfering->setText(Q(m_names.at(static_cast<std::size_t>(index))) + QStringLiteral(" (location removed)"));
 }
 
 void FormFTP::Job_FileProgress(int, qint64 done, qint64 total)

@@ -62,6 +62,7 @@ protected:
 private:
     void CountResult(bool stored);
     void Job_FileStarted(int index);
+    void Job_FilePrepared(int index, bool locationRemoved, bool resized);
     void Job_FileProgress(int index, qint64 done, qint64 total);
     void Job_FileDone(int index, bool stored, const QString& reason);
     void Job_Finished(const FtpUploadResult& result);

@@ -14,6 +14,7 @@
 #include <libheif/heif.h>
 
 #include "platform/PictureDecoder.h"
+#include "web/UploadPicture.h"
 
 namespace snapwell {
 
@@ -116,6 +117,13 @@ FtpUploadJob::FtpUploadJob(FtpClient& client, FtpJobSession session, std::vector
     RegisterTypes();
 }
 
+FtpUploadJob::~FtpUploadJob() = default;
+
+void FtpUploadJob::SetPublishing(const UploadPublishing& publishing)
+{
+    m_publishing = std::make_unique<UploadPublishing>(publishing);
+}
+
 void FtpUploadJob::Run()
 {
     FtpUploadResult result;
@@ -127,30 +135,40 @@ void FtpUploadJob::Run()
     }
     session->SetCancelCheck([this] { return IsCancelled(); });
     m_abort.Set(session->Aborter(), IsCancelled());
+    // Pictures are made ready for the web side by side, from the login on
+    // while others go up.
+    // Gone (its files too) before the job's last word.
+    auto preparation = std::make_unique<UploadPreparation>(m_items, m_publishing ? *m_publishing : UploadPublishing{});
     auto connection = session->Connect(m_session.server, m_session.user, m_session.password);
     if (!connection) {
+        preparation.reset();
         result.end = IsCancelled() ? FtpJobEnd::Cancelled : FtpJobEnd::Connect;
         result.reason = Text(session->LastFailure());
         emit finished(result);
         return;
     }
     emit connected(connection->Info().tls, connection->Info().dataTls, connection->Info().passive);
+    std::uint64_t pictureBytes = 0;  // of the pictures that arrived, for the page's estimate
     for (std::size_t i = 0; i < m_items.size() && !IsCancelled(); ++i) {
         const int index = static_cast<int>(i);
         const FtpUploadItem& item = m_items[i];
         emit fileStarted(index);
         FtpFailure failure;
         bool stored = false;
-        MadeJpeg jpeg;  // the JPEG of a HEIC, removed at the end of its turn
-        if (item.asJpeg && !item.hostPath.empty())
-            jpeg = MakeUploadJpeg(item.hostPath);
+        // The file made for the upload, removed at the end of its turn.
+        PreparedPicture made = preparation->Take(i);
+        if (item.page && !item.hostPath.empty())
+            made = PreparePageForUpload(item.hostPath, pictureBytes,
+                                        m_publishing ? m_publishing->decimalPoint : '.');
         if (item.hostPath.empty()) {
             failure.reason = "the local file was not found";
-        } else if (item.asJpeg && !jpeg.file) {
-            failure.reason = jpeg.reason.toStdString();
+        } else if (!made.reason.isEmpty()) {
+            failure.reason = made.reason.toStdString();
         } else if (IsCancelled()) {
             break;
         } else {
+            if (made.locationRemoved || made.resized)
+                emit filePrepared(index, made.locationRemoved, made.resized);
             // At most one signal per thousandth of the file.
             std::uint64_t shown = ~std::uint64_t{0};
             const FtpProgress progress = [this, index, &shown](std::uint64_t done, std::uint64_t total) {
@@ -162,8 +180,11 @@ void FtpUploadJob::Run()
                 return true;
             };
             const std::string local =
-                jpeg.file ? QFile::encodeName(jpeg.file->fileName()).toStdString() : item.hostPath;
+                made.file ? QFile::encodeName(made.file->fileName()).toStdString() : item.hostPath;
             stored = connection->PutFile(local, item.remoteName, item.type, progress, &failure);
+            if (stored && item.picture)
+                pictureBytes += static_cast<std::uint64_t>(
+                    made.file ? made.bytes : QFileInfo(QFile::decodeName(QByteArray::fromStdString(local))).size());
         }
         if (IsCancelled())
             break;
@@ -184,6 +205,7 @@ void FtpUploadJob::Run()
     result.passive = connection->Info().passive;
     if (IsCancelled())
         result.end = FtpJobEnd::Cancelled;
+    preparation.reset();
     connection.reset();
     session.reset();
     emit finished(result);

@@ -48,7 +48,11 @@ struct FtpUploadItem {
     // A picture browsers cannot show (HEIC): decoded upright at full size
     // and sent as a JPEG made for the upload in a private temporary file.
     bool asJpeg = false;
+    bool picture = false;  // published as the connection settings say (location, web size)
+    bool page = false;     // its download estimate counts the pictures' bytes
 };
+
+struct UploadPublishing;
 
 struct FtpUploadResult {
     FtpJobEnd end = FtpJobEnd::Done;
@@ -86,7 +90,9 @@ class FtpUploadJob : public Job {
     Q_OBJECT
 public:
     FtpUploadJob(FtpClient& client, FtpJobSession session, std::vector<FtpUploadItem> items);
+    ~FtpUploadJob() override;
     void Run() override;
+    void SetPublishing(const UploadPublishing& publishing);
 
 protected:
     void OnCancel() override { m_abort.Abort(); }
@@ -94,6 +100,8 @@ protected:
 signals:
     void connected(bool tls, bool dataTls, bool passive);
     void fileStarted(int index);
+    // What goes differs from the file: its location removed, or a web-sized copy.
+    void filePrepared(int index, bool locationRemoved, bool resized);
     void fileProgress(int index, qint64 done, qint64 total);
     void fileDone(int index, bool stored, const QString& reason);
     void finished(const snapwell::FtpUploadResult& result);
@@ -102,6 +110,7 @@ private:
     FtpClient& m_client;
     FtpJobSession m_session;
     std::vector<FtpUploadItem> m_items;
+    std::unique_ptr<UploadPublishing> m_publishing;
     FtpAbortLink m_abort;
 };
 

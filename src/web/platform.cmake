@@ -3,4 +3,5 @@ target_sources(snapwell_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FtpJobs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GalleryPageFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SmtpJob.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UploadPicture.cpp
 )

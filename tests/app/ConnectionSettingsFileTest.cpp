@@ -14,6 +14,8 @@ ConnectionSettings Sample()
     c.ftpSecurity = FtpSecurity::Required;
     c.ftpDataMode = FtpDataMode::ActiveOnly;
     c.FtpProxyHost = "proxy.example.org:3128";
+    c.removeLocation = false;
+    c.webSizedCopies = false;
     return c;
 }
 
@@ -23,7 +25,8 @@ TEST(ConnectionSettingsFile, TextAndReadingBack)
     EXPECT_EQ(text,
               "# SNAPWELL connection settings, written by the Connection Settings window.\n"
               "mail.user= ann@example.org\nmail.password=enc1:QUJD\nmail.security=tls\n"
-              "ftp.security=required\nftp.data=active-only\nftp.proxy=proxy.example.org:3128\n");
+              "ftp.security=required\nftp.data=active-only\nftp.proxy=proxy.example.org:3128\n"
+              "ftp.location=keep\nftp.web-copies=no\n");
     ConnectionSettings expected = Sample();
     expected.MailPassword = "enc1:QUJD";
     EXPECT_EQ(ParseConnectionSettings(text), expected);
@@ -31,11 +34,13 @@ TEST(ConnectionSettingsFile, TextAndReadingBack)
     // Every choice survives the round trip.
     for (int m = 0; m < 4; ++m)
         for (int f = 0; f < 3; ++f)
-            for (int d = 0; d < 2; ++d) {
+            for (int d = 0; d < 4; ++d) {
                 ConnectionSettings c;
                 c.mailSecurity = static_cast<MailSecurity>(m);
                 c.ftpSecurity = static_cast<FtpSecurity>(f);
-                c.ftpDataMode = static_cast<FtpDataMode>(d);
+                c.ftpDataMode = static_cast<FtpDataMode>(d % 2);
+                c.removeLocation = d < 2;
+                c.webSizedCopies = d % 2 == 0;
                 EXPECT_EQ(ParseConnectionSettings(ConnectionSettingsText(c, "")), c) << m << f << d;
             }
 }
@@ -56,6 +61,16 @@ TEST(ConnectionSettingsFile, ForgivingReading)
     EXPECT_EQ(c.ftpDataMode, FtpDataMode::ActiveOnly);  // last line without a line end
     // A value may hold "=" (a password's Base64 padding).
     EXPECT_EQ(ParseConnectionSettings("mail.password=enc1:QUI=\n").MailPassword, "enc1:QUI=");
+    // A file from before the picture settings, or an unknown choice: the
+    // location is removed and web-sized copies go.
+    EXPECT_TRUE(defaults.removeLocation);
+    EXPECT_TRUE(defaults.webSizedCopies);
+    const ConnectionSettings odd = ParseConnectionSettings("ftp.location=maybe\nftp.web-copies=1\n");
+    EXPECT_TRUE(odd.removeLocation);
+    EXPECT_TRUE(odd.webSizedCopies);
+    const ConnectionSettings kept = ParseConnectionSettings("ftp.location = keep \nftp.web-copies= no\n");
+    EXPECT_FALSE(kept.removeLocation);
+    EXPECT_FALSE(kept.webSizedCopies);
 }
 
 TEST(ConnectionSettingsFile, ValuesThatCannotBeStored)

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -74,8 +75,11 @@ TEST_F(ConnectionWindow, SavedPrivatelyBesideTheSettingsAndLoadedAtStart)
     EXPECT_EQ(Child<QComboBox>(c, "cboMailSecurity")->currentText(), "Automatic");
     EXPECT_EQ(Child<QComboBox>(c, "cboFtpSecurity")->currentText(), "Automatic");
     EXPECT_EQ(Child<QComboBox>(c, "cboFtpData")->currentText(), "Passive First");
+    EXPECT_TRUE(Child<QCheckBox>(c, "chkRemoveLocation")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(c, "chkWebSizedCopies")->isChecked());
 
     Child<QLineEdit>(c, "txtMailUser")->setText("ann@example.org");
+    Child<QCheckBox>(c, "chkRemoveLocation")->setChecked(false);
     Child<QLineEdit>(c, "txtMailPassword")->setText("mail \"pw\"");
     Child<QComboBox>(c, "cboMailSecurity")->setCurrentText("STARTTLS");
     Child<QComboBox>(c, "cboFtpSecurity")->setCurrentText("Required");
@@ -94,6 +98,7 @@ TEST_F(ConnectionWindow, SavedPrivatelyBesideTheSettingsAndLoadedAtStart)
     expected.ftpSecurity = FtpSecurity::Required;
     expected.ftpDataMode = FtpDataMode::ActiveOnly;
     expected.FtpProxyHost = "proxy.example.org:3128";
+    expected.removeLocation = false;
     EXPECT_EQ(w.ctx->connection, expected);
 
     const QString path = w.WinDir() + "/connection.ini";
@@ -102,6 +107,7 @@ TEST_F(ConnectionWindow, SavedPrivatelyBesideTheSettingsAndLoadedAtStart)
     EXPECT_TRUE(file.contains("\nmail.password=enc1:"));
     EXPECT_FALSE(file.contains("pw"));
     EXPECT_TRUE(file.contains("\nftp.proxy=proxy.example.org:3128\n"));
+    EXPECT_TRUE(file.contains("\nftp.location=keep\nftp.web-copies=yes\n"));
     struct stat st {};
     ASSERT_EQ(::stat(path.toUtf8().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -114,6 +120,8 @@ TEST_F(ConnectionWindow, SavedPrivatelyBesideTheSettingsAndLoadedAtStart)
     ASSERT_TRUE(c);
     EXPECT_EQ(Child<QLineEdit>(c, "txtMailPassword")->text(), "mail \"pw\"");
     EXPECT_EQ(Child<QComboBox>(c, "cboFtpData")->currentText(), "Active Only");
+    EXPECT_FALSE(Child<QCheckBox>(c, "chkRemoveLocation")->isChecked());
+    EXPECT_TRUE(Child<QCheckBox>(c, "chkWebSizedCopies")->isChecked());
 }
 
 TEST_F(ConnectionWindow, CloseAndTheCloseBoxDiscard)

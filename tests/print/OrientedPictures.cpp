@@ -114,6 +114,10 @@ bool WriteOrientedHeif(const QString& path, int storedWidth, int storedHeight, i
         if (thumb)
             heif_image_handle_release(thumb);
     }
+    if (!options.exif.empty() &&
+        Failed(heif_context_add_exif_metadata(ctx.get(), handle.get(), options.exif.data(), static_cast<int>(options.exif.size())),
+               why))
+        return false;
     if (Failed(heif_context_write_to_file(ctx.get(), QFile::encodeName(path).constData()), why))
         return false;
     if (orientation < 5)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QString>
 
 #include "print/OrientedJpeg.h"
@@ -20,6 +22,8 @@ struct HeifOptions {
     bool greenThumbnail = false;
     // An alpha channel: the stored lower half half-transparent (alpha 128).
     bool alpha = false;
+    // A TIFF block stored as the picture's EXIF metadata; empty: none.
+    std::string exif;
 };
 
 inline constexpr QRgb kThumbnailTop = qRgb(20, 200, 20);
