@@ -1,26 +1,120 @@
 #include "import/ImportedMarks.h"
 
-#include <QStandardPaths>
+#include <map>
+#include <mutex>
 
-#include "import/AlreadyImported.h"
 #include "common/Paths.h"
 #include "platform/Drives.h"
-#include "platform/QtText.h"
 
 namespace snapwell {
 
+struct ImportedMarks::State {
+    std::mutex mutex;  // one look or record at a time
+    std::string cacheFolder;
+    FileHash fileHash = [](const std::string& path, const StopAsked& stop) { return HashFileContents(path, stop); };
+    std::optional<HashCache> hashes;  // loaded at the first look
+
+    HashCache& Hashes()
+    {
+        if (!hashes)
+            hashes = LoadHashCache(cacheFolder + "/content-hashes");
+        return *hashes;
+    }
+    void SaveHashes()
+    {
+        if (hashes && hashes->Changed() && SaveHashCache(*hashes, cacheFolder + "/content-hashes"))
+            hashes->MarkSaved();
+    }
+};
+
 namespace {
 
-std::string HashCacheFile()
+std::string WithoutTrailingSlash(std::string folder)
 {
-    return S(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-             QStringLiteral("/snapwell/content-hashes"));
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+std::string HostFolderOf(const std::string& hostPath)
+{
+    const auto slash = hostPath.rfind('/');
+    return slash == 0 ? std::string("/") : hostPath.substr(0, slash);
 }
 
 }  // namespace
 
-ImportedMarks::ImportedMarks() = default;
+ImportedMarks::ImportedMarks() : ImportedMarks(MarksCacheFolder()) {}
+
+ImportedMarks::ImportedMarks(const std::string& cacheFolder) : m_state(std::make_shared<State>())
+{
+    m_state->cacheFolder = cacheFolder;
+}
+
 ImportedMarks::~ImportedMarks() = default;
+ImportedMarks::ImportedMarks(const ImportedMarks&) = default;
+ImportedMarks& ImportedMarks::operator=(const ImportedMarks&) = default;
+
+void ImportedMarks::SetFileHash(FileHash hash)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->fileHash = std::move(hash);
+}
+
+std::string ImportedMarks::HashCacheFile() const { return m_state->cacheFolder + "/content-hashes"; }
+
+std::string ImportedMarks::LedgerFolder() const { return m_state->cacheFolder + "/imported"; }
+
+std::optional<std::vector<ImportedMark>> ImportedMarks::Look(const Drives& drives,
+                                                             const std::vector<std::string>& files,
+                                                             const std::string& destinationFolder,
+                                                             const StopAsked& stop)
+{
+    std::vector<ImportedMark> marks(files.size(), ImportedMark::None);
+    const auto stopped = [&stop] { return stop && stop(); };
+    std::vector<FileFacts> medium;
+    std::vector<std::size_t> rows;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i % 64 == 0 && stopped())
+            return std::nullopt;
+        const auto host = drives.ToHost(files[i]);
+        if (!host)
+            continue;
+        if (auto facts = StatFile(*host)) {
+            medium.push_back(std::move(*facts));
+            rows.push_back(i);
+        }
+    }
+    const auto destination = drives.ToHost(destinationFolder);
+    if (!destination || medium.empty())
+        return marks;
+    const std::string hostFolder = WithoutTrailingSlash(*destination);
+    const auto present = FilesIn(hostFolder, stop);
+    if (!present)
+        return std::nullopt;
+
+    const std::lock_guard lock(m_state->mutex);
+    const ImportLedger ledger = LoadLedger(LedgerFolder(), hostFolder);
+    HashCache& cache = m_state->Hashes();
+    bool interrupted = false;
+    const auto hash = [&](const std::string& path) -> std::optional<std::uint64_t> {
+        if (interrupted || stopped()) {
+            interrupted = true;
+            return std::nullopt;
+        }
+        auto h = m_state->fileHash(path, stop);
+        interrupted = interrupted || (!h && stopped());
+        return h;
+    };
+    const auto found = FindImportedMarks(medium, *present, ledger, cache, hash);
+    cache.ForgetMissing(hostFolder, *present);
+    m_state->SaveHashes();
+    if (interrupted)
+        return std::nullopt;
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        marks[rows[k]] = found[k];
+    return marks;
+}
 
 std::vector<bool> ImportedMarks::Find(const Drives& drives, const std::vector<std::string>& files,
                                       const std::string& destinationFolder)
@@ -50,22 +144,52 @@ std::vector<std::string> ImportedMarks::FindCopies(const Drives& drives, const s
     const auto destination = drives.ToHost(destinationFolder);
     if (!destination || medium.empty())
         return marks;
-    std::string hostFolder = *destination;
-    while (hostFolder.size() > 1 && hostFolder.back() == '/')
-        hostFolder.pop_back();
-    if (!m_hashes)
-        m_hashes = std::make_unique<HashCache>(HashCache::Load(HashCacheFile()));
-    const std::vector<FileFacts> present = FilesIn(hostFolder);
-    const auto found = FindImportedCopies(medium, present, *m_hashes);
-    m_hashes->ForgetMissing(hostFolder, present);
+    const std::string hostFolder = WithoutTrailingSlash(*destination);
+    const std::vector<FileFacts> present = FilesIn(hostFolder).value_or(std::vector<FileFacts>{});
+
+    const std::lock_guard lock(m_state->mutex);
+    HashCache& cache = m_state->Hashes();
+    const auto hash = [this](const std::string& path) { return m_state->fileHash(path, {}); };
+    const auto found = FindImportedCopies(medium, present, cache, hash);
+    cache.ForgetMissing(hostFolder, present);
     for (std::size_t k = 0; k < rows.size(); ++k)
         if (found[k]) {
             const std::string& host = present[*found[k]].path;
             marks[rows[k]] = JoinPath(destinationFolder, host.substr(host.rfind('/') + 1));
         }
-    if (m_hashes->Changed())
-        m_hashes->Save(HashCacheFile());
+    m_state->SaveHashes();
     return marks;
+}
+
+int ImportedMarks::Record(const std::vector<ImportedCopy>& copies, std::int64_t now)
+{
+    const std::lock_guard lock(m_state->mutex);
+    HashCache& cache = m_state->Hashes();
+    std::map<std::string, std::vector<LedgerEntry>> byFolder;
+    int recorded = 0;
+    for (const ImportedCopy& c : copies) {
+        const auto facts = StatFile(c.hostPath);
+        if (!facts)
+            continue;
+        if (c.identity.Known() && (facts->size != c.identity.size || facts->mtimeNs != c.identity.mtimeNs))
+            continue;
+        std::optional<std::uint64_t> h = cache.Find(*facts);
+        if (!h && (h = m_state->fileHash(c.hostPath, {})))
+            cache.Put(*facts, *h);
+        if (!h)
+            continue;
+        byFolder[HostFolderOf(c.hostPath)].push_back({*h, facts->size, now, c.originalName});
+        ++recorded;
+    }
+    for (auto& [folder, entries] : byFolder) {
+        ImportLedger ledger = LoadLedger(LedgerFolder(), folder);
+        for (auto& e : entries)
+            ledger.Add(std::move(e));
+        SaveLedger(std::move(ledger), LedgerFolder(), folder, now);
+    }
+    RemoveLedgersOfGoneFolders(LedgerFolder());
+    m_state->SaveHashes();
+    return recorded;
 }
 
 }  // namespace snapwell
