@@ -32,6 +32,8 @@ public:
                       std::function<std::vector<std::string>()> rows, QWidget* window);
     ~ImportedMarksView() override;
 
+    // The hashes and ledgers the looks use (tests count what they read).
+    ImportedMarks& Marks() { return m_marks; }
     // The line under the list ("3 files imported here before ... Show Them").
     QLabel* Line() const { return m_line; }
 

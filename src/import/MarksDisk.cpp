@@ -60,8 +60,9 @@ std::optional<std::uint64_t> HashFileContents(const std::string& hostPath, const
     if (fd < 0)
         return std::nullopt;
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    // One buffer for every file a thread reads: a look reads thousands.
     constexpr std::size_t kChunk = 1 << 20;
-    const auto buffer = std::make_unique<unsigned char[]>(kChunk);
+    thread_local const std::unique_ptr<unsigned char[]> buffer(new unsigned char[kChunk]);
     ContentHasher h;
     for (;;) {
         if (stop && stop()) {
