@@ -163,22 +163,42 @@ std::vector<std::string> ImportedMarks::FindCopies(const Drives& drives, const s
 
 int ImportedMarks::Record(const std::vector<ImportedCopy>& copies, std::int64_t now)
 {
-    const std::lock_guard lock(m_state->mutex);
-    HashCache& cache = m_state->Hashes();
-    std::map<std::string, std::vector<LedgerEntry>> byFolder;
-    int recorded = 0;
+    struct Known {
+        FileFacts facts;
+        std::optional<std::uint64_t> hash;
+        const ImportedCopy* copy;
+    };
+    std::vector<Known> known;
     for (const ImportedCopy& c : copies) {
-        const auto facts = StatFile(c.hostPath);
+        auto facts = StatFile(c.hostPath);
         if (!facts)
             continue;
         if (c.identity.Known() && (facts->size != c.identity.size || facts->mtimeNs != c.identity.mtimeNs))
             continue;
-        std::optional<std::uint64_t> h = cache.Find(*facts);
-        if (!h && (h = m_state->fileHash(c.hostPath, {})))
-            cache.Put(*facts, *h);
-        if (!h)
+        known.push_back({std::move(*facts), std::nullopt, &c});
+    }
+    FileHash fileHash;
+    {
+        const std::lock_guard lock(m_state->mutex);
+        for (Known& k : known)
+            k.hash = m_state->Hashes().Find(k.facts);
+        fileHash = m_state->fileHash;
+    }
+    // Read without the lock: a look or the clear's own look need not wait
+    // for a whole import's bytes.
+    for (Known& k : known)
+        if (!k.hash)
+            k.hash = fileHash(k.facts.path, {});
+
+    const std::lock_guard lock(m_state->mutex);
+    HashCache& cache = m_state->Hashes();
+    std::map<std::string, std::vector<LedgerEntry>> byFolder;
+    int recorded = 0;
+    for (const Known& k : known) {
+        if (!k.hash)
             continue;
-        byFolder[HostFolderOf(c.hostPath)].push_back({*h, facts->size, now, c.originalName});
+        cache.Put(k.facts, *k.hash);
+        byFolder[HostFolderOf(k.facts.path)].push_back({*k.hash, k.facts.size, now, k.copy->originalName});
         ++recorded;
     }
     for (auto& [folder, entries] : byFolder) {
