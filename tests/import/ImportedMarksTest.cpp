@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include "import/FormFloppy.h"
@@ -217,6 +218,52 @@ TEST(ImportedMarks, PicturesDeletedAfterTheImportStayImportedWhenTheCardComesBac
     Card::WaitForMarks(f);
     EXPECT_FALSE(list->IsMarked(1) || list->isRowHidden(1));
     EXPECT_TRUE(line->isHidden());
+    f->close();
+}
+
+// A look still reading when the destination changes is stopped, and what
+// it found never reaches the list.
+TEST(ImportedMarks, TheNextChangeCancelsALookStillRunning)
+{
+    Card t;
+    t.Put("DCIM/100CANON/IMG_0001.JPG", "imported picture");
+    t.Put("DCIM/100CANON/IMG_0002.JPG", "second picture");
+    t.w.WriteFile("c/Pics/Trip_1.JPG", "imported picture");
+    QDir(t.w.HostC()).mkpath("Other");
+    FormFloppy* f = t.Open();
+    auto* list = t.Control<FileListBox>(f, "File1");
+    auto* view = f->findChild<ImportedMarksView*>();
+    Card::WaitForMarks(f);
+    ASSERT_TRUE(list->IsMarked(0));
+    t.w.WriteFile("c/Pics/Trip_2.JPG", "second picture");  // its bytes were never read
+    std::atomic<bool> reading{false}, stopSeen{false};
+    view->Marks().SetFileHash([&](const std::string& path, const StopAsked& stop) -> std::optional<std::uint64_t> {
+        reading = true;
+        QElapsedTimer held;
+        held.start();
+        while (held.elapsed() < 20000) {
+            if (stop && stop()) {
+                stopSeen = true;
+                return std::nullopt;
+            }
+            QThread::msleep(5);
+        }
+        return HashFileContents(path, stop);
+    });
+    list->Refresh();  // a fresh look, held in its first read
+    QElapsedTimer clock;
+    clock.start();
+    while (!reading && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_TRUE(reading);
+    EXPECT_TRUE(view->LookPending());
+    t.Control<DirListBox>(f, "Dir1")->SetPath("C:\\Other");
+    Card::WaitForMarks(f);
+    while (!stopSeen && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_TRUE(stopSeen);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list->IsMarked(0) || list->IsMarked(1));
     f->close();
 }
 
