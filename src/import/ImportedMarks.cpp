@@ -2,6 +2,8 @@
 
 #include <map>
 #include <mutex>
+#include <unordered_set>
+#include <utility>
 
 #include "common/Paths.h"
 #include "platform/Drives.h"
@@ -93,22 +95,41 @@ std::optional<std::vector<ImportedMark>> ImportedMarks::Look(const Drives& drive
     if (!present)
         return std::nullopt;
 
-    const std::lock_guard lock(m_state->mutex);
+    // The reading runs on a copy of the cache, so the import's record and
+    // the clear's own look never wait for it; what it read goes back after.
+    HashCache cache;
+    FileHash fileHash;
+    {
+        const std::lock_guard lock(m_state->mutex);
+        cache = m_state->Hashes();
+        fileHash = m_state->fileHash;
+    }
     const ImportLedger ledger = LoadLedger(LedgerFolder(), hostFolder);
-    HashCache& cache = m_state->Hashes();
+    std::unordered_set<std::string> read;
     bool interrupted = false;
     const auto hash = [&](const std::string& path) -> std::optional<std::uint64_t> {
         if (interrupted || stopped()) {
             interrupted = true;
             return std::nullopt;
         }
-        auto h = m_state->fileHash(path, stop);
+        auto h = fileHash(path, stop);
         interrupted = interrupted || (!h && stopped());
+        if (h)
+            read.insert(path);
         return h;
     };
     const auto found = FindImportedMarks(medium, *present, ledger, cache, hash);
-    cache.ForgetMissing(hostFolder, *present);
-    m_state->SaveHashes();
+    {
+        const std::lock_guard lock(m_state->mutex);
+        HashCache& shared = m_state->Hashes();
+        for (const std::vector<FileFacts>* side : {&std::as_const(medium), &*present})
+            for (std::size_t i = 0; !read.empty() && i < side->size(); ++i)
+                if (const FileFacts& f = (*side)[i]; read.count(f.path))
+                    if (const auto h = cache.Find(f))
+                        shared.Put(f, *h);
+        shared.ForgetMissing(hostFolder, *present);
+        m_state->SaveHashes();
+    }
     if (interrupted)
         return std::nullopt;
     for (std::size_t k = 0; k < rows.size(); ++k)
