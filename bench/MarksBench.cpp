@@ -13,6 +13,7 @@
 // Cold: an empty hash cache (a fresh cache folder each iteration). Cold,
 // page cache dropped: the same with the 1,000 candidates' pages dropped
 // first (posix_fadvise DONTNEED), so their bytes come from the disk.
+// Cold, new card: 2,000 pictures none of which was imported.
 // Warm: the second look of the same window (hashes in memory); warm from
 // the file: a new window whose hash cache is on disk. Counters: files and
 // bytes read for hashes per look.
@@ -58,6 +59,7 @@ void Sparse(const std::string& path, std::uint64_t size)
 struct Corpus {
     std::string root;
     std::vector<std::string> card;  // program paths A:\...
+    std::vector<std::string> newCard;  // 2,000 pictures none of which was imported
     std::vector<std::string> candidates;  // host paths of the files a cold look reads
 
     Corpus()
@@ -88,9 +90,17 @@ struct Corpus {
                 }
                 std::ofstream(path, std::ios::binary) << bytes;
                 std::ofstream(copy, std::ios::binary) << bytes;
-            } else if (!made) {
-                Sparse(path, 9000000 + static_cast<std::uint64_t>(i) * 7);
+            } else {
+                newCard.push_back("A:\\" + name);
+                if (!made)
+                    Sparse(path, 9000000 + static_cast<std::uint64_t>(i) * 7);
             }
+        }
+        for (int i = 0; i < kImported; ++i) {
+            const std::string name = "NEW_" + std::to_string(1000 + i) + ".JPG";
+            newCard.push_back("A:\\" + name);
+            if (!fs::exists(root + "/card/" + name))
+                Sparse(root + "/card/" + name, 9500000 + static_cast<std::uint64_t>(i) * 7);
         }
         for (int i = 0; !made && i < kFolder - kImported; ++i)
             Sparse(root + "/pics/P" + std::to_string(100000 + i) + ".JPG", 4000000 + static_cast<std::uint64_t>(i) * 13);
@@ -140,12 +150,12 @@ struct Counting {
     }
 };
 
-void Check(benchmark::State& state, const std::optional<std::vector<ImportedMark>>& marks)
+void Check(benchmark::State& state, const std::optional<std::vector<ImportedMark>>& marks, int expected = kImported)
 {
     int present = 0;
     for (const ImportedMark m : marks.value_or(std::vector<ImportedMark>{}))
         present += m == ImportedMark::Present ? 1 : 0;
-    if (present != kImported)
+    if (present != expected)
         state.SkipWithError("wrong marks");
 }
 
@@ -177,6 +187,25 @@ void Cold(benchmark::State& state, bool dropPages)
 
 void BM_MarksCold(benchmark::State& state) { Cold(state, false); }
 void BM_MarksColdPagesDropped(benchmark::State& state) { Cold(state, true); }
+
+// The common case: a card of new pictures. Nothing on it has a size the
+// folder has, so even with an empty hash cache nothing is read.
+void BM_MarksColdNewCard(benchmark::State& state)
+{
+    const Corpus& corpus = TheCorpus();
+    const Drives drives = corpus.drives();
+    Counting counting;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir cache;
+        corpus.WriteLedger(cache.path().toStdString());
+        ImportedMarks marks(cache.path().toStdString());
+        counting.Install(marks);
+        state.ResumeTiming();
+        Check(state, marks.Look(drives, corpus.newCard, "C:\\"), 0);
+    }
+    Report(state, counting);
+}
 
 void BM_MarksWarm(benchmark::State& state)
 {
@@ -213,6 +242,7 @@ void BM_MarksWarmFromTheCacheFile(benchmark::State& state)
 
 BENCHMARK(BM_MarksCold)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_MarksColdPagesDropped)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_MarksColdNewCard)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
 BENCHMARK(BM_MarksWarm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
 BENCHMARK(BM_MarksWarmFromTheCacheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
 
