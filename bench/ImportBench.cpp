@@ -56,6 +56,7 @@
 
 #include "app/AppContext.h"
 #include "import/FormFloppy.h"
+#include "import/ImportedMarksView.h"
 #include "import/From411Preview.h"
 #include "widgets/FileListBox.h"
 #include "widgets/ImageBox.h"
@@ -375,13 +376,24 @@ void BM_LargeCardListingAnchor(benchmark::State& state)
     }
 }
 
+// The marks arrive from a job: the window is open once they are on the list.
+void WaitForMarks(FormFloppy* floppy)
+{
+    auto* view = floppy->findChild<ImportedMarksView*>();
+    while (view && view->LookPending())
+        QApplication::processEvents(QEventLoop::AllEvents, 1);
+}
+
 void BM_LargeCardOpenWindow(benchmark::State& state)
 {
     LargeCardWorld world;
-    world.w.ctx.windows.Show<FormFloppy>()->close();  // warms the hash cache
+    auto* first = world.w.ctx.windows.Show<FormFloppy>();
+    WaitForMarks(first);  // warms the hash cache
+    first->close();
     QApplication::processEvents();
     for (auto _ : state) {
         auto* floppy = world.w.ctx.windows.Show<FormFloppy>();
+        WaitForMarks(floppy);
         QApplication::processEvents();
         state.PauseTiming();
         if (floppy->File1List()->SelectedCount() != 2000)

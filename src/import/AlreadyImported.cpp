@@ -1,19 +1,11 @@
 #include "import/AlreadyImported.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <sstream>
 #include <unordered_set>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
+#include "import/ImportLedger.h"
 
 namespace snapwell {
 
@@ -39,66 +31,62 @@ std::uint64_t Round(std::uint64_t acc, std::uint64_t input) { return Rotl(acc + 
 
 std::uint64_t Merge(std::uint64_t acc, std::uint64_t lane) { return (acc ^ Round(0, lane)) * kP1 + kP4; }
 
-// Streaming form of the hash: four lanes over 32-byte stripes, then the tail.
-class Hasher {
-public:
-    void Add(const unsigned char* p, std::size_t n)
-    {
-        m_total += n;
-        if (m_buffered) {
-            const std::size_t take = std::min(n, sizeof m_buffer - m_buffered);
-            std::memcpy(m_buffer + m_buffered, p, take);
-            m_buffered += take;
-            p += take;
-            n -= take;
-            if (m_buffered < sizeof m_buffer)
-                return;
-            Stripe(m_buffer);
-            m_buffered = 0;
-        }
-        for (; n >= 32; p += 32, n -= 32)
-            Stripe(p);
-        std::memcpy(m_buffer, p, n);
-        m_buffered = n;
-    }
+}  // namespace
 
-    std::uint64_t Finish() const
-    {
-        std::uint64_t h;
-        if (m_total >= 32) {
-            h = Rotl(m_v[0], 1) + Rotl(m_v[1], 7) + Rotl(m_v[2], 12) + Rotl(m_v[3], 18);
-            for (std::uint64_t v : m_v)
-                h = Merge(h, v);
-        } else {
-            h = kP5;
-        }
-        h += m_total;
-        const unsigned char* p = m_buffer;
-        std::size_t n = m_buffered;
-        for (; n >= 8; p += 8, n -= 8)
-            h = Rotl(h ^ Round(0, Read64(p)), 27) * kP1 + kP4;
-        for (; n > 0; ++p, --n)
-            h = Rotl(h ^ (*p * kP5), 11) * kP1;
-        h ^= h >> 33;
-        h *= kP2;
-        h ^= h >> 29;
-        h *= kP3;
-        h ^= h >> 32;
-        return h;
-    }
+ContentHasher::ContentHasher() : m_v{kP1 + kP2, kP2, 0, 0 - kP1} {}
 
-private:
-    void Stripe(const unsigned char* p)
-    {
-        for (int i = 0; i < 4; ++i)
-            m_v[i] = Round(m_v[i], Read64(p + 8 * i));
+void ContentHasher::Add(const unsigned char* p, std::size_t n)
+{
+    m_total += n;
+    if (m_buffered) {
+        const std::size_t take = std::min(n, sizeof m_buffer - m_buffered);
+        std::memcpy(m_buffer + m_buffered, p, take);
+        m_buffered += take;
+        p += take;
+        n -= take;
+        if (m_buffered < sizeof m_buffer)
+            return;
+        Stripe(m_buffer);
+        m_buffered = 0;
     }
+    for (; n >= 32; p += 32, n -= 32)
+        Stripe(p);
+    std::memcpy(m_buffer, p, n);
+    m_buffered = n;
+}
 
-    std::uint64_t m_v[4] = {kP1 + kP2, kP2, 0, 0 - kP1};
-    unsigned char m_buffer[32] = {};
-    std::size_t m_buffered = 0;
-    std::uint64_t m_total = 0;
-};
+std::uint64_t ContentHasher::Finish() const
+{
+    std::uint64_t h;
+    if (m_total >= 32) {
+        h = Rotl(m_v[0], 1) + Rotl(m_v[1], 7) + Rotl(m_v[2], 12) + Rotl(m_v[3], 18);
+        for (std::uint64_t v : m_v)
+            h = Merge(h, v);
+    } else {
+        h = kP5;
+    }
+    h += m_total;
+    const unsigned char* p = m_buffer;
+    std::size_t n = m_buffered;
+    for (; n >= 8; p += 8, n -= 8)
+        h = Rotl(h ^ Round(0, Read64(p)), 27) * kP1 + kP4;
+    for (; n > 0; ++p, --n)
+        h = Rotl(h ^ (*p * kP5), 11) * kP1;
+    h ^= h >> 33;
+    h *= kP2;
+    h ^= h >> 29;
+    h *= kP3;
+    h ^= h >> 32;
+    return h;
+}
+
+void ContentHasher::Stripe(const unsigned char* p)
+{
+    for (int i = 0; i < 4; ++i)
+        m_v[i] = Round(m_v[i], Read64(p + 8 * i));
+}
+
+namespace {
 
 std::string FolderOf(const std::string& path)
 {
@@ -110,31 +98,8 @@ std::string FolderOf(const std::string& path)
 
 std::uint64_t HashBytes(const void* data, std::size_t size)
 {
-    Hasher h;
+    ContentHasher h;
     h.Add(static_cast<const unsigned char*>(data), size);
-    return h.Finish();
-}
-
-std::optional<std::uint64_t> HashFileContents(const std::string& hostPath)
-{
-    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    constexpr std::size_t kChunk = 1 << 20;
-    const auto buffer = std::make_unique<unsigned char[]>(kChunk);
-    Hasher h;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.get(), kChunk);
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        h.Add(buffer.get(), static_cast<std::size_t>(n));
-    }
-    ::close(fd);
     return h.Finish();
 }
 
@@ -215,38 +180,6 @@ std::string HashCache::Serialize() const
     return out.str();
 }
 
-HashCache HashCache::Load(const std::string& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return {};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str());
-}
-
-bool HashCache::Save(const std::string& file) const
-{
-    std::error_code ec;
-    fs::create_directories(fs::path(file).parent_path(), ec);
-    const std::string temporary = file + ".tmp-" + std::to_string(::getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << Serialize();
-        out.flush();
-        if (!out) {
-            fs::remove(temporary, ec);
-            return false;
-        }
-    }
-    fs::rename(temporary, file, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        return false;
-    }
-    return true;
-}
-
 std::vector<bool> FindAlreadyImported(const std::vector<FileFacts>& medium, const std::vector<FileFacts>& destination,
                                       HashCache& cache, const HashFunction& hash)
 {
@@ -298,26 +231,24 @@ std::vector<std::optional<std::size_t>> FindImportedCopies(const std::vector<Fil
     return out;
 }
 
-std::optional<FileFacts> StatFile(const std::string& hostPath)
+std::vector<ImportedMark> FindImportedMarks(const std::vector<FileFacts>& medium,
+                                            const std::vector<FileFacts>& destination, const ImportLedger& ledger,
+                                            HashCache& cache, const HashFunction& hash)
 {
-    struct stat st {};
-    if (::stat(hostPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return FileFacts{hostPath, static_cast<std::uint64_t>(st.st_size),
-                     static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
-std::vector<FileFacts> FilesIn(const std::string& hostFolder)
-{
-    std::vector<FileFacts> out;
-    std::error_code ec;
-    for (fs::directory_iterator it(hostFolder, ec), end; !ec && it != end; it.increment(ec)) {
-        // Hidden files are no pictures of the folder (the import's own
-        // temporary copies among them).
-        if (it->path().filename().string().front() == '.')
+    const auto copies = FindImportedCopies(medium, destination, cache, hash);
+    std::vector<ImportedMark> out(medium.size(), ImportedMark::None);
+    for (std::size_t i = 0; i < medium.size(); ++i) {
+        if (copies[i]) {
+            out[i] = ImportedMark::Present;
             continue;
-        if (auto f = StatFile(it->path().string()))
-            out.push_back(std::move(*f));
+        }
+        if (!ledger.HasSize(medium[i].size))
+            continue;
+        std::optional<std::uint64_t> h = cache.Find(medium[i]);
+        if (!h && (h = hash(medium[i].path)))
+            cache.Put(medium[i], *h);
+        if (h && ledger.Has(medium[i].size, *h))
+            out[i] = ImportedMark::Remembered;
     }
     return out;
 }

@@ -18,8 +18,22 @@ struct FileFacts {
     std::int64_t mtimeNs = 0;  // modification time, nanoseconds since the epoch
 };
 
-// 64-bit hash of a file's bytes; nullopt when it cannot be read.
-std::optional<std::uint64_t> HashFileContents(const std::string& hostPath);
+// The 64-bit content hash, fed in pieces (a file read chunk by chunk).
+class ContentHasher {
+public:
+    ContentHasher();
+    void Add(const unsigned char* p, std::size_t n);
+    std::uint64_t Finish() const;
+
+private:
+    void Stripe(const unsigned char* p);
+
+    std::uint64_t m_v[4];
+    unsigned char m_buffer[32] = {};
+    std::size_t m_buffered = 0;
+    std::uint64_t m_total = 0;
+};
+
 // The same hash over bytes in memory.
 std::uint64_t HashBytes(const void* data, std::size_t size);
 
@@ -37,10 +51,7 @@ public:
     // Text form, one entry a line; lines that do not parse are skipped.
     static HashCache Parse(const std::string& text);
     std::string Serialize() const;
-    // The cache file; a missing or damaged file gives an empty cache.
-    static HashCache Load(const std::string& file);
-    // Written to a temporary file and renamed over `file`; false on failure.
-    bool Save(const std::string& file) const;
+    void MarkSaved() { m_changed = false; }
 
 private:
     struct Entry {
@@ -52,22 +63,33 @@ private:
     bool m_changed = false;
 };
 
+// The hash of a file's bytes; nullopt when it cannot be read (or the look
+// was stopped).
 using HashFunction = std::function<std::optional<std::uint64_t>(const std::string& hostPath)>;
 
 // For each medium file: true when a destination file has the same size and
 // the same content hash. Only files whose size occurs on both sides are
 // hashed; hashes come from and go to `cache`.
 std::vector<bool> FindAlreadyImported(const std::vector<FileFacts>& medium, const std::vector<FileFacts>& destination,
-                                      HashCache& cache, const HashFunction& hash = HashFileContents);
+                                      HashCache& cache, const HashFunction& hash);
 // The same look, naming for each medium file the destination file (index
 // into `destination`) that holds its bytes; nullopt where none does.
 std::vector<std::optional<std::size_t>> FindImportedCopies(const std::vector<FileFacts>& medium,
                                                            const std::vector<FileFacts>& destination, HashCache& cache,
-                                                           const HashFunction& hash = HashFileContents);
+                                                           const HashFunction& hash);
 
-// Facts of one file; nullopt when it is missing or no regular file.
-std::optional<FileFacts> StatFile(const std::string& hostPath);
-// The regular files directly inside a host folder, hidden ones left out.
-std::vector<FileFacts> FilesIn(const std::string& hostFolder);
+class ImportLedger;
+
+// How a medium file stands against a destination folder: its bytes are
+// there now, or were imported there once (the folder's ledger) and are gone
+// since, or neither.
+enum class ImportedMark { None, Present, Remembered };
+
+// The present copies as FindImportedCopies finds them; then, of the files
+// with none, those whose size and hash the ledger holds. Only files whose
+// size occurs in the ledger are hashed for it.
+std::vector<ImportedMark> FindImportedMarks(const std::vector<FileFacts>& medium,
+                                            const std::vector<FileFacts>& destination, const ImportLedger& ledger,
+                                            HashCache& cache, const HashFunction& hash);
 
 }  // namespace snapwell

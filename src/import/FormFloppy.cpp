@@ -30,6 +30,7 @@
 #include "import/ImportNaming.h"
 #include "import/ImportProgress.h"
 #include "import/ImportedMarks.h"
+#include "import/ImportedMarksView.h"
 #include "import/MediumFolders.h"
 #include "platform/Job.h"
 #include "platform/QtText.h"
@@ -227,6 +228,8 @@ void FormFloppy::BuildControls()
     left->addLayout(mediumRow);
     left->addWidget(cmbFile1Type);
     left->addWidget(File1, 1);
+    m_marksView = new ImportedMarksView(m_ctx.fs, File1, *m_marks, [this] { return RowPaths(); }, this);
+    left->addWidget(m_marksView->Line());
     auto* leftButtons = new QHBoxLayout;
     leftButtons->addWidget(Command4);
     leftButtons->addWidget(Preview, 1);
@@ -398,7 +401,7 @@ void FormFloppy::UpdateImportedMarks()
 {
     if (Dir1->Path().isEmpty() || m_marksHeld)
         return;  // still loading (no destination yet), or a list that is shown for a moment only
-    File1->SetMarks(m_marks->Find(m_ctx.fs.drives(), RowPaths(), S(Dir1->Path())), kAlreadyImported);
+    m_marksView->Look(S(Dir1->Path()));
 }
 
 Answer FormFloppy::Show(const ImportMessage& message, Buttons buttons)
@@ -408,7 +411,7 @@ Answer FormFloppy::Show(const ImportMessage& message, Buttons buttons)
 
 void FormFloppy::SelectAllNotImported()
 {
-    File1->SelectAllUnmarked();
+    m_marksView->SelectAllNotImported();
 }
 
 void FormFloppy::cboMedium_Click(int index)
@@ -645,6 +648,10 @@ void FormFloppy::ImportJob_Finished(const ImportReport& report)
     File1->SetMarks(MarksAfterCopy(RowPaths(), std::move(marks), ArrivedSources(m_ctx.fs, run), m_destination,
                                    S(Dir1->Path())),
                     kAlreadyImported);
+    m_marksView->RecordImport(run);
+    // A look begun before the copies took their names would miss them.
+    if (m_marksView->LookPending())
+        UpdateImportedMarks();
 
     const CopyEnd end = AfterCopy(run, m_copyKind, m_clearAfter, m_destination);
     if (end.askClear)

@@ -33,6 +33,7 @@ class DriveListBox;
 class FileListBox;
 class HelpIcon;
 class ImportedMarks;
+class ImportedMarksView;
 class ImportJob;
 class JobThread;
 struct ImportReport;
@@ -110,6 +111,7 @@ private:
     std::vector<std::string> m_pictureFolders;  // program folders of the medium, camera order
     int m_folderShown = -1;                      // index in the folder list of what File1 shows
     std::unique_ptr<ImportedMarks> m_marks;
+    ImportedMarksView* m_marksView = nullptr;  // the marks' looks, and the line of the hidden ones
     bool m_marksHeld = false;  // true while the list is rebuilt for a moment only
 
     QMenuBar* m_menuBar = nullptr; // holds the medium utilities menu

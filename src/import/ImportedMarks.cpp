@@ -1,26 +1,141 @@
 #include "import/ImportedMarks.h"
 
-#include <QStandardPaths>
+#include <map>
+#include <mutex>
+#include <unordered_set>
+#include <utility>
 
-#include "import/AlreadyImported.h"
 #include "common/Paths.h"
 #include "platform/Drives.h"
-#include "platform/QtText.h"
 
 namespace snapwell {
 
+struct ImportedMarks::State {
+    std::mutex mutex;  // one look or record at a time
+    std::string cacheFolder;
+    FileHash fileHash = [](const std::string& path, const StopAsked& stop) { return HashFileContents(path, stop); };
+    std::optional<HashCache> hashes;  // loaded at the first look
+
+    HashCache& Hashes()
+    {
+        if (!hashes)
+            hashes = LoadHashCache(cacheFolder + "/content-hashes");
+        return *hashes;
+    }
+    void SaveHashes()
+    {
+        if (hashes && hashes->Changed() && SaveHashCache(*hashes, cacheFolder + "/content-hashes"))
+            hashes->MarkSaved();
+    }
+};
+
 namespace {
 
-std::string HashCacheFile()
+std::string WithoutTrailingSlash(std::string folder)
 {
-    return S(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-             QStringLiteral("/snapwell/content-hashes"));
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+std::string HostFolderOf(const std::string& hostPath)
+{
+    const auto slash = hostPath.rfind('/');
+    return slash == 0 ? std::string("/") : hostPath.substr(0, slash);
 }
 
 }  // namespace
 
-ImportedMarks::ImportedMarks() = default;
+ImportedMarks::ImportedMarks() : ImportedMarks(MarksCacheFolder()) {}
+
+ImportedMarks::ImportedMarks(const std::string& cacheFolder) : m_state(std::make_shared<State>())
+{
+    m_state->cacheFolder = cacheFolder;
+}
+
 ImportedMarks::~ImportedMarks() = default;
+ImportedMarks::ImportedMarks(const ImportedMarks&) = default;
+ImportedMarks& ImportedMarks::operator=(const ImportedMarks&) = default;
+
+void ImportedMarks::SetFileHash(FileHash hash)
+{
+    const std::lock_guard lock(m_state->mutex);
+    m_state->fileHash = std::move(hash);
+}
+
+std::string ImportedMarks::HashCacheFile() const { return m_state->cacheFolder + "/content-hashes"; }
+
+std::string ImportedMarks::LedgerFolder() const { return m_state->cacheFolder + "/imported"; }
+
+std::optional<std::vector<ImportedMark>> ImportedMarks::Look(const Drives& drives,
+                                                             const std::vector<std::string>& files,
+                                                             const std::string& destinationFolder,
+                                                             const StopAsked& stop)
+{
+    std::vector<ImportedMark> marks(files.size(), ImportedMark::None);
+    const auto stopped = [&stop] { return stop && stop(); };
+    std::vector<FileFacts> medium;
+    std::vector<std::size_t> rows;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i % 64 == 0 && stopped())
+            return std::nullopt;
+        const auto host = drives.ToHost(files[i]);
+        if (!host)
+            continue;
+        if (auto facts = StatFile(*host)) {
+            medium.push_back(std::move(*facts));
+            rows.push_back(i);
+        }
+    }
+    const auto destination = drives.ToHost(destinationFolder);
+    if (!destination || medium.empty())
+        return marks;
+    const std::string hostFolder = WithoutTrailingSlash(*destination);
+    const auto present = FilesIn(hostFolder, stop);
+    if (!present)
+        return std::nullopt;
+
+    // The reading runs on a copy of the cache, so the import's record and
+    // the clear's own look never wait for it; what it read goes back after.
+    HashCache cache;
+    FileHash fileHash;
+    {
+        const std::lock_guard lock(m_state->mutex);
+        cache = m_state->Hashes();
+        fileHash = m_state->fileHash;
+    }
+    const ImportLedger ledger = LoadLedger(LedgerFolder(), hostFolder);
+    std::unordered_set<std::string> read;
+    bool interrupted = false;
+    const auto hash = [&](const std::string& path) -> std::optional<std::uint64_t> {
+        if (interrupted || stopped()) {
+            interrupted = true;
+            return std::nullopt;
+        }
+        auto h = fileHash(path, stop);
+        interrupted = interrupted || (!h && stopped());
+        if (h)
+            read.insert(path);
+        return h;
+    };
+    const auto found = FindImportedMarks(medium, *present, ledger, cache, hash);
+    {
+        const std::lock_guard lock(m_state->mutex);
+        HashCache& shared = m_state->Hashes();
+        for (const std::vector<FileFacts>* side : {&std::as_const(medium), &*present})
+            for (std::size_t i = 0; !read.empty() && i < side->size(); ++i)
+                if (const FileFacts& f = (*side)[i]; read.count(f.path))
+                    if (const auto h = cache.Find(f))
+                        shared.Put(f, *h);
+        shared.ForgetMissing(hostFolder, *present);
+        m_state->SaveHashes();
+    }
+    if (interrupted)
+        return std::nullopt;
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        marks[rows[k]] = found[k];
+    return marks;
+}
 
 std::vector<bool> ImportedMarks::Find(const Drives& drives, const std::vector<std::string>& files,
                                       const std::string& destinationFolder)
@@ -50,22 +165,72 @@ std::vector<std::string> ImportedMarks::FindCopies(const Drives& drives, const s
     const auto destination = drives.ToHost(destinationFolder);
     if (!destination || medium.empty())
         return marks;
-    std::string hostFolder = *destination;
-    while (hostFolder.size() > 1 && hostFolder.back() == '/')
-        hostFolder.pop_back();
-    if (!m_hashes)
-        m_hashes = std::make_unique<HashCache>(HashCache::Load(HashCacheFile()));
-    const std::vector<FileFacts> present = FilesIn(hostFolder);
-    const auto found = FindImportedCopies(medium, present, *m_hashes);
-    m_hashes->ForgetMissing(hostFolder, present);
+    const std::string hostFolder = WithoutTrailingSlash(*destination);
+    const std::vector<FileFacts> present = FilesIn(hostFolder).value_or(std::vector<FileFacts>{});
+
+    const std::lock_guard lock(m_state->mutex);
+    HashCache& cache = m_state->Hashes();
+    const auto hash = [this](const std::string& path) { return m_state->fileHash(path, {}); };
+    const auto found = FindImportedCopies(medium, present, cache, hash);
+    cache.ForgetMissing(hostFolder, present);
     for (std::size_t k = 0; k < rows.size(); ++k)
         if (found[k]) {
             const std::string& host = present[*found[k]].path;
             marks[rows[k]] = JoinPath(destinationFolder, host.substr(host.rfind('/') + 1));
         }
-    if (m_hashes->Changed())
-        m_hashes->Save(HashCacheFile());
+    m_state->SaveHashes();
     return marks;
+}
+
+int ImportedMarks::Record(const std::vector<ImportedCopy>& copies, std::int64_t now)
+{
+    struct Known {
+        FileFacts facts;
+        std::optional<std::uint64_t> hash;
+        const ImportedCopy* copy;
+    };
+    std::vector<Known> known;
+    for (const ImportedCopy& c : copies) {
+        auto facts = StatFile(c.hostPath);
+        if (!facts)
+            continue;
+        if (c.identity.Known() && (facts->size != c.identity.size || facts->mtimeNs != c.identity.mtimeNs))
+            continue;
+        known.push_back({std::move(*facts), std::nullopt, &c});
+    }
+    FileHash fileHash;
+    {
+        const std::lock_guard lock(m_state->mutex);
+        for (Known& k : known)
+            k.hash = m_state->Hashes().Find(k.facts);
+        fileHash = m_state->fileHash;
+    }
+    // Read without the lock: a look or the clear's own look need not wait
+    // for a whole import's bytes.
+    for (Known& k : known)
+        if (!k.hash)
+            k.hash = fileHash(k.facts.path, {});
+
+    const std::lock_guard lock(m_state->mutex);
+    HashCache& cache = m_state->Hashes();
+    std::map<std::string, std::vector<LedgerEntry>> byFolder;
+    int recorded = 0;
+    for (const Known& k : known) {
+        if (!k.hash)
+            continue;
+        cache.Put(k.facts, *k.hash);
+        byFolder[HostFolderOf(k.facts.path)].push_back({*k.hash, k.facts.size, now, k.copy->originalName});
+        ++recorded;
+    }
+    for (auto& [folder, entries] : byFolder) {
+        ImportLedger ledger = LoadLedger(LedgerFolder(), folder);
+        for (auto& e : entries)
+            ledger.Add(std::move(e));
+        SaveLedger(std::move(ledger), LedgerFolder(), folder, now);
+    }
+    RemoveLedgersOfGoneFolders(LedgerFolder());
+    m_state->SaveHashes();
+    return recorded;
 }
 
 }  // namespace snapwell

@@ -1,5 +1,7 @@
 target_sources(snapwell_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ImportJob.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportedMarks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MarksDisk.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MarksJob.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MediumFolders.cpp
 )

@@ -115,6 +115,10 @@ Result<std::vector<DirEntry>> FileSystem::List(const std::string& folder, const 
         const std::string name = d->d_name;
         if (name == "." || name == ".." || name.find('\\') != std::string::npos)
             continue;
+        // A list of folders needs no look at each of the thousands of
+        // pictures a folder may hold.
+        if (d->d_type == DT_REG && !filter.normal && !filter.readOnly && !filter.hidden)
+            continue;
         struct stat st {};
         const std::string full = (dirPath == "/" ? "" : dirPath) + "/" + name;
         if (::lstat(full.c_str(), &st) != 0)

@@ -825,6 +825,7 @@ TEST(FormFloppy, ClearAfterCopyNamesAlreadyImportedPicturesWithTheirCopy)
     t.Put("NOTES.TXT", "not a picture");
     t.w.WriteFile("c/Pics/Old_7.JPG", "imported last week");
     FormFloppy* f = t.Open();
+    Floppy::WaitForMarks(f);
     ASSERT_EQ(t.Selected(f), QStringList{"MVC-001F.JPG"});
     t.Control<QCheckBox>(f, "chkDelafterCopy")->setChecked(true);
     t.w.prompter.QueueInput("Trip");

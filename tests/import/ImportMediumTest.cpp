@@ -226,9 +226,11 @@ TEST(ImportMedium, PicturesThatArriveAreMarkedAtOnceAndPlusAllLeavesThemOut)
     // A fresh look at the destination agrees, also after the preview
     // narrowed the list for a moment.
     list->Refresh();
+    Card::WaitForMarks(f);
     EXPECT_EQ(Card::Marks(list), (std::vector<bool>{true, true, false}));
     t.Control<QPushButton>(f, "Preview")->click();
     ASSERT_TRUE(t.w.ctx->windows.Find<From411Preview>());
+    Card::WaitForMarks(f);
     EXPECT_EQ(Card::Marks(list), (std::vector<bool>{true, true, false}));
 }
 
@@ -348,6 +350,7 @@ TEST(ImportMedium, HalfImportedCardMarksWhatTheDestinationHoldsUnderAnyName)
     FormFloppy* f = t.Open();
     auto* list = t.Control<FileListBox>(f, "File1");
     EXPECT_EQ(Names(list), (QStringList{"IMG_0001.JPG", "IMG_0002.JPG", "IMG_0003.JPG"}));
+    Card::WaitForMarks(f);
     const std::vector<bool> marked{list->IsMarked(0), list->IsMarked(1), list->IsMarked(2)};
     EXPECT_EQ(marked, (std::vector<bool>{true, false, true}));
     EXPECT_EQ(list->SelectedNames(), QStringList{"IMG_0002.JPG"});
@@ -370,8 +373,10 @@ TEST(ImportMedium, HalfImportedCardMarksWhatTheDestinationHoldsUnderAnyName)
 
     // Another destination: its own marks.
     t.Control<DirListBox>(f, "Dir1")->SetPath("C:\\Empty");
+    Card::WaitForMarks(f);
     EXPECT_FALSE(list->IsMarked(0) || list->IsMarked(1) || list->IsMarked(2));
     t.Control<DirListBox>(f, "Dir1")->SetPath("C:\\Pics");
+    Card::WaitForMarks(f);
     EXPECT_TRUE(list->IsMarked(0) && list->IsMarked(2));
 
     // A picture replaced by another of the same size since the last look
@@ -380,6 +385,7 @@ TEST(ImportMedium, HalfImportedCardMarksWhatTheDestinationHoldsUnderAnyName)
     t.w.WriteFile("c/Pics/Trip_3.JPG", "ALSO IMPORTED");
     SetMTime(t.Pics("Trip_3.JPG"), 1000000000);
     list->Refresh();
+    Card::WaitForMarks(f);
     EXPECT_TRUE(list->IsMarked(0));
     EXPECT_FALSE(list->IsMarked(2));
 }

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "import/FormFloppy.h"
+#include "import/ImportedMarksView.h"
 #include "support/TestDoubles.h"
 #include "support/WidgetFind.h"
 
@@ -36,6 +37,19 @@ struct MediumWorld {
         while (f->IsImportRunning() && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_FALSE(f->IsImportRunning());
+    }
+
+    // Lets the window's look at the destination (and the record of what a
+    // copy brought) report.
+    static void WaitForMarks(FormFloppy* f)
+    {
+        auto* view = f->findChild<ImportedMarksView*>();
+        ASSERT_TRUE(view);
+        QElapsedTimer clock;
+        clock.start();
+        while ((view->LookPending() || view->RecordPending()) && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(view->LookPending() || view->RecordPending());
     }
 
     TestWorld w;
