@@ -28,6 +28,8 @@ at-spi2-core python3-dbus python3-gi"
     PACKAGES="$PACKAGES locales"
     # The FTP client's test against a real server with its stock TLS settings.
     PACKAGES="$PACKAGES vsftpd"
+    # The SFTP tests' real server (sshd with a private host key and config, started by the test).
+    PACKAGES="$PACKAGES openssh-server"
 fi
 
 missing=""
