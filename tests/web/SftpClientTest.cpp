@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -268,6 +272,50 @@ TEST(SftpClient, FilesGoUpWholeUnderTheirNamesAndAreListedAndDeleted)
     EXPECT_EQ(SiteFiles(site.server), (QStringList{"IMG_0001.JPG", "trip.htm"}));
     // One login for all of it.
     EXPECT_EQ(site.server.Log().count("Accepted publickey"), 1);
+}
+
+TEST(SftpClient, ACancelEndsTheFileAtOnceAndTheNextUploadLeavesNoTemporaryName)
+{
+    SKIP_WITHOUT_SSHD();
+    SftpSite site;
+    ASSERT_TRUE(site.server.Started()) << site.server.Error().toStdString();
+    site.KnowInUserFile(site.server.KnownHostsLine());
+    QTemporaryDir local;
+    WriteAll(local.path() + "/big.jpg", RandomBytes(24 * 1024 * 1024, 4));
+    {
+        std::unique_ptr<FtpSessionHandle> session;
+        auto conn = site.Connect(session);
+        ASSERT_TRUE(conn) << session->LastFailure();
+        const auto abort = session->Aborter();
+        std::atomic<bool> started{false};
+        std::thread canceller([&] {
+            while (!started)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            abort();
+        });
+        QElapsedTimer timer;
+        timer.start();
+        FtpFailure failure;
+        EXPECT_FALSE(conn->PutFile((local.path() + "/big.jpg").toStdString(), "big.jpg", FtpTransferType::Binary,
+                                   [&](std::uint64_t done, std::uint64_t) {
+                                       if (done > 0)
+                                           started = true;
+                                       return true;
+                                   },
+                                   &failure));
+        canceller.join();
+        EXPECT_LT(timer.elapsed(), 2000);
+        EXPECT_FALSE(failure.lost);
+        EXPECT_FALSE(QFile::exists(site.server.Site() + "/big.jpg"));  // never under its name half-written
+    }
+    // The next upload of that name takes the place of what the cancelled one left.
+    WriteAll(local.path() + "/big.jpg", "small now");
+    std::unique_ptr<FtpSessionHandle> session;
+    auto conn = site.Connect(session);
+    ASSERT_TRUE(conn) << session->LastFailure();
+    EXPECT_TRUE(conn->PutFile((local.path() + "/big.jpg").toStdString(), "big.jpg", FtpTransferType::Binary));
+    EXPECT_EQ(SiteFiles(site.server), QStringList{"big.jpg"});
+    EXPECT_EQ(ReadAll(site.server.Site() + "/big.jpg"), "small now");
 }
 
 // ---- the windows over SFTP ----
