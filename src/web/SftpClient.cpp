@@ -473,7 +473,8 @@ public:
                             Sha256Fingerprint(keyCheck->blob) + ")";
                 const std::string type = KeyTypeOfBlob(keyCheck->blob);
                 if (!type.empty())
-                    m_unknown = HostKeyOffer{name, type, QByteArray::fromStdString(keyCheck->blob).toBase64().toStdString(),
+                    m_unknown = HostKeyOffer{name, type,
+                                             QByteArray::fromStdString(keyCheck->blob).toBase64().toStdString(),
                                              Sha256Fingerprint(keyCheck->blob), m_files.own};
             } else {
                 m_failure = address->host + ": " + Reason(rc, errorBuffer.get());
@@ -560,7 +561,8 @@ private:
 
 class EitherClient final : public FtpClient {
 public:
-    explicit EitherClient(KnownHostsFiles files) : m_ftp(MakeCurlFtpClient()), m_sftp(MakeCurlSftpClient(std::move(files)))
+    explicit EitherClient(KnownHostsFiles files)
+        : m_ftp(MakeCurlFtpClient()), m_sftp(MakeCurlSftpClient(std::move(files)))
     {
     }
 

@@ -73,13 +73,14 @@ struct AgentInEnvironment {
 struct SftpSite {
     SshdServer server;
     QTemporaryDir dir;
-    KnownHostsFiles files{(dir.path() + "/ssh/known_hosts").toStdString(), (dir.path() + "/own/known_hosts").toStdString()};
+    KnownHostsFiles files{(dir.path() + "/ssh/known_hosts").toStdString(),
+                          (dir.path() + "/own/known_hosts").toStdString()};
     AgentInEnvironment agent{server.AgentSocket()};
+    std::unique_ptr<FtpClient> client;
 
     void KnowInUserFile(const QString& line) { WriteAll(QString::fromStdString(files.user), (line + "\n").toUtf8()); }
     std::unique_ptr<FtpConnection> Connect(std::unique_ptr<FtpSessionHandle>& session, const std::string& password = {})
     {
-        static auto client = MakeFileTransferClient(files);
         client = MakeFileTransferClient(files);
         session = client->OpenSession("SNAPWELL_FTP", std::nullopt, {});
         return session ? session->Connect(server.Address().toStdString(), server.User().toStdString(), password)
@@ -339,7 +340,8 @@ struct SftpWorld : TestWorld {
         auto* w = ctx->windows.Show<FormFTP>();
         w->selectionSource = [names] { return TransferSelection{"C:\\Pics", names, "trip"}; };
         Child<QPushButton>(w, "comDoFTP")->click();
-        EXPECT_TRUE(QTest::qWaitFor([w] { return !w->Uploading() && !w->findChild<QPushButton*>("comCancel")->isEnabled(); }, 60000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [w] { return !w->Uploading() && !w->findChild<QPushButton*>("comCancel")->isEnabled(); }, 60000));
         return w;
     }
 };
@@ -412,21 +414,26 @@ TEST(FormFTPOverSftp, AKeyRefusedOrChangedSendsNothing)
     }
 }
 
-TEST(FormFTPMaintenanceOverSftp, ListsAndDeletesWithTheSftpChoice)
+TEST(FormFTPMaintenanceOverSftp, TakesTheKeyListsAndDeletesWithTheSftpChoice)
 {
     SKIP_WITHOUT_SSHD();
     SftpSite site;
     ASSERT_TRUE(site.server.Started()) << site.server.Error().toStdString();
-    site.KnowInUserFile(site.server.KnownHostsLine());
     for (const char* name : {"trip.htm", "trip_1.jpg", "trip_2.jpg", "zoo.jpg", ".profile"})
         WriteAll(site.server.Site() + "/" + name, "x");
     SftpWorld world(site);
     // The security choice with a plain address.
     world.ctx->settings.FtpAddress = QStringLiteral("127.0.0.1:%1").arg(site.server.Port()).toStdString();
     world.ctx->connection.ftpSecurity = FtpSecurity::Sftp;
+    // The key is not known yet: asked, taken, and the listing made again.
+    world.prompter.QueueAnswer(Answer::Yes);
     QPointer<FormFTPMaintenance> w = world.ctx->windows.Show<FormFTPMaintenance>();
-    ASSERT_TRUE(QTest::qWaitFor([w] { return !w || !w->Busy(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [w] { return !w || (!w->Busy() && w->findChild<QListWidget*>("FTPFileContents")->count() > 0); }, 60000));
     ASSERT_TRUE(w);
+    ASSERT_EQ(world.prompter.calls().size(), 1u);
+    EXPECT_TRUE(world.prompter.LastText().contains(site.server.Fingerprint()));
+    EXPECT_EQ(ReadAll(QString::fromStdString(site.files.own)), (site.server.KnownHostsLine() + "\n").toUtf8());
     auto* list = Child<QListWidget>(w, "FTPFileContents");
     QStringList shown;
     for (int i = 0; i < list->count(); ++i)

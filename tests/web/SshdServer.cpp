@@ -163,7 +163,8 @@ SshdServer::SshdServer()
         }
         QThread::msleep(50);
     }
-    m_error = QStringLiteral("sshd did not answer on port %1: ").arg(port) + QString::fromLocal8Bit(ReadAll(root + "/sshd.log"));
+    m_error = QStringLiteral("sshd did not answer on port %1: ").arg(port) +
+              QString::fromLocal8Bit(ReadAll(root + "/sshd.log"));
 }
 
 SshdServer::~SshdServer()
