@@ -118,6 +118,26 @@ std::string UsableKnownHostsLines(std::string_view text)
     return out;
 }
 
+std::vector<std::string> RevokedKeys(std::string_view text)
+{
+    std::vector<std::string> keys;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const auto fields = Fields(text.substr(at, end - at));
+        at = end + 1;
+        if (fields.size() >= 4 && fields[0] == "@revoked") {
+            std::string key(fields[3]);
+            if (!key.empty() && key.back() == '\r')
+                key.pop_back();
+            keys.push_back(std::move(key));
+        }
+    }
+    return keys;
+}
+
 Error TrustHostKey(const HostKeyOffer& offer)
 {
     if (offer.trustFile.empty() || offer.host.empty() || !Readable(offer.keyType) || offer.keyBase64.empty())

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/Error.h"
 
@@ -47,5 +48,9 @@ Error TrustHostKey(const HostKeyOffer& offer);
 // comments and anything else are left out, so one such line cannot hide the
 // lines after it.
 std::string UsableKnownHostsLines(std::string_view text);
+
+// The keys of a known_hosts file's "@revoked" lines (base64), whatever
+// hosts they name: such a key is refused for every server.
+std::vector<std::string> RevokedKeys(std::string_view text);
 
 }  // namespace snapwell

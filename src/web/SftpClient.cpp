@@ -1,5 +1,6 @@
 #include "web/SftpClient.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -128,7 +129,9 @@ size_t WriteString(char* data, size_t size, size_t count, void* user)
 // What the host key check found: libssh2 compares the server's key with
 // the known_hosts lines, and we keep the verdict and the key itself.
 struct KeyCheck {
+    std::vector<std::string> revoked;  // base64 keys of "@revoked" lines
     bool checked = false;
+    bool isRevoked = false;
     curl_khmatch match = CURLKHMATCH_MISSING;
     std::string blob;  // the server's key
 };
@@ -144,8 +147,11 @@ int OnHostKey(CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch ma
         else
             check->blob = QByteArray::fromBase64(QByteArray(found->key)).toStdString();
     }
-    // Only a key a file names logs in; libcurl is never asked to write a file.
-    return match == CURLKHMATCH_OK ? CURLKHSTAT_FINE : CURLKHSTAT_REJECT;
+    const std::string base64 = QByteArray::fromStdString(check->blob).toBase64().toStdString();
+    check->isRevoked = std::find(check->revoked.begin(), check->revoked.end(), base64) != check->revoked.end();
+    // Only a key a file names, and none names revoked, logs in; libcurl is
+    // never asked to write a file.
+    return match == CURLKHMATCH_OK && !check->isRevoked ? CURLKHSTAT_FINE : CURLKHSTAT_REJECT;
 }
 
 void GlobalInit()
@@ -398,8 +404,9 @@ public:
         }
         // Both files in one private copy for libssh2, which reads one.
         auto knownHosts = std::make_unique<QTemporaryFile>(QDir::tempPath() + QStringLiteral("/snapwell-hosts-XXXXXX"));
-        const std::string lines =
-            UsableKnownHostsLines(ReadWhole(m_files.user)) + UsableKnownHostsLines(ReadWhole(m_files.own));
+        const std::string userText = ReadWhole(m_files.user);
+        const std::string ownText = ReadWhole(m_files.own);
+        const std::string lines = UsableKnownHostsLines(userText) + UsableKnownHostsLines(ownText);
         if (!knownHosts->open() || knownHosts->write(lines.data(), static_cast<qint64>(lines.size())) < 0 ||
             !knownHosts->flush()) {
             m_failure = address->host + ": the known hosts could not be read (" +
@@ -414,6 +421,9 @@ public:
         auto errorBuffer = std::make_unique<char[]>(CURL_ERROR_SIZE);
         errorBuffer[0] = '\0';
         auto keyCheck = std::make_unique<KeyCheck>();
+        keyCheck->revoked = RevokedKeys(userText);
+        for (std::string& k : RevokedKeys(ownText))
+            keyCheck->revoked.push_back(std::move(k));
         const bool v6 = address->host.find(':') != std::string::npos;
         const std::string base = "sftp://" + (v6 ? "[" + address->host + "]" : address->host) + ":" +
                                  std::to_string(address->port) + "/~/";
@@ -463,7 +473,11 @@ public:
         curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
         if (rc != CURLE_OK) {
             const std::string name = KnownHostsName(address->host, address->port);
-            if (keyCheck->checked && keyCheck->match == CURLKHMATCH_MISMATCH) {
+            if (keyCheck->checked && keyCheck->isRevoked) {
+                m_failure = address->host + ": the server's host key " + Sha256Fingerprint(keyCheck->blob) +
+                            " is marked revoked in " + m_files.user + " or " + m_files.own +
+                            "; nothing was sent to it.";
+            } else if (keyCheck->checked && keyCheck->match == CURLKHMATCH_MISMATCH) {
                 m_failure = address->host + ": the server's host key has changed (it is now " +
                             Sha256Fingerprint(keyCheck->blob) +
                             "). This may not be your server; nothing was sent to it. If its owner changed the key, "

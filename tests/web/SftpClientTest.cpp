@@ -139,6 +139,7 @@ TEST(SftpRules, KnownHostsLinesTheLibraryCannotReadAreLeftOut)
     EXPECT_EQ(UsableKnownHostsLines(text), "host1 ssh-ed25519 AAAAC3Nza1\n"
                                            "|1|c2FsdA==|aGFzaA== ecdsa-sha2-nistp256 AAAAE2Vj4\n"
                                            "host4,10.0.0.4 ssh-rsa AAAAB3Nza6\n");
+    EXPECT_EQ(RevokedKeys(text), std::vector<std::string>{"AAAAB3Nza3"});
 }
 
 TEST(SftpRules, TheOwnFileIsPrivateAndKeepsItsEarlierKeys)
@@ -196,6 +197,23 @@ TEST(SftpClient, AChangedKeyIsRefusedNamingTheHostBeforeAnyLogin)
     EXPECT_EQ(failure.rfind("127.0.0.1: the server's host key has changed", 0), 0u) << failure;
     EXPECT_NE(failure.find(site.server.Fingerprint().toStdString()), std::string::npos) << failure;
     EXPECT_FALSE(site.server.LoginAsked()) << site.server.Log().toStdString();
+}
+
+TEST(SftpClient, ARevokedKeyIsRefusedEvenWhereItIsAlsoKnown)
+{
+    SKIP_WITHOUT_SSHD();
+    SftpSite site;
+    ASSERT_TRUE(site.server.Started()) << site.server.Error().toStdString();
+    const QString line = site.server.KnownHostsLine();
+    site.KnowInUserFile(line + "\n@revoked * " + line.section(' ', 1, 2));
+    std::unique_ptr<FtpSessionHandle> session;
+    EXPECT_FALSE(site.Connect(session));
+    EXPECT_FALSE(session->UnknownHostKey());
+    EXPECT_NE(session->LastFailure().find("127.0.0.1: the server's host key " + site.server.Fingerprint().toStdString() +
+                                          " is marked revoked"),
+              std::string::npos)
+        << session->LastFailure();
+    EXPECT_FALSE(site.server.LoginAsked());
 }
 
 TEST(SftpClient, LogsInWithTheAgentsKeyOrThePassword)
