@@ -30,6 +30,8 @@ at-spi2-core python3-dbus python3-gi"
     PACKAGES="$PACKAGES vsftpd"
     # exiftool: the location tests read what reached the server with it.
     PACKAGES="$PACKAGES libimage-exiftool-perl"
+    # The SFTP tests' real server (sshd with a private host key and config, started by the test).
+    PACKAGES="$PACKAGES openssh-server"
 fi
 
 missing=""

@@ -13,6 +13,7 @@
 #include "app/WindowRegistry.h"
 #include "platform/FileSystem.h"
 #include "web/FtpClient.h"
+#include "web/SftpClient.h"
 #include "platform/Job.h"
 #include "platform/ProgramExit.h"
 #include "platform/Prompter.h"
@@ -57,7 +58,7 @@ public:
     // the main window shows the new name at once (set by the main window).
     std::function<void()> SettingsReread;
     WebAddresses web = WebAddresses::FromEnvironment();
-    std::unique_ptr<FtpClient> ftp = MakeCurlFtpClient();  // tests may put a double here
+    std::unique_ptr<FtpClient> ftp = MakeFileTransferClient();  // FTP or SFTP; tests may put a double here
 
     // Host path of the settings file.
     QString SettingsFilePath() const { return WindowsDirectory + QStringLiteral("/snapwell.ini"); }

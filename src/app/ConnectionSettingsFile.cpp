@@ -13,10 +13,11 @@ constexpr std::array<std::pair<MailSecurity, const char*>, 4> kMail = {{
     {MailSecurity::Tls, "tls"},
     {MailSecurity::None, "none"},
 }};
-constexpr std::array<std::pair<FtpSecurity, const char*>, 3> kFtp = {{
+constexpr std::array<std::pair<FtpSecurity, const char*>, 4> kFtp = {{
     {FtpSecurity::Automatic, "automatic"},
     {FtpSecurity::Required, "required"},
     {FtpSecurity::None, "none"},
+    {FtpSecurity::Sftp, "sftp"},
 }};
 constexpr std::array<std::pair<FtpDataMode, const char*>, 2> kData = {{
     {FtpDataMode::PassiveFirst, "passive-first"},

@@ -66,9 +66,10 @@ void FormConnection::BuildControls()
     fraFtp = new QGroupBox(QStringLiteral("FTP Site"), this);
     fraFtp->setObjectName(QStringLiteral("fraFtp"));
     cboFtpSecurity = combo("cboFtpSecurity",
-                           {QStringLiteral("Automatic"), QStringLiteral("Required"), QStringLiteral("None")});
-    cboFtpSecurity->setToolTip(
-        QStringLiteral("Automatic: TLS when the server offers it. Required: no upload without TLS"));
+                           {QStringLiteral("Automatic"), QStringLiteral("Required"), QStringLiteral("None"),
+                            QStringLiteral("SFTP")});
+    cboFtpSecurity->setToolTip(QStringLiteral("Automatic: TLS when the server offers it. Required: no upload without "
+                                              "TLS. SFTP: SSH file transfer, port 22 unless the address names one"));
     cboFtpData = combo("cboFtpData", {QStringLiteral("Passive First"), QStringLiteral("Active Only")});
     cboFtpData->setToolTip(QStringLiteral("Passive First: active mode is tried when passive fails"));
     txtFtpProxyHost = edit("txtFtpProxyHost");

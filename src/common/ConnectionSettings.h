@@ -8,7 +8,7 @@
 namespace snapwell {
 
 enum class MailSecurity { Automatic, StartTls, Tls, None };
-enum class FtpSecurity { Automatic, Required, None };
+enum class FtpSecurity { Automatic, Required, None, Sftp };  // Sftp: SSH file transfer instead of FTP
 enum class FtpDataMode { PassiveFirst, ActiveOnly };
 
 struct ConnectionSettings {

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -298,6 +299,18 @@ void FormFTP::Job_Finished(const FtpUploadResult& result)
     }
     case FtpJobEnd::Cancelled:
         labFileXfering->setText(QStringLiteral("Upload Cancelled."));
+        return;
+    case FtpJobEnd::HostKeyUnknown:
+        if (result.hostKey && AskToTrustHostKey(ctx, *result.hostKey)) {
+            // Again from the start, now that the key is known.
+            QTimer::singleShot(0, this, &FormFTP::comDoFTP_Click);
+            return;
+        }
+        // Refused: nothing went up, counted as a connection that failed.
+        statusBar()->showMessage(result.reason);
+        m_errors = 1;
+        labError->setText(QString::number(m_errors));
+        labFileXfering->setText(QStringLiteral("Not Connected."));
         return;
     }
     if (result.end == FtpJobEnd::OpenSession || result.end == FtpJobEnd::Connect) {

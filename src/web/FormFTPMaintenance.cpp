@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/AppContext.h"
@@ -268,11 +269,18 @@ void FormFTPMaintenance::Job_Finished(const FtpSiteResult& result)
     case FtpJobEnd::Cancelled:
         Status(QStringLiteral("Cancelled."));
         return;
+    case FtpJobEnd::HostKeyUnknown:
+        if (result.hostKey && AskToTrustHostKey(ctx, *result.hostKey)) {
+            QTimer::singleShot(0, this, &FormFTPMaintenance::comRefreshList_Click);
+            return;
+        }
+        Status(QStringLiteral("Not Connected."));
+        return;
     }
     m_site = result.site;
     m_connected = m_site != nullptr;
     statusBar()->showMessage(
-        ConnectionDescription(ctx.settings.FtpAddress, result.tls, result.dataTls, result.passive));
+        ConnectionDescription(MakeFtpJobSession(ctx, false).server, result.tls, result.dataTls, result.passive));
     if (result.names.isEmpty()) {
         // Only a listing that worked and holds no name is an empty site.
         ctx.prompter.Message(QStringLiteral("Empty FTP Site! There is nothing to do here."));

@@ -652,7 +652,10 @@ public:
         // goes out unless the server takes AUTH TLS).
         switch (options.security) {
         case FtpSecurity::Automatic: curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY)); break;
-        case FtpSecurity::Required: curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL)); break;
+        case FtpSecurity::Required:
+        case FtpSecurity::Sftp:  // SFTP goes to its own client; never plain FTP for it here
+            curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+            break;
         case FtpSecurity::None: curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_NONE)); break;
         }
         curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));

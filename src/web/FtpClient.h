@@ -9,6 +9,7 @@
 
 #include "common/ConnectionSettings.h"
 #include "common/Error.h"
+#include "web/HostKey.h"
 
 // The FTP client operations the upload and maintenance windows need:
 // open a session, connect (log in), put, list, delete, close. Closing is
@@ -75,6 +76,9 @@ public:
     virtual std::unique_ptr<FtpConnection> Connect(const std::string& server, const std::string& user,
                                                    const std::string& password) = 0;
     virtual std::string LastFailure() const = 0;
+    // After a failed Connect: the server's host key when no known_hosts file
+    // knows it (SFTP), for the user to take or refuse.
+    virtual std::optional<HostKeyOffer> UnknownHostKey() const { return std::nullopt; }
 
     // Asked while a call of this session or its connections runs (at least
     // once a second): true ends the call, failing. Set by the thread that

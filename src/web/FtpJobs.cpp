@@ -144,6 +144,8 @@ void FtpUploadJob::Run()
         preparation.reset();
         result.end = IsCancelled() ? FtpJobEnd::Cancelled : FtpJobEnd::Connect;
         result.reason = Text(session->LastFailure());
+        if (result.end == FtpJobEnd::Connect && (result.hostKey = session->UnknownHostKey()))
+            result.end = FtpJobEnd::HostKeyUnknown;
         emit finished(result);
         return;
     }
@@ -249,8 +251,10 @@ void FtpSiteJob::Run()
     m_abort.Set(site->session->Aborter(), IsCancelled());
     emit status(QStringLiteral("Connecting to Server ") + Text(m_session.server));
     site->connection = site->session->Connect(m_session.server, m_session.user, m_session.password);
-    if (!site->connection)
-        return end(FtpJobEnd::Connect, site->session->LastFailure());
+    if (!site->connection) {
+        result.hostKey = site->session->UnknownHostKey();
+        return end(result.hostKey ? FtpJobEnd::HostKeyUnknown : FtpJobEnd::Connect, site->session->LastFailure());
+    }
     emit status(QStringLiteral("Connected! Downloading Directory Contents"));
     const auto names = site->connection->List("*.*");
     if (!names.ok())

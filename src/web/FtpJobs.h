@@ -35,6 +35,7 @@ enum class FtpJobEnd {
     Done,
     OpenSession,  // no session (a proxy asked for but none set)
     Connect,      // host, login or certificate; the reason names the host
+    HostKeyUnknown,  // SFTP: no known_hosts file knows the server's key (hostKey); nothing was sent
     List,         // connected, but the listing failed
     Stalled,      // a file moved nothing for the stall time
     Lost,         // the server went away mid-upload and could not be reached again
@@ -57,6 +58,7 @@ struct UploadPublishing;
 struct FtpUploadResult {
     FtpJobEnd end = FtpJobEnd::Done;
     QString reason;  // Connect: host and reason; Stalled: the file's name; Lost: why
+    std::optional<HostKeyOffer> hostKey;  // HostKeyUnknown: the key to show the user
     bool tls = false;
     bool dataTls = false;
     bool passive = true;
@@ -125,6 +127,7 @@ struct FtpSiteResult {
     FtpJobEnd end = FtpJobEnd::Done;
     QString reason;
     QList<QByteArray> names;  // Done: as the server sent them, in its order
+    std::optional<HostKeyOffer> hostKey;  // HostKeyUnknown: the key to show the user
     bool tls = false;
     bool dataTls = false;
     bool passive = true;

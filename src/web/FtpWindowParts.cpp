@@ -8,6 +8,7 @@
 #include "app/AppContext.h"
 #include "platform/QtText.h"
 #include "web/FtpRules.h"
+#include "web/SftpClient.h"
 
 namespace snapwell {
 
@@ -25,16 +26,40 @@ FtpJobSession MakeFtpJobSession(const AppContext& ctx, bool useProxy)
     j.password = s.Password;
     j.options.security = ctx.connection.ftpSecurity;
     j.options.dataMode = ctx.connection.ftpDataMode;
+    // The SFTP choice names its scheme in the address, so every line that
+    // shows the server shows how it is reached.
+    if (j.options.security == FtpSecurity::Sftp && !IsSftpAddress(j.server) && !j.server.empty())
+        j.server = "sftp://" + j.server;
     return j;
 }
 
 QString ConnectionDescription(const std::string& server, bool tls, bool dataTls, bool passive)
 {
+    if (IsSftpAddress(server))
+        return QStringLiteral("%1: SSH (SFTP), host key checked").arg(Q(server));
     const QString security = !tls       ? QStringLiteral("no TLS")
                              : dataTls  ? QStringLiteral("TLS")
                                         : QStringLiteral("TLS for the login only, files not encrypted");
     return QStringLiteral("%1: %2, %3 data connections")
         .arg(Q(server), security, passive ? QStringLiteral("passive") : QStringLiteral("active"));
+}
+
+bool AskToTrustHostKey(AppContext& ctx, const HostKeyOffer& offer)
+{
+    const QString question =
+        QStringLiteral("The Server %1 Is Not Known Yet.\r\nIts Host Key (%2) Has the Fingerprint\r\n%3\r\n\r\n"
+                       "Compare It With the Fingerprint Your Host Gives You. Do You Trust This Server and Connect?")
+            .arg(Q(offer.host), Q(offer.keyType), Q(offer.fingerprint));
+    if (ctx.prompter.Message(question, QStringLiteral("Unknown Host Key"), Buttons::YesNo, Icon::Question,
+                             Answer::No) != Answer::Yes)
+        return false;
+    if (const Error e = TrustHostKey(offer)) {
+        ctx.prompter.Message(QStringLiteral("The Host Key Could Not Be Saved in %1:\r\n%2 (Error %3).")
+                                 .arg(Q(offer.trustFile), Q(e.detail))
+                                 .arg(e.number));
+        return false;
+    }
+    return true;
 }
 
 void SetUpFtpWindow(QMainWindow* window, const char* name, const QString& title, const char* closeName,

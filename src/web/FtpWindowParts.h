@@ -18,8 +18,14 @@ class AppContext;
 FtpJobSession MakeFtpJobSession(const AppContext& ctx, bool useProxy);
 
 // The status-bar line that says how the connection went: TLS for the login
-// and the files, for the login only, or none.
+// and the files, for the login only, or none; SSH for an SFTP address.
 QString ConnectionDescription(const std::string& server, bool tls, bool dataTls, bool passive);
+
+// Shows an SFTP server's unknown host key with its fingerprint and asks
+// whether to trust it (No is the default). On Yes the key is written to
+// SNAPWELL's own known_hosts file; true when it was, so the window connects
+// again.
+bool AskToTrustHostKey(AppContext& ctx, const HostKeyOffer& offer);
 
 // A window's menu controls, for SetUpFtpWindow to fill in.
 struct FtpWindowMenus {

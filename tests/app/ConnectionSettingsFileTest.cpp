@@ -33,7 +33,7 @@ TEST(ConnectionSettingsFile, TextAndReadingBack)
 
     // Every choice survives the round trip.
     for (int m = 0; m < 4; ++m)
-        for (int f = 0; f < 3; ++f)
+        for (int f = 0; f < 4; ++f)  // SFTP too
             for (int d = 0; d < 4; ++d) {
                 ConnectionSettings c;
                 c.mailSecurity = static_cast<MailSecurity>(m);
@@ -59,6 +59,7 @@ TEST(ConnectionSettingsFile, ForgivingReading)
     EXPECT_EQ(c.ftpSecurity, FtpSecurity::Automatic);
     EXPECT_EQ(c.FtpProxyHost, "p.example");
     EXPECT_EQ(c.ftpDataMode, FtpDataMode::ActiveOnly);  // last line without a line end
+    EXPECT_EQ(ParseConnectionSettings("ftp.security=sftp\n").ftpSecurity, FtpSecurity::Sftp);
     // A value may hold "=" (a password's Base64 padding).
     EXPECT_EQ(ParseConnectionSettings("mail.password=enc1:QUI=\n").MailPassword, "enc1:QUI=");
     // A file from before the picture settings, or an unknown choice: the

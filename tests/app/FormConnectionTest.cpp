@@ -124,6 +124,26 @@ TEST_F(ConnectionWindow, SavedPrivatelyBesideTheSettingsAndLoadedAtStart)
     EXPECT_TRUE(Child<QCheckBox>(c, "chkWebSizedCopies")->isChecked());
 }
 
+TEST_F(ConnectionWindow, SftpIsAFourthSecurityChoiceAndIsStored)
+{
+    FormConnection* c = Open();
+    ASSERT_TRUE(c);
+    auto* security = Child<QComboBox>(c, "cboFtpSecurity");
+    QStringList items;
+    for (int i = 0; i < security->count(); ++i)
+        items << security->itemText(i);
+    EXPECT_EQ(items, (QStringList{"Automatic", "Required", "None", "SFTP"}));
+    security->setCurrentText("SFTP");
+    Child<QPushButton>(c, "cmdSave")->click();
+    Flush();
+    EXPECT_EQ(w.ctx->connection.ftpSecurity, FtpSecurity::Sftp);
+    EXPECT_TRUE(ReadAll(w.WinDir() + "/connection.ini").contains("\nftp.security=sftp\n"));
+    Start();
+    c = Open();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(Child<QComboBox>(c, "cboFtpSecurity")->currentText(), "SFTP");
+}
+
 TEST_F(ConnectionWindow, CloseAndTheCloseBoxDiscard)
 {
     for (const bool closeBox : {false, true}) {
