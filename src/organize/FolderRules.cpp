@@ -1,5 +1,9 @@
 #include "organize/FolderRules.h"
 
+#include <algorithm>
+
+#include "organize/RenameRules.h"
+
 namespace snapwell {
 
 namespace {
@@ -23,6 +27,18 @@ bool FolderMayBeRemoved(const std::string& realFolder, const std::vector<std::st
         if (!p.empty() && IsSameOrParent(realFolder, p))
             return false;
     return true;
+}
+
+FolderRemovalPlan PlanFolderRemoval(const std::string& folder, std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    FolderRemovalPlan plan;
+    plan.Folder = folder;
+    plan.Files.reserve(names.size());
+    for (const std::string& name : names)
+        plan.Files.push_back(folder + name);
+    plan.ShowAfter = ParentAfterFolderRemoved(folder);
+    return plan;
 }
 
 }  // namespace snapwell

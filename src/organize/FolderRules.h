@@ -14,4 +14,14 @@ namespace snapwell {
 // (one that could not be resolved) is never removable.
 bool FolderMayBeRemoved(const std::string& realFolder, const std::vector<std::string>& protectedFolders);
 
+// What "Delete Directory" removes once the user said yes: the folder's
+// files in name order (so a stop part-way leaves the later names), then the
+// folder itself; the organizer then shows `ShowAfter`, its parent.
+struct FolderRemovalPlan {
+    std::string Folder;              // program path, with its backslash
+    std::vector<std::string> Files;  // program paths
+    std::string ShowAfter;
+};
+FolderRemovalPlan PlanFolderRemoval(const std::string& folderWithBackslash, std::vector<std::string> names);
+
 }  // namespace snapwell

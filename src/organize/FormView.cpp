@@ -18,10 +18,12 @@
 #include "common/ErrorMessages.h"
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
+#include "organize/FolderRemovalJob.h"
 #include "organize/FolderRules.h"
 #include "organize/FormRenameAll.h"
 #include "organize/RenameRules.h"
 #include "slideshow/PictureShow.h"
+#include "platform/Job.h"
 #include "platform/PictureDecoder.h"
 #include "platform/QtText.h"
 #include "print/PrintOptions.h"
@@ -67,6 +69,12 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
 }
 
 }  // namespace
+
+FormView::~FormView()
+{
+    if (m_folderRemoval)
+        JobThread::Abandon(std::move(m_folderRemoval));
+}
 
 FormView::FormView(AppContext& ctx) : m_ctx(ctx)
 {
@@ -554,38 +562,46 @@ void FormView::mnuDirDelete_Click()
         QStringLiteral("Remove Directory?"), Buttons::YesNo, Icon::Critical, Answer::Yes);
     if (a != Answer::Yes)
         return;
-    const auto report = [this](const Error& e) { m_ctx.prompter.Message(ErrorText(e)); };
     // A drive root, the home folder or a parent of one is never emptied,
     // whichever letter reached it: refuse before any file goes.
     const Result<std::string> real = m_ctx.fs.RealHostFolder(folder);
     if (!real) {
-        report(real.error());
+        m_ctx.prompter.Message(ErrorText(real.error()));
         return;
     }
     if (!FolderMayBeRemoved(real.value(), m_ctx.fs.ProtectedHostFolders())) {
         refused(real.value());
         return;
     }
-    const auto names = m_ctx.fs.List(folder, "*.*",
-                                     ListFilter{.normal = true, .hidden = true, .readOnly = true, .sorted = false});
-    if (!names) {
-        report(names.error());
-        return;
-    }
-    for (const DirEntry& entry : *names) {
-        const std::string file = folder + entry.name;
-        if (Error e = toTrash ? m_ctx.fs.MoveToTrash(file) : m_ctx.fs.DeleteFile(file)) {
+    if (m_folderRemoval)
+        return;  // one removal at a time (the menu entry waits for it)
+    // The files go one by one beside the window: a folder of thousands
+    // leaves it free. The window comes back to the result in a slot.
+    auto job = std::make_unique<FolderRemovalJob>(m_ctx.fs, folder, toTrash);
+    connect(job.get(), &FolderRemovalJob::Finished, this, &FormView::FolderRemoval_Finished);
+    m_folderRemoval = std::make_unique<JobThread>(std::move(job));
+    mnuDirDelete->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    m_folderRemoval->Start();
+}
+
+void FormView::FolderRemoval_Finished(const FolderRemovalResult& result)
+{
+    m_folderRemoval.reset();  // Run() has returned; this joins the thread
+    unsetCursor();
+    mnuDirDelete->setEnabled(true);
+    // The folder list moves only when it still shows the folder removed.
+    const bool shown = AddBackslash(CurrentFolder().toStdString()) == result.Folder;
+    if (result.Failure) {
+        if (shown)
             File1->Refresh();
-            report(e);
-            return;
-        }
-    }
-    if (Error e = m_ctx.fs.RemoveFolder(folder)) {
-        File1->Refresh();
-        report(e);
+        m_ctx.prompter.Message(ErrorText(result.Failure));
         return;
     }
-    Dir1->SetPath(QString::fromStdString(ParentAfterFolderRemoved(folder)));
+    if (!result.FolderRemoved)
+        return;
+    if (shown)
+        Dir1->SetPath(QString::fromStdString(result.ShowAfter));
     Dir1->Refresh();
 }
 

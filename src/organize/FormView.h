@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include <QMainWindow>
 #include <QString>
@@ -16,6 +17,8 @@ class QPushButton;
 namespace snapwell {
 
 class AppContext;
+class JobThread;
+struct FolderRemovalResult;
 class DirListBox;
 class DriveListBox;
 class FileListBox;
@@ -28,6 +31,7 @@ class FormView : public QMainWindow {
     Q_OBJECT
 public:
     explicit FormView(AppContext& ctx);
+    ~FormView() override;  // a folder removal still running is left to end on its own
 
     // The current folder (the file list's folder) and the selected name.
     QString CurrentFolder() const;
@@ -40,6 +44,9 @@ public:
     // The print window for the current folder and the selected picture,
     // printing the folder's index at once when indexJob.
     void OpenPrintWindow(bool indexJob);
+
+    // "Delete Directory" is removing a folder beside the window.
+    bool FolderRemovalRunning() const { return m_folderRemoval != nullptr; }
 
     // Handlers, one per control event.
     void Form_Load();
@@ -73,10 +80,12 @@ private:
     void ShowTip(const QString& title, const QString& text);
     // Shows why a typed name cannot be used; true when it can.
     bool AcceptTypedName(const QString& name);
+    void FolderRemoval_Finished(const FolderRemovalResult& result);
 
     AppContext& m_ctx;
     std::map<QChar, QString> m_folderOfDrive;  // each drive's last folder
     QString m_previewPath;                     // host path of the picture in the preview
+    std::unique_ptr<JobThread> m_folderRemoval;  // "Delete Directory" at work
 
     DriveListBox* Drive1 = nullptr; // drive
     DirListBox* Dir1 = nullptr; // folder

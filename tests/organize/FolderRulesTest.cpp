@@ -34,3 +34,13 @@ TEST(FolderMayBeRemoved, NeverARootTheHomeOrAParentOfOne)
     EXPECT_TRUE(FolderMayBeRemoved("/tmp/x", {"/home/ann"}));
     EXPECT_FALSE(FolderMayBeRemoved("/", {"/home/ann"}));
 }
+
+TEST(PlanFolderRemoval, FilesInNameOrderThenTheFolderAndItsParentAfter)
+{
+    const FolderRemovalPlan plan = PlanFolderRemoval("C:\\Pics\\Trip\\", {"b.jpg", ".hidden", "A.JPG", "a.jpg"});
+    EXPECT_EQ(plan.Folder, "C:\\Pics\\Trip\\");
+    EXPECT_EQ(plan.Files, (std::vector<std::string>{"C:\\Pics\\Trip\\.hidden", "C:\\Pics\\Trip\\A.JPG",
+                                                    "C:\\Pics\\Trip\\a.jpg", "C:\\Pics\\Trip\\b.jpg"}));
+    EXPECT_EQ(plan.ShowAfter, "C:\\Pics\\");
+    EXPECT_TRUE(PlanFolderRemoval("C:\\Empty\\", {}).Files.empty());
+}

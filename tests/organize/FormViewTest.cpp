@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -7,17 +8,20 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "app/frmTip.h"
 #include "common/Paths.h"
 #include "organize/FormRenameAll.h"
 #include "organize/FormView.h"
 #include "organize/OrganizeFixtures.h"
+#include "platform/Job.h"
 #include "print/OrientedJpeg.h"
 #include "print/OrientedPictures.h"
 #include "print/PrintOptions.h"
@@ -88,7 +92,17 @@ protected:
         combo->setCurrentIndex(i);
         emit combo->activated(i);
     }
-    void Trigger(FormView* w, const char* action) { Find<QAction>(w, action)->trigger(); }
+    // Triggers a menu entry and lets what it started beside the window
+    // (a folder removal) end.
+    void Trigger(FormView* w, const char* action)
+    {
+        Find<QAction>(w, action)->trigger();
+        QElapsedTimer clock;
+        clock.start();
+        while (w->FolderRemovalRunning() && clock.elapsed() < 60000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(w->FolderRemovalRunning());
+    }
     // The user's trash (freedesktop layout) and what it holds.
     static QString Trash() { return qEnvironmentVariable("XDG_DATA_HOME") + "/Trash"; }
     static QStringList Trashed()
@@ -575,7 +589,7 @@ TEST_F(OrganizerTest, DeleteFolderRemovesFilesThenTheFolderAndMovesToTheParent)
 
     // Anything but Yes leaves everything.
     world.prompter.QueueAnswer(Answer::No);
-    Find<QAction>(w, "mnuDirDelete")->trigger();
+    Trigger(w, "mnuDirDelete");
     ASSERT_EQ(world.prompter.calls().size(), 1u);
     const auto& ask = world.prompter.calls()[0];
     EXPECT_EQ(ask.text, "Are you sure you want to Remove the Directory and all Files within It: \r\n  C:\\Pics\\Trip\\");
@@ -586,7 +600,7 @@ TEST_F(OrganizerTest, DeleteFolderRemovesFilesThenTheFolderAndMovesToTheParent)
     EXPECT_TRUE(QFile::exists(Pics("Trip/T1.JPG")));
 
     world.prompter.QueueAnswer(Answer::Yes);
-    Find<QAction>(w, "mnuDirDelete")->trigger();
+    Trigger(w, "mnuDirDelete");
     EXPECT_FALSE(QFileInfo(Pics("Trip")).exists());
     EXPECT_EQ(Find<DirListBox>(w, "Dir1")->Path(), "C:\\Pics");
     EXPECT_EQ(w->CurrentFolder(), "C:\\Pics");
@@ -599,12 +613,74 @@ TEST_F(OrganizerTest, DeleteFolderRemovesFilesThenTheFolderAndMovesToTheParent)
     ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\\Pics\\Nested"));
     world.prompter.Clear();
     world.prompter.QueueAnswer(Answer::Yes);
-    Find<QAction>(w, "mnuDirDelete")->trigger();
+    Trigger(w, "mnuDirDelete");
     EXPECT_EQ(world.prompter.LastText(), "An Error Occured. Please try again. Message 75");
     EXPECT_FALSE(QFile::exists(Pics("Nested/n1.jpg")));
     EXPECT_TRUE(QFile::exists(Pics("Nested/Inner/keep.jpg")));
     EXPECT_EQ(w->CurrentFolder(), "C:\\Pics\\Nested");
 
+}
+
+// A folder of thousands of files goes beside the window: its event loop
+// keeps turning (the longest pause is measured, and bounded generously),
+// and closing the organizer mid-way loses nothing: each file is in the
+// trash or still in the folder.
+TEST_F(OrganizerTest, DeleteFolderOfThousandsLeavesTheWindowFreeAndCloseMidWayLosesNothing)
+{
+    constexpr int kFiles = 5000;
+    const auto fill = [&](const QString& name) {
+        QDir().mkpath(Pics(name));
+        for (int i = 0; i < kFiles; ++i) {
+            QFile f(Pics(QString("%1/IMG_%2.JPG").arg(name).arg(i, 5, 10, QChar('0'))));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+    };
+    FormView* w = Open();
+    fill("Big");
+    QDir(Trash()).removeRecursively();
+    ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\Pics\Big"));
+    world.prompter.QueueAnswer(Answer::Yes);
+
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longest = std::max(longest, sinceTick.restart());
+    });
+    Find<QAction>(w, "mnuDirDelete")->trigger();
+    EXPECT_TRUE(w->FolderRemovalRunning());  // the handler returned with the work still to do
+    sinceTick.start();
+    tick.start();
+    QElapsedTimer clock;
+    clock.start();
+    while (w->FolderRemovalRunning() && clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    tick.stop();
+    ASSERT_FALSE(w->FolderRemovalRunning());
+    std::printf("removed %d files in %lld ms; the window's longest pause %lld ms\n", kFiles,
+                static_cast<long long>(clock.elapsed()), static_cast<long long>(longest));
+    EXPECT_LT(longest, 250);
+    EXPECT_FALSE(QFileInfo(Pics("Big")).exists());
+    EXPECT_EQ(Trashed().size(), kFiles);
+    EXPECT_EQ(Find<DirListBox>(w, "Dir1")->Path(), "C:\Pics");
+
+    // Closed mid-way: the window goes at once, the removal stops between
+    // two files, and every file is in one place or the other.
+    QDir(Trash()).removeRecursively();
+    fill("Big2");
+    ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\Pics\Big2"));
+    world.prompter.QueueAnswer(Answer::Yes);
+    Find<QAction>(w, "mnuDirDelete")->trigger();
+    ASSERT_TRUE(w->FolderRemovalRunning());
+    while (Trashed().size() < 10 && w->FolderRemovalRunning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    world.ctx->windows.Unload<FormView>();
+    JobThread::WaitForAbandoned();
+    const int left = FilesIn(Pics("Big2"));
+    EXPECT_GT(left, 0);
+    EXPECT_EQ(left + Trashed().size(), kFiles);
+    QDir(Trash()).removeRecursively();
 }
 
 TEST_F(OrganizerTest, DeleteFolderPutsTheFilesInTheTrashOrSaysTheyGoForGood)

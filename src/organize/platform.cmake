@@ -1,0 +1,3 @@
+target_sources(snapwell_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FolderRemovalJob.cpp
+)
