@@ -195,12 +195,11 @@ void BM_Publish(benchmark::State& state)
         return;
     }
     auto client = MakeCurlFtpClient();
-    FtpJobSession session;
-    session.agent = "SNAPWELL_FTP";
-    session.server = server.Address().toStdString();
-    session.user = test::FtpTestServer::kUser;
-    session.password = test::FtpTestServer::kPassword;
-    session.options.security = FtpSecurity::Required;
+    FtpSession session;
+    session.Server = server.Address().toStdString();
+    session.UserName = test::FtpTestServer::kUser;
+    session.Password = test::FtpTestServer::kPassword;
+    session.Options.security = FtpSecurity::Required;
     std::vector<FtpUploadItem> items;
     for (const auto& name : corpus.pictures)
         items.push_back({corpus.Path(name), name, FtpTransferType::Binary, false, true, false});

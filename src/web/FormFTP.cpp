@@ -168,9 +168,9 @@ void FormFTP::comDoFTP_Click()
     ProgressFile->setValue(0);
     ProgressFile->setVisible(true);
 
-    const FtpJobSession session = MakeFtpJobSession(ctx, chkUseProxy->isChecked());
-    m_server = session.server;
-    labFileXfering->setText(QStringLiteral("Connecting to ") + Q(session.server));
+    const FtpSession session = FtpSessionOf(ctx, chkUseProxy->isChecked());
+    m_server = session.Server;
+    labFileXfering->setText(QStringLiteral("Connecting to ") + Q(session.Server));
     statusBar()->clearMessage();
 
     // Every picture in binary, then the page as text; a local file that

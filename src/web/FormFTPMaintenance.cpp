@@ -224,7 +224,7 @@ void FormFTPMaintenance::StartWork(const std::vector<std::string>& deletes)
         Status(QStringLiteral("Deleteing Files..."));
     }
     // The kept connection goes to the job: it deletes with it, then closes it.
-    auto job = std::make_unique<FtpSiteJob>(*ctx.ftp, MakeFtpJobSession(ctx, chkUseProxy->isChecked()),
+    auto job = std::make_unique<FtpSiteJob>(*ctx.ftp, FtpSessionOf(ctx, chkUseProxy->isChecked()),
                                             std::move(m_site), deletes);
     connect(job.get(), &FtpSiteJob::status, this, &FormFTPMaintenance::Status);
     connect(job.get(), &FtpSiteJob::finished, this, &FormFTPMaintenance::Job_Finished);
@@ -280,7 +280,7 @@ void FormFTPMaintenance::Job_Finished(const FtpSiteResult& result)
     m_site = result.site;
     m_connected = m_site != nullptr;
     statusBar()->showMessage(
-        ConnectionDescription(MakeFtpJobSession(ctx, false).server, result.tls, result.dataTls, result.passive));
+        ConnectionDescription(FtpSessionOf(ctx, false).Server, result.tls, result.dataTls, result.passive));
     if (result.names.isEmpty()) {
         // Only a listing that worked and holds no name is an empty site.
         ctx.prompter.Message(QStringLiteral("Empty FTP Site! There is nothing to do here."));

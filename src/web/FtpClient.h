@@ -9,6 +9,7 @@
 
 #include "common/ConnectionSettings.h"
 #include "common/Error.h"
+#include "web/FtpRules.h"
 #include "web/HostKey.h"
 
 // The FTP client operations the upload and maintenance windows need:
@@ -18,13 +19,6 @@
 namespace snapwell {
 
 enum class FtpTransferType { Binary, Ascii };
-
-// How a session reaches servers: TLS and data connections.
-struct FtpOptions {
-    FtpSecurity security = FtpSecurity::Automatic;  // TLS when offered / required / never
-    FtpDataMode dataMode = FtpDataMode::PassiveFirst;
-    long stallSeconds = 60;  // a transfer that moves nothing for this long has stalled
-};
 
 // What a connection is using now (passive may turn active after a failure).
 struct FtpConnectionInfo {

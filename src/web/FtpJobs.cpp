@@ -20,6 +20,12 @@ namespace snapwell {
 
 namespace {
 
+// The proxy a session goes through, if any.
+std::optional<std::string> ProxyOf(const FtpSession& s)
+{
+    return s.UseProxy ? std::optional<std::string>(s.ProxyHost) : std::nullopt;
+}
+
 QString Text(const std::string& s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -111,7 +117,7 @@ void FtpAbortLink::Abort()
         m_abort();
 }
 
-FtpUploadJob::FtpUploadJob(FtpClient& client, FtpJobSession session, std::vector<FtpUploadItem> items)
+FtpUploadJob::FtpUploadJob(FtpClient& client, FtpSession session, std::vector<FtpUploadItem> items)
     : m_client(client), m_session(std::move(session)), m_items(std::move(items))
 {
     RegisterTypes();
@@ -127,7 +133,7 @@ void FtpUploadJob::SetPublishing(const UploadPublishing& publishing)
 void FtpUploadJob::Run()
 {
     FtpUploadResult result;
-    auto session = m_client.OpenSession(m_session.agent, m_session.proxyHost, m_session.options);
+    auto session = m_client.OpenSession(m_session.Agent, ProxyOf(m_session), m_session.Options);
     if (!session) {
         result.end = FtpJobEnd::OpenSession;
         emit finished(result);
@@ -139,7 +145,7 @@ void FtpUploadJob::Run()
     // while others go up.
     // Gone (its files too) before the job's last word.
     auto preparation = std::make_unique<UploadPreparation>(m_items, m_publishing ? *m_publishing : UploadPublishing{});
-    auto connection = session->Connect(m_session.server, m_session.user, m_session.password);
+    auto connection = session->Connect(m_session.Server, m_session.UserName, m_session.Password);
     if (!connection) {
         preparation.reset();
         result.end = IsCancelled() ? FtpJobEnd::Cancelled : FtpJobEnd::Connect;
@@ -213,7 +219,7 @@ void FtpUploadJob::Run()
     emit finished(result);
 }
 
-FtpSiteJob::FtpSiteJob(FtpClient& client, FtpJobSession session, std::shared_ptr<FtpSite> kept,
+FtpSiteJob::FtpSiteJob(FtpClient& client, FtpSession session, std::shared_ptr<FtpSite> kept,
                        std::vector<std::string> deletes)
     : m_client(client), m_session(std::move(session)), m_kept(std::move(kept)), m_deletes(std::move(deletes))
 {
@@ -244,13 +250,13 @@ void FtpSiteJob::Run()
         return end(FtpJobEnd::Cancelled, {});
 
     auto site = std::make_shared<FtpSite>();
-    site->session = m_client.OpenSession(m_session.agent, m_session.proxyHost, m_session.options);
+    site->session = m_client.OpenSession(m_session.Agent, ProxyOf(m_session), m_session.Options);
     if (!site->session)
         return end(FtpJobEnd::OpenSession, {});
     site->session->SetCancelCheck([this] { return IsCancelled(); });
     m_abort.Set(site->session->Aborter(), IsCancelled());
-    emit status(QStringLiteral("Connecting to Server ") + Text(m_session.server));
-    site->connection = site->session->Connect(m_session.server, m_session.user, m_session.password);
+    emit status(QStringLiteral("Connecting to Server ") + Text(m_session.Server));
+    site->connection = site->session->Connect(m_session.Server, m_session.UserName, m_session.Password);
     if (!site->connection) {
         result.hostKey = site->session->UnknownHostKey();
         return end(result.hostKey ? FtpJobEnd::HostKeyUnknown : FtpJobEnd::Connect, site->session->LastFailure());
@@ -258,7 +264,7 @@ void FtpSiteJob::Run()
     emit status(QStringLiteral("Connected! Downloading Directory Contents"));
     const auto names = site->connection->List("*.*");
     if (!names.ok())
-        return end(FtpJobEnd::List, m_session.server + ": " + names.error().detail);
+        return end(FtpJobEnd::List, m_session.Server + ": " + names.error().detail);
     for (const std::string& n : *names)
         result.names.append(QByteArray::fromStdString(n));
     result.tls = site->connection->Info().tls;

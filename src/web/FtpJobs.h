@@ -22,15 +22,6 @@
 namespace snapwell {
 
 // Where and how to connect; built by a window from the settings.
-struct FtpJobSession {
-    std::string agent;
-    std::optional<std::string> proxyHost;  // set: through this proxy
-    std::string server;
-    std::string user;
-    std::string password;
-    FtpOptions options;
-};
-
 enum class FtpJobEnd {
     Done,
     OpenSession,  // no session (a proxy asked for but none set)
@@ -91,7 +82,7 @@ MadeJpeg MakeUploadJpeg(const std::string& hostPath);
 class FtpUploadJob : public Job {
     Q_OBJECT
 public:
-    FtpUploadJob(FtpClient& client, FtpJobSession session, std::vector<FtpUploadItem> items);
+    FtpUploadJob(FtpClient& client, FtpSession session, std::vector<FtpUploadItem> items);
     ~FtpUploadJob() override;
     void Run() override;
     void SetPublishing(const UploadPublishing& publishing);
@@ -110,7 +101,7 @@ signals:
 
 private:
     FtpClient& m_client;
-    FtpJobSession m_session;
+    FtpSession m_session;
     std::vector<FtpUploadItem> m_items;
     std::unique_ptr<UploadPublishing> m_publishing;
     FtpAbortLink m_abort;
@@ -139,7 +130,7 @@ struct FtpSiteResult {
 class FtpSiteJob : public Job {
     Q_OBJECT
 public:
-    FtpSiteJob(FtpClient& client, FtpJobSession session, std::shared_ptr<FtpSite> kept,
+    FtpSiteJob(FtpClient& client, FtpSession session, std::shared_ptr<FtpSite> kept,
                std::vector<std::string> deletes);
     void Run() override;
 
@@ -152,7 +143,7 @@ signals:
 
 private:
     FtpClient& m_client;
-    FtpJobSession m_session;
+    FtpSession m_session;
     std::shared_ptr<FtpSite> m_kept;
     std::vector<std::string> m_deletes;
     FtpAbortLink m_abort;

@@ -4,9 +4,12 @@
 
 namespace snapwell {
 
-FtpSession MakeFtpSession(const AppSettings& settings, bool useProxy, const std::string& proxyHost)
+FtpSession MakeFtpSession(const AppSettings& settings, const ConnectionSettings& connection, bool useProxy,
+                          const std::string& proxyHost)
 {
     FtpSession s;
+    s.Options.security = connection.ftpSecurity;
+    s.Options.dataMode = connection.ftpDataMode;
     s.UseProxy = useProxy;
     s.ProxyHost = proxyHost;
     s.Server = settings.FtpAddress;

@@ -6,21 +6,33 @@
 #include <vector>
 
 #include "common/AppSettings.h"
+#include "common/ConnectionSettings.h"
 
 // The FTP session settings shared by the upload and the maintenance window,
 // and the text rules around the FTP client (addresses, names, listings).
 namespace snapwell {
 
+// How a session reaches servers: TLS and data connections.
+struct FtpOptions {
+    FtpSecurity security = FtpSecurity::Automatic;  // TLS when offered / required / never
+    FtpDataMode dataMode = FtpDataMode::PassiveFirst;
+    long stallSeconds = 60;  // a transfer that moves nothing for this long has stalled
+};
+
+// One record from the window's settings to the wire: the upload and the
+// maintenance jobs take it as it is.
 struct FtpSession {
     std::string Agent = "SNAPWELL_FTP";
     bool UseProxy = false;
     std::string ProxyHost;   // FtpProxyHost; the proxy listens on port 21
-    std::string Server;      // FtpAddress: host[:port]
+    std::string Server;      // FtpAddress: host[:port], or sftp://host[:port]
     std::string UserName;
     std::string Password;
+    FtpOptions Options;
 };
 
-FtpSession MakeFtpSession(const AppSettings& settings, bool useProxy, const std::string& proxyHost);
+FtpSession MakeFtpSession(const AppSettings& settings, const ConnectionSettings& connection, bool useProxy,
+                          const std::string& proxyHost);
 
 inline constexpr int kFtpDefaultPort = 21;
 

@@ -12,25 +12,16 @@
 
 namespace snapwell {
 
-FtpJobSession MakeFtpJobSession(const AppContext& ctx, bool useProxy)
+FtpSession FtpSessionOf(const AppContext& ctx, bool useProxy)
 {
     const std::string proxy =
         ctx.web.FtpProxyHost.isEmpty() ? ctx.connection.FtpProxyHost : S(ctx.web.FtpProxyHost);
-    const FtpSession s = MakeFtpSession(ctx.settings, useProxy, proxy);
-    FtpJobSession j;
-    j.agent = s.Agent;
-    if (s.UseProxy)
-        j.proxyHost = s.ProxyHost;
-    j.server = s.Server;
-    j.user = s.UserName;
-    j.password = s.Password;
-    j.options.security = ctx.connection.ftpSecurity;
-    j.options.dataMode = ctx.connection.ftpDataMode;
+    FtpSession s = MakeFtpSession(ctx.settings, ctx.connection, useProxy, proxy);
     // The SFTP choice names its scheme in the address, so every line that
     // shows the server shows how it is reached.
-    if (j.options.security == FtpSecurity::Sftp && !IsSftpAddress(j.server) && !j.server.empty())
-        j.server = "sftp://" + j.server;
-    return j;
+    if (s.Options.security == FtpSecurity::Sftp && !IsSftpAddress(s.Server) && !s.Server.empty())
+        s.Server = "sftp://" + s.Server;
+    return s;
 }
 
 QString ConnectionDescription(const std::string& server, bool tls, bool dataTls, bool passive)

@@ -15,7 +15,7 @@ class AppContext;
 // connection settings' security and data mode, and the proxy when asked for
 // (the SNAPWELL_FTP_PROXY_HOST environment variable, when set, overrides the
 // connection settings' proxy host).
-FtpJobSession MakeFtpJobSession(const AppContext& ctx, bool useProxy);
+FtpSession FtpSessionOf(const AppContext& ctx, bool useProxy);
 
 // The status-bar line that says how the connection went: TLS for the login
 // and the files, for the login only, or none; SSH for an SFTP address.

@@ -121,8 +121,13 @@ TEST(FtpSessionSettings, TakenFromTheSettings)
     s.FtpAddress = "ftp.example.com";
     s.FtpUserName = "ann";
     s.FtpPassword = "secret";
-    const FtpSession session = MakeFtpSession(s, true, "proxy.example.com");
+    ConnectionSettings c;
+    c.ftpSecurity = FtpSecurity::Required;
+    c.ftpDataMode = FtpDataMode::ActiveOnly;
+    const FtpSession session = MakeFtpSession(s, c, true, "proxy.example.com");
     EXPECT_EQ(session.Agent, "SNAPWELL_FTP");
+    EXPECT_EQ(session.Options.security, FtpSecurity::Required);
+    EXPECT_EQ(session.Options.dataMode, FtpDataMode::ActiveOnly);
     EXPECT_TRUE(session.UseProxy);
     EXPECT_EQ(session.ProxyHost, "proxy.example.com");
     EXPECT_EQ(session.Server, "ftp.example.com");
