@@ -212,7 +212,7 @@ void BM_Publish(benchmark::State& state)
         FtpUploadJob job(*client, session, items);
         job.SetPublishing({true, state.range(0) != 0, '.'});
         bool done = false;
-        QObject::connect(&job, &FtpUploadJob::finished, [&done](const FtpUploadResult& r) {
+        QObject::connect(&job, &FtpUploadJob::Finished, [&done](const FtpUploadResult& r) {
             done = r.end == FtpJobEnd::Done;
         });
         job.Run();

@@ -200,14 +200,14 @@ void FormFTP::comDoFTP_Click()
     const QString point = QLocale().decimalPoint();
     job->SetPublishing({ctx.connection.removeLocation, ctx.connection.webSizedCopies,
                         point.size() == 1 && point.at(0).unicode() < 0x80 ? point.at(0).toLatin1() : '.'});
-    connect(job.get(), &FtpUploadJob::connected, this, [this](bool tls, bool dataTls, bool passive) {
+    connect(job.get(), &FtpUploadJob::Connected, this, [this](bool tls, bool dataTls, bool passive) {
         statusBar()->showMessage(ConnectionDescription(m_server, tls, dataTls, passive));
     });
-    connect(job.get(), &FtpUploadJob::fileStarted, this, &FormFTP::Job_FileStarted);
-    connect(job.get(), &FtpUploadJob::filePrepared, this, &FormFTP::Job_FilePrepared);
-    connect(job.get(), &FtpUploadJob::fileProgress, this, &FormFTP::Job_FileProgress);
-    connect(job.get(), &FtpUploadJob::fileDone, this, &FormFTP::Job_FileDone);
-    connect(job.get(), &FtpUploadJob::finished, this, &FormFTP::Job_Finished);
+    connect(job.get(), &FtpUploadJob::FileStarted, this, &FormFTP::Job_FileStarted);
+    connect(job.get(), &FtpUploadJob::FilePrepared, this, &FormFTP::Job_FilePrepared);
+    connect(job.get(), &FtpUploadJob::FileProgress, this, &FormFTP::Job_FileProgress);
+    connect(job.get(), &FtpUploadJob::FileDone, this, &FormFTP::Job_FileDone);
+    connect(job.get(), &FtpUploadJob::Finished, this, &FormFTP::Job_Finished);
     comDoFTP->setEnabled(false);
     comCancel->setEnabled(true);
     m_job = std::make_unique<JobThread>(std::move(job));

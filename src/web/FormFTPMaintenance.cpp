@@ -226,8 +226,8 @@ void FormFTPMaintenance::StartWork(const std::vector<std::string>& deletes)
     // The kept connection goes to the job: it deletes with it, then closes it.
     auto job = std::make_unique<FtpSiteJob>(*ctx.ftp, FtpSessionOf(ctx, chkUseProxy->isChecked()),
                                             std::move(m_site), deletes);
-    connect(job.get(), &FtpSiteJob::status, this, &FormFTPMaintenance::Status);
-    connect(job.get(), &FtpSiteJob::finished, this, &FormFTPMaintenance::Job_Finished);
+    connect(job.get(), &FtpSiteJob::Status, this, &FormFTPMaintenance::Status);
+    connect(job.get(), &FtpSiteJob::Finished, this, &FormFTPMaintenance::Job_Finished);
     m_job = std::make_unique<JobThread>(std::move(job));
     m_job->Start();
 }

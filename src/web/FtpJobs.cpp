@@ -136,7 +136,7 @@ void FtpUploadJob::Run()
     auto session = m_client.OpenSession(m_session.Agent, ProxyOf(m_session), m_session.Options);
     if (!session) {
         result.end = FtpJobEnd::OpenSession;
-        emit finished(result);
+        emit Finished(result);
         return;
     }
     session->SetCancelCheck([this] { return IsCancelled(); });
@@ -152,15 +152,15 @@ void FtpUploadJob::Run()
         result.reason = Text(session->LastFailure());
         if (result.end == FtpJobEnd::Connect && (result.hostKey = session->UnknownHostKey()))
             result.end = FtpJobEnd::HostKeyUnknown;
-        emit finished(result);
+        emit Finished(result);
         return;
     }
-    emit connected(connection->Info().tls, connection->Info().dataTls, connection->Info().passive);
+    emit Connected(connection->Info().tls, connection->Info().dataTls, connection->Info().passive);
     std::uint64_t pictureBytes = 0;  // of the pictures that arrived, for the page's estimate
     for (std::size_t i = 0; i < m_items.size() && !IsCancelled(); ++i) {
         const int index = static_cast<int>(i);
         const FtpUploadItem& item = m_items[i];
-        emit fileStarted(index);
+        emit FileStarted(index);
         FtpFailure failure;
         bool stored = false;
         // The file made for the upload, removed at the end of its turn.
@@ -176,14 +176,14 @@ void FtpUploadJob::Run()
             break;
         } else {
             if (made.locationRemoved || made.resized)
-                emit filePrepared(index, made.locationRemoved, made.resized);
+                emit FilePrepared(index, made.locationRemoved, made.resized);
             // At most one signal per thousandth of the file.
             std::uint64_t shown = ~std::uint64_t{0};
             const FtpProgress progress = [this, index, &shown](std::uint64_t done, std::uint64_t total) {
                 const std::uint64_t permille = total ? done * 1000 / total : 0;
                 if (permille != shown) {
                     shown = permille;
-                    emit fileProgress(index, static_cast<qint64>(done), static_cast<qint64>(total));
+                    emit FileProgress(index, static_cast<qint64>(done), static_cast<qint64>(total));
                 }
                 return true;
             };
@@ -196,7 +196,7 @@ void FtpUploadJob::Run()
         }
         if (IsCancelled())
             break;
-        emit fileDone(index, stored, Text(failure.reason));
+        emit FileDone(index, stored, Text(failure.reason));
         if (failure.stalled) {
             result.end = FtpJobEnd::Stalled;
             result.reason = Text(item.remoteName);
@@ -216,7 +216,7 @@ void FtpUploadJob::Run()
     preparation.reset();
     connection.reset();
     session.reset();
-    emit finished(result);
+    emit Finished(result);
 }
 
 FtpSiteJob::FtpSiteJob(FtpClient& client, FtpSession session, std::shared_ptr<FtpSite> kept,
@@ -232,7 +232,7 @@ void FtpSiteJob::Run()
     auto end = [&](FtpJobEnd how, const std::string& reason) {
         result.end = IsCancelled() ? FtpJobEnd::Cancelled : how;
         result.reason = Text(reason);
-        emit finished(result);
+        emit Finished(result);
     };
     if (m_kept && m_kept->connection && !m_deletes.empty()) {
         m_kept->session->SetCancelCheck([this] { return IsCancelled(); });
@@ -242,7 +242,7 @@ void FtpSiteJob::Run()
                 break;
             m_kept->connection->DeleteFile(name);
         }
-        emit status(QStringLiteral("Refreshing Directory Contents..."));
+        emit Status(QStringLiteral("Refreshing Directory Contents..."));
     }
     m_kept.reset();  // closes the kept connection, then its session
     m_abort.Set({}, false);
@@ -255,13 +255,13 @@ void FtpSiteJob::Run()
         return end(FtpJobEnd::OpenSession, {});
     site->session->SetCancelCheck([this] { return IsCancelled(); });
     m_abort.Set(site->session->Aborter(), IsCancelled());
-    emit status(QStringLiteral("Connecting to Server ") + Text(m_session.Server));
+    emit Status(QStringLiteral("Connecting to Server ") + Text(m_session.Server));
     site->connection = site->session->Connect(m_session.Server, m_session.UserName, m_session.Password);
     if (!site->connection) {
         result.hostKey = site->session->UnknownHostKey();
         return end(result.hostKey ? FtpJobEnd::HostKeyUnknown : FtpJobEnd::Connect, site->session->LastFailure());
     }
-    emit status(QStringLiteral("Connected! Downloading Directory Contents"));
+    emit Status(QStringLiteral("Connected! Downloading Directory Contents"));
     const auto names = site->connection->List("*.*");
     if (!names.ok())
         return end(FtpJobEnd::List, m_session.Server + ": " + names.error().detail);
@@ -274,7 +274,7 @@ void FtpSiteJob::Run()
     site->session->SetCancelCheck({});
     m_abort.Set({}, false);
     result.site = std::move(site);
-    emit finished(result);
+    emit Finished(result);
 }
 
 }  // namespace snapwell

@@ -91,13 +91,13 @@ protected:
     void OnCancel() override { m_abort.Abort(); }
 
 signals:
-    void connected(bool tls, bool dataTls, bool passive);
-    void fileStarted(int index);
+    void Connected(bool tls, bool dataTls, bool passive);
+    void FileStarted(int index);
     // What goes differs from the file: its location removed, or a web-sized copy.
-    void filePrepared(int index, bool locationRemoved, bool resized);
-    void fileProgress(int index, qint64 done, qint64 total);
-    void fileDone(int index, bool stored, const QString& reason);
-    void finished(const snapwell::FtpUploadResult& result);
+    void FilePrepared(int index, bool locationRemoved, bool resized);
+    void FileProgress(int index, qint64 done, qint64 total);
+    void FileDone(int index, bool stored, const QString& reason);
+    void Finished(const snapwell::FtpUploadResult& result);
 
 private:
     FtpClient& m_client;
@@ -138,8 +138,8 @@ protected:
     void OnCancel() override { m_abort.Abort(); }
 
 signals:
-    void status(const QString& text);
-    void finished(const snapwell::FtpSiteResult& result);
+    void Status(const QString& text);
+    void Finished(const snapwell::FtpSiteResult& result);
 
 private:
     FtpClient& m_client;
