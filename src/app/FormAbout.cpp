@@ -19,6 +19,7 @@
 #include "platform/Environment.h"
 #include "widgets/HotSpot.h"
 #include "widgets/DevicePixmap.h"
+#include "platform/QtText.h"
 
 namespace snapwell {
 
@@ -175,7 +176,7 @@ FormAbout::FormAbout(AppContext& context) : ctx(context)
 QString FormAbout::VersionText(const AppContext& ctx)
 {
     const std::optional<OsVersionRecord> record = ThisSystemsVersionRecord();
-    const QString system = record ? QString::fromStdString(COpSysInfo(*record).Version()) : RunningSystemDescription();
+    const QString system = record ? Q(COpSysInfo(*record).Version()) : RunningSystemDescription();
     return QStringLiteral("Version ") + ctx.ProgramVersion + QStringLiteral(", ") + ctx.ProgramDate +
            QStringLiteral("\nRunning on ") + system;
 }

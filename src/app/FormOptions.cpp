@@ -312,7 +312,7 @@ void FormOptions::Command2_Click()
     for (const std::string& n : notices)
         ctx.prompter.Message(Q(n));
     ctx.prompter.Message(Q(settings_text::kSaved));
-    ctx.settings.VersionTag = ctx.ProgramVersion.toStdString();
+    ctx.settings.VersionTag = S(ctx.ProgramVersion);
     // The values were checked (and their warnings shown) before the save.
     CloseAction(true);
 }
@@ -357,11 +357,11 @@ void FormOptions::cmdSelectDirectory_Click()
 {
     QString start;
     if (auto host = ctx.fs.drives().ToHost(S(lblSelected->text())))
-        start = QString::fromStdString(*host);
+        start = Q(*host);
     const QString chosen = ctx.prompter.BrowseFolder(QStringLiteral("Select Your SNAPWELL Pictures Folder"), start);
     if (chosen.isEmpty())
         return;
-    const std::optional<std::string> folder = ctx.fs.drives().ToProgram(chosen.toStdString());
+    const std::optional<std::string> folder = ctx.fs.drives().ToProgram(S(chosen));
     if (!folder)
         return;
     lblSelected->setText(Q(PicturesFolderFromBrowse(*folder)));

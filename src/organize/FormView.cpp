@@ -306,8 +306,8 @@ QString FormView::FullPathOfSelection() const
 
 QString FormView::HostPath(const QString& programPath) const
 {
-    const auto host = m_ctx.fs.drives().ToHost(programPath.toStdString());
-    return host ? QString::fromStdString(*host) : QString();
+    const auto host = m_ctx.fs.drives().ToHost(S(programPath));
+    return host ? Q(*host) : QString();
 }
 
 void FormView::SetFileButtonsVisible(bool visible)
@@ -318,7 +318,7 @@ void FormView::SetFileButtonsVisible(bool visible)
 
 bool FormView::FolderHasPictures() const
 {
-    const std::string folder = AddBackslash(CurrentFolder().toStdString());
+    const std::string folder = AddBackslash(S(CurrentFolder()));
     const auto names = m_ctx.fs.List(folder, "*.JPG;*.GIF;*.BMP", ListFilter{.sorted = false});
     return names && !names->empty();
 }
@@ -327,8 +327,8 @@ bool FormView::FolderHasPictures() const
 
 void FormView::Form_Load()
 {
-    const QString drive = QString::fromStdString(m_ctx.settings.PicturesDrive);
-    const QString folder = QString::fromStdString(m_ctx.settings.PicturesLocation);
+    const QString drive = Q(m_ctx.settings.PicturesDrive);
+    const QString folder = Q(m_ctx.settings.PicturesLocation);
     // Drive1_Change moves the folder list to the drive. A missing pictures
     // folder leaves the lists on the drive's root; a missing drive on the
     // first drive of the list.
@@ -346,7 +346,7 @@ void FormView::Drive1_Change()
     const QChar letter = drive.at(0).toUpper();
     QString folder = QString(letter) + QStringLiteral(":\\");
     const auto it = m_folderOfDrive.find(letter);
-    if (it != m_folderOfDrive.end() && m_ctx.fs.IsFolder(it->second.toStdString()))
+    if (it != m_folderOfDrive.end() && m_ctx.fs.IsFolder(S(it->second)))
         folder = it->second;
     if (Error e = Dir1->SetPath(folder)) {
         m_ctx.prompter.Message(ErrorText(e));
@@ -381,7 +381,7 @@ void FormView::File1_Click()
     SetFileButtonsVisible(true);
     PlayVideo->hide();
     const QString name = SelectedFile();
-    if (IsClipName(name.toStdString())) {
+    if (IsClipName(S(name))) {
         PlayVideo->show();
         comCopyClip->hide();
     }
@@ -414,7 +414,7 @@ void FormView::comCopyClip_Click()
     bool failed = false;
     try {
         const QString name = SelectedFile();
-        if (!name.isEmpty() && IsPrintablePictureName(name.toStdString()))
+        if (!name.isEmpty() && IsPrintablePictureName(S(name)))
             OpenPrintWindow(false);
     } catch (...) {
         failed = true;
@@ -462,10 +462,10 @@ void FormView::comRename_Click()
     }
     if (!AcceptTypedName(answer.text))
         return;
-    const std::string folder = AddBackslash(CurrentFolder().toStdString());
-    const std::string newName = RenamedFileName(oldName.toStdString(), answer.text.toStdString());
+    const std::string folder = AddBackslash(S(CurrentFolder()));
+    const std::string newName = RenamedFileName(S(oldName), S(answer.text));
     const std::string oldHost = S(HostPath(FullPathOfSelection()));
-    const Error e = m_ctx.fs.RenameNoReplace(folder + oldName.toStdString(), folder + newName);
+    const Error e = m_ctx.fs.RenameNoReplace(folder + S(oldName), folder + newName);
     // The preview still shows the picture: Copy finds it under its new name.
     if (!e && !m_previewPath.isEmpty() && S(m_previewPath) == oldHost)
         m_previewPath = HostPath(Q(folder + newName));
@@ -526,23 +526,23 @@ void FormView::mnuRenameAll_Click()
 void FormView::mnuDirCreate_Click()
 {
     // Every failure here ends the operation without a message.
-    const std::string parent = AddBackslash(Dir1->Path().toStdString());
+    const std::string parent = AddBackslash(S(Dir1->Path()));
     if (!m_ctx.fs.IsFolder(parent))
         return;
     const InputAnswer answer = m_ctx.prompter.Input(QStringLiteral("Enter the New Directory Name:"),
                                                     QStringLiteral("Directory Create"), QStringLiteral("MyPics"));
     if (answer.text.isEmpty() || !AcceptTypedName(answer.text))
         return;
-    const std::string folder = parent + answer.text.toStdString();
+    const std::string folder = parent + S(answer.text);
     if (m_ctx.fs.CreateFolder(folder))
         return;
-    Dir1->SetPath(QString::fromStdString(folder));
+    Dir1->SetPath(Q(folder));
     Dir1->Refresh();
 }
 
 void FormView::mnuDirDelete_Click()
 {
-    const std::string folder = AddBackslash(CurrentFolder().toStdString());
+    const std::string folder = AddBackslash(S(CurrentFolder()));
     // A folder that can never be removed is refused before the question,
     // with the reason: no answer would change it.
     const auto refused = [this, &folder](const std::string& real) {
@@ -558,7 +558,7 @@ void FormView::mnuDirDelete_Click()
     const bool toTrash = m_ctx.fs.TrashCanTake(folder);
     const Answer a = m_ctx.prompter.Message(
         QStringLiteral("Are you sure you want to Remove the Directory and all Files within It: \r\n  ") +
-            QString::fromStdString(folder) + (toTrash ? QString() : QString::fromLatin1(kForGoodFolder)),
+            Q(folder) + (toTrash ? QString() : QString::fromLatin1(kForGoodFolder)),
         QStringLiteral("Remove Directory?"), Buttons::YesNo, Icon::Critical, Answer::Yes);
     if (a != Answer::Yes)
         return;
@@ -591,7 +591,7 @@ void FormView::FolderRemoval_Finished(const FolderRemovalResult& result)
     unsetCursor();
     mnuDirDelete->setEnabled(true);
     // The folder list moves only when it still shows the folder removed.
-    const bool shown = AddBackslash(CurrentFolder().toStdString()) == result.Folder;
+    const bool shown = AddBackslash(S(CurrentFolder())) == result.Folder;
     if (result.Failure) {
         if (shown)
             File1->Refresh();
@@ -601,7 +601,7 @@ void FormView::FolderRemoval_Finished(const FolderRemovalResult& result)
     if (!result.FolderRemoved)
         return;
     if (shown)
-        Dir1->SetPath(QString::fromStdString(result.ShowAfter));
+        Dir1->SetPath(Q(result.ShowAfter));
     Dir1->Refresh();
 }
 

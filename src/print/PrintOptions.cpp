@@ -310,18 +310,18 @@ void PrintOptions::cmd_Print_Click()
         m_ctx.prompter.Message(Q(ErrorMessage(e.number, ErrorPlace::Printing)));
     };
 
-    const Result<int> copies = CopyJobCount(cbo_copies->currentText().toStdString());
+    const Result<int> copies = CopyJobCount(S(cbo_copies->currentText()));
     if (!copies)
         return fail(copies.error());
 
-    const std::string folder = AddBackslash(FileList->Path().toStdString());
+    const std::string folder = AddBackslash(S(FileList->Path()));
     PicturePageRequest request;
     request.options = CurrentOptions();
     request.title = txt_PageTitle->text();
     request.twipsPerPixel = ScreenTwipsPerPixel();
     for (int i = 0; i < kSlotCountMax; ++i) {
         PageSlot& slot = request.pageSlots[i];
-        slot.name = lbl_FileNamePrint[i]->text().toStdString();
+        slot.name = S(lbl_FileNamePrint[i]->text());
         if (slot.name.empty())
             continue;
         const std::string path = folder + slot.name;
@@ -348,7 +348,7 @@ void PrintOptions::cmd_Print_Click()
 void PrintOptions::cmd_PrintIndex_Click()
 {
     WaitCursor wait;
-    const std::string folder = AddBackslash(FileList->Path().toStdString());
+    const std::string folder = AddBackslash(S(FileList->Path()));
     const auto fail = [&](const Error& e) {
         wait.Release();
         m_ctx.prompter.Message(Q(PrintPictureErrorMessage(S(lbl_FileNamePrint[0]->text()), e.number)));

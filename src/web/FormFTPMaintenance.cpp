@@ -207,7 +207,7 @@ void FormFTPMaintenance::SetSelection(const std::vector<bool>& selected)
 
 std::string FormFTPMaintenance::EntryName(int row) const
 {
-    return FTPFileContents->item(row)->data(kNameRole).toByteArray().toStdString();
+    return S(FTPFileContents->item(row)->data(kNameRole).toByteArray());
 }
 
 void FormFTPMaintenance::StartWork(const std::vector<std::string>& deletes)
@@ -306,7 +306,7 @@ void FormFTPMaintenance::comAddSubGroup_Click()
     std::vector<std::string> names;
     for (int i = 0; i < FTPFileContents->count(); ++i)
         names.push_back(EntryName(i));
-    const int accuracy = GroupAccuracyFromText(cbo_GroupAcc->currentText().toStdString());
+    const int accuracy = GroupAccuracyFromText(S(cbo_GroupAcc->currentText()));
     SetSelection(SelectGroup(names, Selection(), accuracy));
 }
 

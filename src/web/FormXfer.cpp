@@ -353,7 +353,7 @@ void FormXfer::Command4_Click()
 {
     std::vector<xfer::ListEntry> entries;
     for (int i = 0; i < File1->ListCount(); ++i)
-        entries.push_back({File1->Name(i).toStdString(), File1->IsSelected(i)});
+        entries.push_back({S(File1->Name(i)), File1->IsSelected(i)});
 
     const xfer::Step1 outcome = xfer::Step1Outcome(entries, m_ctx.settings.FtpAddress);
     if (outcome == xfer::Step1::NothingSelected) {
@@ -362,7 +362,7 @@ void FormXfer::Command4_Click()
     }
 
     // A name that is taken already keeps its dash: reported, the rest go on.
-    const std::string folder = AddBackslash(File1->Path().toStdString());
+    const std::string folder = AddBackslash(S(File1->Path()));
     for (const xfer::DashRename& r : xfer::DashRenames(entries)) {
         if (Error e = m_ctx.fs.RenameNoReplace(folder + r.From, folder + r.To)) {
             m_ctx.prompter.Message(Q(RenameErrorMessage(r.From, r.To, e.number)));
@@ -379,7 +379,7 @@ void FormXfer::Command4_Click()
 
 void FormXfer::NextStep_2_Click()
 {
-    const auto name = xfer::Step2PageName(InputWebPageName->text().toLower().toStdString());
+    const auto name = xfer::Step2PageName(S(InputWebPageName->text().toLower()));
     if (!name) {
         m_ctx.prompter.Message(QString::fromLatin1(xfer::kNoPageName));
         return;
@@ -396,13 +396,13 @@ void FormXfer::NextStep_2_Click()
 void FormXfer::Command1_Click()
 {
     GalleryRequest request;
-    request.PicturesFolder = File1->Path().toStdString();
+    request.PicturesFolder = S(File1->Path());
     for (const QString& name : File1->SelectedNames())
-        request.PictureNames.push_back(name.toStdString());
-    request.PageName = InputWebPageName->text().toStdString();
-    request.PageTitle = InputWebPageTitle->text().toStdString();
-    request.PageMessage = InputWebPageMessage->text().toStdString();
-    request.Style = PageStyleFromEntry(Combo1->currentIndex() < 0 ? std::string() : Combo1->currentText().toStdString());
+        request.PictureNames.push_back(S(name));
+    request.PageName = S(InputWebPageName->text());
+    request.PageTitle = S(InputWebPageTitle->text());
+    request.PageMessage = S(InputWebPageMessage->text());
+    request.Style = PageStyleFromEntry(Combo1->currentIndex() < 0 ? std::string() : S(Combo1->currentText()));
     request.AddLinks = chkAddLinks->isChecked();
 
     const AppSettings& s = m_ctx.settings;
@@ -410,9 +410,9 @@ void FormXfer::Command1_Click()
     page.UserName = s.UserName;
     page.UserEmail = s.UserEmail;
     page.WebSiteAddress = s.WebSiteAddress;
-    page.ProgramVersion = m_ctx.ProgramVersion.toStdString();
-    page.HomepageAddress = m_ctx.web.HomePage.toStdString();
-    page.GreetingCardAddress = m_ctx.web.GreetingCardSite.toStdString();
+    page.ProgramVersion = S(m_ctx.ProgramVersion);
+    page.HomepageAddress = S(m_ctx.web.HomePage);
+    page.GreetingCardAddress = S(m_ctx.web.GreetingCardSite);
     const QString point = QLocale().decimalPoint();
     page.DecimalPoint = point.size() == 1 && point.at(0).unicode() < 0x80 ? point.at(0).toLatin1() : '.';
     page.NowText = NowText();
@@ -456,10 +456,10 @@ void FormXfer::OpenMaintenanceWindow()
 TransferSelection FormXfer::CurrentTransferSelection() const
 {
     TransferSelection sel;
-    sel.Folder = File1->Path().toStdString();
+    sel.Folder = S(File1->Path());
     for (const QString& name : File1->SelectedNames())
-        sel.Names.push_back(name.toStdString());
-    sel.PageName = InputWebPageName->text().toStdString();
+        sel.Names.push_back(S(name));
+    sel.PageName = S(InputWebPageName->text());
     return sel;
 }
 

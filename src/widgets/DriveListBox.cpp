@@ -2,6 +2,7 @@
 
 #include "common/ErrorNumbers.h"
 #include "platform/FileSystem.h"
+#include "platform/QtText.h"
 
 namespace snapwell {
 
@@ -72,7 +73,7 @@ void DriveListBox::Refresh()
     m_setting = true;
     clear();
     for (char letter : m_fs.drives().Letters())
-        addItem(QString::fromStdString(m_fs.drives().Label(letter)), QChar(letter));
+        addItem(Q(m_fs.drives().Label(letter)), QChar(letter));
     int index = keep.isEmpty() ? -1 : findData(keep.at(0).toUpper());
     if (index < 0)
         index = findData(QChar('C'));

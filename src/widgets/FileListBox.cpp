@@ -78,7 +78,7 @@ Error FileListBox::SetPath(const QString& programFolder)
 Error FileListBox::SetPathAndFolders(const QString& programFolder, const QStringList& subFolders)
 {
     const QString p = NormaliseFolder(programFolder);
-    if (Error e = m_fs.CheckFolder(p.toStdString()))
+    if (Error e = m_fs.CheckFolder(S(p)))
         return e;
     const bool changed = p != m_path || subFolders != m_subFolders;
     const QString old = m_path;
@@ -154,7 +154,7 @@ Error FileListBox::ReadEntries()
         QStringList names;
         for (const QString& sub : folders) {
             const std::string folder = sub.isEmpty() ? S(m_path) : JoinPath(S(m_path), S(sub));
-            auto entries = m_fs.List(folder, m_pattern.toStdString(), f);
+            auto entries = m_fs.List(folder, S(m_pattern), f);
             if (!entries) {
                 result = entries.error();
                 names.clear();
