@@ -19,6 +19,7 @@
 #include "app/FormOptions.h"
 #include "import/FormFloppy.h"
 #include "web/FormXfer.h"
+#include "app/LoadSettings.h"
 #include "app/SettingsStore.h"
 #include "app/frmTip.h"
 #include "organize/FormView.h"

@@ -2,13 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QWidget>
 
 #include "app/AppContext.h"
-#include "app/ConnectionStore.h"
-#include "app/FormAbout.h"
-#include "app/FormConnection.h"
-#include "app/FormOptions.h"
 #include "platform/FileSystem.h"
 #include "platform/PrivateFile.h"
 #include "platform/QtText.h"
@@ -62,41 +57,6 @@ int EnsurePicturesFolder(const FileSystem& fs, const std::string& folder)
     if (!fs.Exists(folder))
         fs.MakeFolderPath(folder);
     return fs.Exists(folder) ? 1 : 0;
-}
-
-bool LoadSettings(AppContext& ctx, QWidget& mainWindow)
-{
-    const bool exists = SettingsFileExists(ctx);
-    if (exists && ReadSettingsFile(ctx) == ReadOutcome::Tampered)
-        return false;
-    ReadConnectionFile(ctx);
-    switch (DecideLoad(exists, ctx.settings.VersionTag)) {
-    case LoadDecision::Current:
-        mainWindow.show();
-        // A stored password that cannot be read back is asked for again in
-        // the window that holds it; each window says why when it opens.
-        if (!ctx.ftpPasswordNotice.empty())
-            ctx.windows.Show<FormOptions>();
-        if (!ctx.mailPasswordNotice.empty())
-            ctx.windows.Show<FormConnection>();
-        return true;
-    case LoadDecision::FirstRun:
-        ctx.prompter.Message(QString::fromUtf8(settings_text::kWelcome));
-        break;
-    case LoadDecision::Upgrade:
-        ctx.prompter.Message(QString::fromUtf8(settings_text::kUpgrade));
-        ctx.settings.VersionTag = kUpgradePending;
-        break;
-    }
-    mainWindow.show();
-    ctx.windows.Show<FormAbout>();
-    FormOptions* options = ctx.windows.Load<FormOptions>();
-    if (options)
-        options->ShowExitWithoutSaving();
-    ctx.windows.Show<FormOptions>();
-    if (!ctx.mailPasswordNotice.empty())
-        ctx.windows.Show<FormConnection>();
-    return true;
 }
 
 }  // namespace snapwell

@@ -6,9 +6,7 @@
 #include "app/SettingsFile.h"
 #include "common/Error.h"
 
-class QWidget;
-
-// snapwell.ini on disk, and the start-up flow around it.
+// snapwell.ini on disk.
 namespace snapwell {
 
 class AppContext;
@@ -36,10 +34,5 @@ Error WriteSettingsFile(AppContext& ctx, const OptionsValues& entered, std::vect
 // 1 when a file or folder of that name exists (created first when
 // missing), 0 when it still does not or the path cannot be used.
 int EnsurePicturesFolder(const FileSystem& fs, const std::string& folder);
-
-// Start-up: reads the settings or welcomes a new user, shows the main
-// window, and on a first run or an upgrade opens About and the options.
-// False when the program was ended (tampered file).
-bool LoadSettings(AppContext& ctx, QWidget& mainWindow);
 
 }  // namespace snapwell

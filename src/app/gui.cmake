@@ -1,5 +1,6 @@
 target_sources(snapwell_gui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LoadSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConnectionStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WebAddresses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/WindowRegistry.h
