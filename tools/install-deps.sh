@@ -28,6 +28,8 @@ at-spi2-core python3-dbus python3-gi"
     PACKAGES="$PACKAGES locales"
     # The FTP client's test against a real server with its stock TLS settings.
     PACKAGES="$PACKAGES vsftpd"
+    # The disk that lies to the import's read-back test (a FUSE file system in Python).
+    PACKAGES="$PACKAGES python3-fusepy"
 fi
 
 missing=""
