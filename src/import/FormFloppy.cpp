@@ -24,6 +24,7 @@
 #include "common/ErrorMessages.h"
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
+#include "import/ClearMediumJob.h"
 #include "import/From411Preview.h"
 #include "import/ImportFlow.h"
 #include "import/ImportJob.h"
@@ -555,7 +556,9 @@ void FormFloppy::StartImport(std::vector<CopyStep> steps, const std::string& des
     m_clearAfter = clearAfter;
     m_destination = destination;
     // The job gets its own copy of the file system (and its drive map).
-    auto job = std::make_unique<ImportJob>(m_ctx.fs, std::move(steps), NormaliseFolderText(S(m_ctx.FloppyDrive)));
+    // A run that will clear the medium reads every copy back from the disk first.
+    auto job = std::make_unique<ImportJob>(m_ctx.fs, std::move(steps), NormaliseFolderText(S(m_ctx.FloppyDrive)),
+                                           kind == CopyKind::Selected && clearAfter);
     ImportJob* j = job.get();
     connect(j, &ImportJob::Progress, this, &FormFloppy::ImportJob_Progress);
     connect(j, &ImportJob::Finished, this, &FormFloppy::ImportJob_Finished);
@@ -634,8 +637,8 @@ void FormFloppy::ImportJob_Finished(const ImportReport& report)
     run.cancelled = report.cancelled;
     run.mediumGone = report.mediumGone;
     for (const auto& f : report.files)
-        run.files.push_back({f.step, OutcomeOf(f.outcome), f.error.number, f.trashRefused, f.sourceIdentity,
-                             f.destinationIdentity});
+        run.files.push_back({f.step, OutcomeOf(f.outcome), f.error.number, f.trashRefused, f.readBackDiffers,
+                             f.sourceIdentity, f.destinationIdentity});
     // What arrived is marked before anything is said, so the list is right
     // while the message is up.
     std::vector<bool> marks;
@@ -646,71 +649,67 @@ void FormFloppy::ImportJob_Finished(const ImportReport& report)
                     kAlreadyImported);
 
     const CopyEnd end = AfterCopy(run, m_copyKind, m_clearAfter, m_destination);
-    if (end.askClear)
-        ClearAfterCopy(run);
-    else
+    if (!end.askClear) {
         Show(end.message);
+    } else if (Show(ClearQuestion(), Buttons::YesNo) == Answer::Yes) {
+        // The run ends once the clear has been reported.
+        StartClear(std::make_unique<ClearMediumJob>(m_ctx.fs, SourceFolders(), std::move(run), m_destination), true);
+        return;
+    } else {
+        for (const ImportMessage& m : ClearAfterCopyMessages(false, 0, {}))
+            Show(m);
+    }
+    EndRun(true);
+}
+
+void FormFloppy::EndRun(bool copyRun)
+{
     m_importRunning = false;
-    emit ImportFinished();
+    if (copyRun)
+        emit ImportFinished();
     if (m_closeWhenDone) {
         m_closeWhenDone = false;
         close();
     }
 }
 
-void FormFloppy::ClearAfterCopy(const CopyRun& run)
-{
-    if (Show(ClearQuestion(), Buttons::YesNo) != Answer::Yes) {
-        for (const ImportMessage& m : ClearAfterCopyMessages(false, 0, {}))
-            Show(m);
-        return;
-    }
-    WaitCursor wait;
-    Error failure;
-    ClearPlan plan;
-    if (const auto files = ListMediumFiles(m_ctx.fs, SourceFolders()); !files)
-        failure = files.error();
-    else
-        plan = PlanClearAfterCopy(*files, ArrivedSources(m_ctx.fs, run));
-    if (!failure)
-        failure = DeleteMediumFiles(m_ctx.fs, plan.remove);
-    // Files left out because they were imported before are named apart.
-    std::vector<std::string> kept;
-    std::vector<AlreadyThere> already;
-    const std::vector<std::string> copies = m_marks->FindCopies(m_ctx.fs.drives(), plan.keep, m_destination);
-    for (std::size_t i = 0; i < plan.keep.size(); ++i) {
-        if (copies[i].empty())
-            kept.push_back(plan.keep[i]);
-        else
-            already.push_back({plan.keep[i], copies[i]});
-    }
-    wait.Release();
-    const auto messages = ClearAfterCopyMessages(true, failure.number, kept, already);
-    // The list is rebuilt before the last message, so it no longer shows what went.
-    for (std::size_t i = 0; i + 1 < messages.size(); ++i)
-        Show(messages[i]);
-    File1->Refresh();
-    Show(messages.back());
-}
-
 void FormFloppy::ClearDisk()
 {
     if (Show(ClearQuestion(), Buttons::YesNo) != Answer::Yes)
         return;
-    WaitCursor wait;
-    Error failure;
-    if (const auto files = ListMediumFiles(m_ctx.fs, SourceFolders()); !files) {
-        failure = files.error();
+    StartClear(std::make_unique<ClearMediumJob>(m_ctx.fs, SourceFolders()), false);
+}
+
+void FormFloppy::StartClear(std::unique_ptr<Job> job, bool afterCopy)
+{
+    auto* j = static_cast<ClearMediumJob*>(job.get());
+    connect(j, &ClearMediumJob::Finished, this, &FormFloppy::ClearMediumJob_Finished);
+    m_clearingAfterCopy = afterCopy;
+    m_importRunning = true;
+    SetCopyControlsEnabled(false);
+    m_wait.emplace();
+    m_job = std::make_unique<JobThread>(std::move(job));
+    m_job->Start();
+}
+
+void FormFloppy::ClearMediumJob_Finished(const ClearMediumResult& result)
+{
+    m_job.reset();  // Run() has returned; this joins the thread
+    m_wait.reset();
+    SetCopyControlsEnabled(true);
+    if (m_clearingAfterCopy) {
+        const auto messages = ClearAfterCopyMessages(true, result.errorNumber, result.kept, result.already);
+        // The list is rebuilt before the last message, so it no longer shows what went.
+        for (std::size_t i = 0; i + 1 < messages.size(); ++i)
+            Show(messages[i]);
+        File1->Refresh();
+        Show(messages.back());
     } else {
-        std::vector<std::string> paths;
-        for (const MediumFile& f : *files)
-            paths.push_back(JoinPath(f.folder, f.name));
-        failure = DeleteMediumFiles(m_ctx.fs, paths);
+        Show(ClearDiskMessage(result.errorNumber));
+        // Rebuilt also after a failure, so the list never shows deleted files.
+        File1->Refresh();
     }
-    wait.Release();
-    Show(ClearDiskMessage(failure.number));
-    // Rebuilt also after a failure, so the list never shows deleted files.
-    File1->Refresh();
+    EndRun(m_clearingAfterCopy);
 }
 
 void FormFloppy::Command3_Click()

@@ -35,7 +35,9 @@ class HelpIcon;
 class ImportedMarks;
 class ImportJob;
 class JobThread;
+struct ClearMediumResult;
 struct ImportReport;
+class Job;
 
 class FormFloppy : public QWidget {
     Q_OBJECT
@@ -45,7 +47,7 @@ public:
 
     // The list the preview window reads and selects by name.
     FileListBox* File1List() const { return File1; }
-    // True from "COPY!" (or Copy All) until its last message was shown.
+    // True from "COPY!" (or Copy All, or Clear Disk) until its last message was shown.
     bool IsImportRunning() const { return m_importRunning; }
 
 signals:
@@ -102,9 +104,13 @@ private:
     void ImportJob_Finished(const ImportReport& report);
     void ImportProgress_Cancel();
     void SetCopyControlsEnabled(bool enabled);
-    // Deletes the copied files of the medium whose copies arrived; the rest stay and are named.
-    void ClearAfterCopy(const CopyRun& run);
+    // The clear of the medium runs as a job too; the window asks before and
+    // shows the result. After a copy only files whose copies arrived go.
     void ClearDisk();
+    void StartClear(std::unique_ptr<Job> job, bool afterCopy);
+    void ClearMediumJob_Finished(const ClearMediumResult& result);
+    // The run (copy, clear or both) has said its last message.
+    void EndRun(bool copyRun);
 
     AppContext& m_ctx;
     std::vector<std::string> m_pictureFolders;  // program folders of the medium, camera order
@@ -142,6 +148,7 @@ private:
     bool m_closeWhenDone = false;  // closed mid-copy: closes once the copy is reported
     CopyKind m_copyKind = CopyKind::Selected;
     bool m_clearAfter = false;
+    bool m_clearingAfterCopy = false;  // the running clear follows a copy
     std::string m_destination;
     QElapsedTimer m_importClock;
     std::optional<WaitCursor> m_wait;

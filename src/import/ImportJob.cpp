@@ -19,8 +19,8 @@ int ImportReport::Count(ImportFileResult::Outcome o) const
     return n;
 }
 
-ImportJob::ImportJob(FileSystem fs, std::vector<CopyStep> steps, std::string sourceFolder)
-    : m_fs(std::move(fs)), m_steps(std::move(steps)), m_sourceFolder(std::move(sourceFolder))
+ImportJob::ImportJob(FileSystem fs, std::vector<CopyStep> steps, std::string sourceFolder, bool readBack)
+    : m_fs(std::move(fs)), m_steps(std::move(steps)), m_sourceFolder(std::move(sourceFolder)), m_readBack(readBack)
 {
     qRegisterMetaType<ImportReport>();
 }
@@ -46,6 +46,10 @@ void ImportJob::Run()
     }
     for (const std::string& folder : folders)
         report.staleRemoved += m_fs.RemoveStaleCopies(folder);
+    // Reading every copy back is as much work again as writing it.
+    const std::uint64_t bytesCopied = bytesTotal;
+    if (m_readBack)
+        bytesTotal *= 2;
 
     std::vector<std::optional<FileSystem::StagedCopy>> staged(m_steps.size());
     std::uint64_t bytesDone = 0;
@@ -100,9 +104,13 @@ void ImportJob::Run()
             if (Clock::now() - lastProgress >= kProgressEvery)
                 progress();
             return !IsCancelled();
-        });
+        }, m_readBack);
         collectCheck();
         ImportFileResult& r = report.files[i];
+        if (copy && m_readBack) {
+            staged[i] = std::move(copy.value());  // checked when read back, after the sync
+            continue;
+        }
         if (copy) {
             staged[i] = std::move(copy.value());
             checked = i;
@@ -141,6 +149,41 @@ void ImportJob::Run()
             if (Error e = m_fs.SyncFileSystem(folder); e && !syncError)
                 syncError = e;
 
+    // A run that will clear reads every copy back from the device.
+    if (m_readBack && any && !syncError) {
+        if (m_readBackHook)
+            m_readBackHook();
+        bytesDone = bytesCopied;
+        for (std::size_t i = 0; i < staged.size(); ++i) {
+            if (!staged[i])
+                continue;
+            ImportFileResult& r = report.files[i];
+            // A cancelled run clears nothing: what it copied is checked
+            // through the cache, as a run without a clear, and stays.
+            const bool fromDevice = !IsCancelled();
+            report.cancelled = report.cancelled || !fromDevice;
+            const std::uint64_t bytesBefore = bytesDone;
+            bool differs = false;
+            const Error e = m_fs.ReadBackStaged(*staged[i], buffers, differs, [&](std::uint64_t done, std::uint64_t) {
+                bytesDone = bytesBefore + done;
+                if (Clock::now() - lastProgress >= kProgressEvery)
+                    progress();
+                return true;
+            }, fromDevice);
+            if (e) {
+                staged[i].reset();
+                r.outcome = Outcome::Failed;
+                r.error = e;
+                r.readBackDiffers = differs;
+                emit FileFailed(static_cast<int>(i), Q(e.detail));
+                continue;
+            }
+            ++filesDone;
+            progress();
+            emit FileDone(static_cast<int>(i));
+        }
+    }
+
     for (std::size_t i = 0; i < staged.size(); ++i) {
         if (!staged[i])
             continue;
@@ -166,9 +209,14 @@ void ImportJob::Run()
             r.error = e;
             continue;
         }
-        r.outcome = Outcome::Copied;
         r.sourceIdentity = staged[i]->sourceIdentity;
         r.destinationIdentity = m_fs.Identity(to);
+        // What took the name must be the file that was read back.
+        if (m_readBack && r.destinationIdentity != staged[i]->readBackIdentity) {
+            r.error = Error{err::kDeviceIo, to + ": the copy changed after it was read back"};
+            continue;
+        }
+        r.outcome = Outcome::Copied;
     }
     if (report.Count(Outcome::Copied) > 0)
         for (const std::string& folder : folders)

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 
 #include "import/FormFloppy.h"
+#include "import/ImportJob.h"
 #include "import/LyingDisk.h"
 #include "import/MediumWorld.h"
 #include "support/TestDoubles.h"
@@ -115,5 +119,68 @@ TEST(ReadBack, ClearAfterCopyDeletesNoPictureWhoseCopyTheDiskStoredWrong)
         if (c.spoiled == 0) {
             EXPECT_TRUE(left.isEmpty()) << "every copy read back right, so the medium is cleared";
         }
+    }
+}
+
+// Between the sync and the read-back the destination folder goes away, or
+// a copy is replaced behind the program's back by other bytes of its size:
+// no copy that is not what was copied counts, and no picture leaves the medium.
+TEST(ReadBack, CopyGoneOrReplacedBeforeTheReadBackKeepsItsPicture)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& destination)> act;  // on the job's thread, before the read-back
+        QStringList failed;                                    // pictures named as not copied
+        QStringList arrived;                                   // copies at the destination
+        bool differs;                                          // a copy was read back and differed
+    };
+    const auto replaceSecond = [](const QString& destination) {
+        for (const QString& name : FilesIn(destination)) {
+            const QString path = destination + "/" + name;
+            if (ReadAll(path) != PictureBytes(2))
+                continue;
+            QByteArray other = PictureBytes(2);
+            other[100] = static_cast<char>(other[100] ^ 1);
+            QFile f(path + ".other");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(other);
+            f.close();
+            ASSERT_TRUE(::rename(QFile::encodeName(path + ".other").constData(), QFile::encodeName(path).constData()) ==
+                        0);
+            return;
+        }
+        ADD_FAILURE() << "no staged copy of the second picture";
+    };
+    const Case cases[] = {
+        {"the destination vanishes", [](const QString& d) { QDir(d).removeRecursively(); },
+         {PictureName(1), PictureName(2), PictureName(3)}, {}, false},
+        {"a copy is replaced", replaceSecond, {PictureName(2)}, {"Trip_1.JPG", "Trip_3.JPG"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MediumWorld t;
+        for (int n = 1; n <= 3; ++n)
+            t.Put("DCIM/100CANON/" + PictureName(n), PictureBytes(n));
+        FormFloppy* f = t.w.ctx->windows.Show<FormFloppy>();
+        ASSERT_TRUE(f);
+        const QString destination = t.Pics();
+        QObject::connect(f, &FormFloppy::ImportStarted, f, [&c, destination](ImportJob* job) {
+            job->SetReadBackHook([&c, destination] { c.act(destination); });
+        }, Qt::SingleShotConnection);
+        t.Control<QCheckBox>(f, "chkDelafterCopy")->setChecked(true);
+        t.w.prompter.QueueInput("Trip");
+        t.w.prompter.QueueAnswer(Answer::Yes);
+        t.Control<QPushButton>(f, "Command2")->click();
+        MediumWorld::WaitForImport(f);
+        f->close();
+
+        EXPECT_EQ(FilesIn(t.A("DCIM/100CANON")).size(), 3) << "nothing is cleared";
+        EXPECT_EQ(FilesIn(destination), c.arrived);
+        const QString said = Said(t.w.prompter);
+        for (const QString& name : c.failed)
+            EXPECT_TRUE(said.contains("Cannot copy A:\\DCIM\\100CANON\\" + name)) << said.toStdString();
+        EXPECT_EQ(said.count("Cannot copy"), c.failed.size()) << said.toStdString();
+        EXPECT_TRUE(said.contains("The disk was not cleared.")) << said.toStdString();
+        EXPECT_EQ(said.contains("The copy read back from the disk differs from it."), c.differs);
     }
 }
