@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -32,7 +34,9 @@
 #include "import/ImportProgress.h"
 #include "import/ImportedMarks.h"
 #include "import/MediumFolders.h"
+#include "import/SecondCopy.h"
 #include "platform/Job.h"
+#include "platform/PrivateFile.h"
 #include "platform/QtText.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
@@ -201,6 +205,18 @@ void FormFloppy::BuildControls()
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setToolTip(QStringLiteral("Create a New Folder on your Hard Disk"));
 
+    lblSecondCopy = new QLabel(QStringLiteral("Second copy on another drive (optional):"), this);
+    lblSecondCopy->setObjectName(QStringLiteral("lblSecondCopy"));
+    txtSecondCopy = new QLineEdit(this);
+    txtSecondCopy->setObjectName(QStringLiteral("txtSecondCopy"));
+    txtSecondCopy->setPlaceholderText(QStringLiteral("D:\\Backup"));
+    lblSecondCopy->setBuddy(txtSecondCopy);
+    if (!m_ctx.WindowsDirectory.isEmpty()) {
+        QFile kept(m_ctx.WindowsDirectory + QStringLiteral("/import.ini"));
+        if (kept.open(QIODevice::ReadOnly))
+            txtSecondCopy->setText(Q(ParseSecondCopyFolder(kept.readAll().toStdString())));
+    }
+
     Command2 = new QPushButton(QStringLiteral("COPY!"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setToolTip(QStringLiteral("Copy from the Floppy to Selected Drive"));
@@ -238,6 +254,8 @@ void FormFloppy::BuildControls()
     right->addWidget(Drive1);
     right->addWidget(Dir1, 1);
     right->addWidget(Command1);
+    right->addWidget(lblSecondCopy);
+    right->addWidget(txtSecondCopy);
     auto* actions = new QHBoxLayout;
     actions->addWidget(Command2, 1);
     actions->addWidget(Command3);
@@ -523,6 +541,9 @@ void FormFloppy::CopyFromFloppy()
         Show(DestinationOnMediumMessage(destination));
         return;
     }
+    std::string second;
+    if (!SecondCopyFolder(destination, chkDelafterCopy->isChecked(), second))
+        return;
     const InputAnswer answer = m_ctx.prompter.Input(
         QStringLiteral("Type a UNIQUE File Prefix for the Files. Try to keep this prefix under 6 characters with no "
                        "dashes.") +
@@ -546,7 +567,33 @@ void FormFloppy::CopyFromFloppy()
         Show(NothingSelectedMessage(chkDelafterCopy->isChecked()));
         return;
     }
-    StartImport(std::move(steps), destination, CopyKind::Selected, chkDelafterCopy->isChecked());
+    StartImport(WithSecondCopies(steps, second), destination, CopyKind::Selected, chkDelafterCopy->isChecked());
+}
+
+bool FormFloppy::SecondCopyFolder(const std::string& destination, bool clearAfter, std::string& folder)
+{
+    const std::string typed = S(txtSecondCopy->text().trimmed());
+    folder = typed.empty() ? std::string() : NormaliseFolderText(typed);
+    const QString keptFile = m_ctx.WindowsDirectory + QStringLiteral("/import.ini");
+    QFile kept(keptFile);
+    const std::string before = kept.open(QIODevice::ReadOnly) ? ParseSecondCopyFolder(kept.readAll().toStdString()) : "";
+    if (folder != before && !m_ctx.WindowsDirectory.isEmpty())
+        WritePrivateFile(S(keptFile), SecondCopyText(folder));
+    if (folder.empty())
+        return true;
+    if (Error e = m_ctx.fs.CheckFolder(folder)) {
+        Show(DestinationMissingMessage(folder, e.number));
+        return false;
+    }
+    if (m_ctx.fs.SameFileSystem(folder, destination)) {
+        Show(SecondCopySameDiskMessage(folder, destination));
+        return false;
+    }
+    if (clearAfter && DestinationOnMedium(folder)) {
+        Show(DestinationOnMediumMessage(folder));
+        return false;
+    }
+    return true;
 }
 
 void FormFloppy::StartImport(std::vector<CopyStep> steps, const std::string& destination, CopyKind kind,

@@ -18,6 +18,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QProgressDialog;
@@ -99,6 +100,9 @@ private:
     // Whether a folder lies on the medium the window reads.
     bool DestinationOnMedium(const std::string& destination) const;
     void CopyAllFiles();
+    // The second copy's folder: checked, kept in import.ini when changed,
+    // and returned ("" for none); false after telling the user why not.
+    bool SecondCopyFolder(const std::string& destination, bool clearAfter, std::string& folder);
     void StartImport(std::vector<CopyStep> steps, const std::string& destination, CopyKind kind, bool clearAfter);
     void ImportJob_Progress(int filesDone, int filesTotal, quint64 bytesDone, quint64 bytesTotal);
     void ImportJob_Finished(const ImportReport& report);
@@ -138,6 +142,8 @@ private:
     DriveListBox* Drive1 = nullptr; // destination drive
     DirListBox* Dir1 = nullptr; // destination folder
     QPushButton* Command1 = nullptr; // "Create New Folder"
+    QLabel* lblSecondCopy = nullptr; // "Second copy on another drive (optional):"
+    QLineEdit* txtSecondCopy = nullptr; // its folder (program path), kept in import.ini
     QPushButton* Command2 = nullptr; // "COPY!"
     QPushButton* Command3 = nullptr; // "Close"
     HelpIcon* HelpTips_View = nullptr; // tip on this window

@@ -901,6 +901,15 @@ bool FileSystem::SameContents(const std::string& a, const std::string& b) const
     return ha && hb && SameHostContents(*ha, *hb, buffers);
 }
 
+bool FileSystem::SameFileSystem(const std::string& a, const std::string& b) const
+{
+    auto ha = m_drives.ToHost(a);
+    auto hb = m_drives.ToHost(b);
+    struct stat sa {}, sb {};
+    return ha && hb && ::stat(StripSlash(*ha).c_str(), &sa) == 0 && ::stat(StripSlash(*hb).c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev;
+}
+
 FileTime FileSystem::ReadLastWriteTime(const std::string& path) const
 {
     auto host = m_drives.ToHost(path);

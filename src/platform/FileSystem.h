@@ -136,6 +136,8 @@ public:
     bool TrashCanTake(const std::string& path) const;
     // Same size and bytes.
     bool SameContents(const std::string& a, const std::string& b) const;
+    // Both exist and lie on one file system (the same device).
+    bool SameFileSystem(const std::string& a, const std::string& b) const;
 
     // The resolved host folder of a program path (links followed, no "."
     // or ".." parts), or an error when it cannot be resolved.
