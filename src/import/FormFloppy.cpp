@@ -574,11 +574,14 @@ bool FormFloppy::SecondCopyFolder(const std::string& destination, bool clearAfte
 {
     const std::string typed = S(txtSecondCopy->text().trimmed());
     folder = typed.empty() ? std::string() : NormaliseFolderText(typed);
-    const QString keptFile = m_ctx.WindowsDirectory + QStringLiteral("/import.ini");
-    QFile kept(keptFile);
-    const std::string before = kept.open(QIODevice::ReadOnly) ? ParseSecondCopyFolder(kept.readAll().toStdString()) : "";
-    if (folder != before && !m_ctx.WindowsDirectory.isEmpty())
-        WritePrivateFile(S(keptFile), SecondCopyText(folder));
+    if (!m_ctx.WindowsDirectory.isEmpty()) {
+        const QString keptFile = m_ctx.WindowsDirectory + QStringLiteral("/import.ini");
+        QFile kept(keptFile);
+        const std::string before = kept.open(QIODevice::ReadOnly) ? ParseSecondCopyFolder(kept.readAll().toStdString())
+                                                                   : std::string();
+        if (before != folder)
+            WritePrivateFile(S(keptFile), SecondCopyText(folder));
+    }
     if (folder.empty())
         return true;
     if (Error e = m_ctx.fs.CheckFolder(folder)) {

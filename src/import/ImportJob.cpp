@@ -1,6 +1,8 @@
 #include "import/ImportJob.h"
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <optional>
 #include <set>
@@ -153,29 +155,48 @@ void ImportJob::Run()
     if (m_readBack && any && !syncError) {
         if (m_readBackHook)
             m_readBackHook();
-        bytesDone = bytesCopied;
-        for (std::size_t i = 0; i < staged.size(); ++i) {
-            if (!staged[i])
-                continue;
-            ImportFileResult& r = report.files[i];
+        // Two copies are read back at a time (the next on a second thread),
+        // so the disk always has a read waiting; results are taken in order.
+        struct ReadBack {
+            Error error;
+            bool differs = false;
+            bool fromDevice = true;
+        };
+        std::atomic<std::uint64_t> readBytes{0};
+        FileSystem::CompareBuffers spare;
+        auto readBack = [&](std::size_t i, FileSystem::CompareBuffers& b) {
+            ReadBack rb;
             // A cancelled run clears nothing: what it copied is checked
             // through the cache, as a run without a clear, and stays.
-            const bool fromDevice = !IsCancelled();
-            report.cancelled = report.cancelled || !fromDevice;
-            const std::uint64_t bytesBefore = bytesDone;
-            bool differs = false;
-            const Error e = m_fs.ReadBackStaged(*staged[i], buffers, differs, [&](std::uint64_t done, std::uint64_t) {
-                bytesDone = bytesBefore + done;
-                if (Clock::now() - lastProgress >= kProgressEvery)
-                    progress();
+            rb.fromDevice = !IsCancelled();
+            std::uint64_t counted = 0;
+            rb.error = m_fs.ReadBackStaged(*staged[i], b, rb.differs, [&](std::uint64_t done, std::uint64_t) {
+                readBytes += done - counted;
+                counted = done;
                 return true;
-            }, fromDevice);
-            if (e) {
+            }, rb.fromDevice);
+            return rb;
+        };
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < staged.size(); ++i)
+            if (staged[i])
+                order.push_back(i);
+        std::future<ReadBack> ahead;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const std::size_t i = order[k];
+            std::future<ReadBack> current = std::move(ahead);
+            if (k + 1 < order.size())
+                ahead = std::async(std::launch::async, readBack, order[k + 1], std::ref(k % 2 ? buffers : spare));
+            const ReadBack rb = current.valid() ? current.get() : readBack(i, buffers);
+            bytesDone = bytesCopied + readBytes.load();
+            ImportFileResult& r = report.files[i];
+            report.cancelled = report.cancelled || !rb.fromDevice;
+            if (rb.error) {
                 staged[i].reset();
                 r.outcome = Outcome::Failed;
-                r.error = e;
-                r.readBackDiffers = differs;
-                emit FileFailed(static_cast<int>(i), Q(e.detail));
+                r.error = rb.error;
+                r.readBackDiffers = rb.differs;
+                emit FileFailed(static_cast<int>(i), Q(rb.error.detail));
                 continue;
             }
             ++filesDone;

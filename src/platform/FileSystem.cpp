@@ -17,7 +17,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <sodium.h>
+#include <xxhash.h>
 
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
@@ -235,21 +235,22 @@ constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
 // Digests bytes as they pass.
 class Digester {
 public:
-    Digester() { crypto_generichash_init(&m_state, nullptr, 0, kDigestSize); }
-    void Add(const void* data, std::size_t size)
-    {
-        crypto_generichash_update(&m_state, static_cast<const unsigned char*>(data), size);
-    }
+    Digester() : m_state(XXH3_createState()) { XXH3_128bits_reset(m_state); }
+    ~Digester() { XXH3_freeState(m_state); }
+    Digester(const Digester&) = delete;
+    Digester& operator=(const Digester&) = delete;
+    void Add(const void* data, std::size_t size) { XXH3_128bits_update(m_state, data, size); }
     ContentDigest Finish()
     {
+        XXH128_canonical_t c;
+        XXH128_canonicalFromHash(&c, XXH3_128bits_digest(m_state));
         ContentDigest d{};
-        crypto_generichash_final(&m_state, d.data(), d.size());
+        std::memcpy(d.data(), c.digest, d.size());
         return d;
     }
 
 private:
-    static constexpr std::size_t kDigestSize = std::tuple_size_v<ContentDigest>;
-    crypto_generichash_state m_state;
+    XXH3_state_t* m_state;
 };
 
 // Copies every byte of `in` into `out`: in the kernel where the file

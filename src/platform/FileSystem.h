@@ -42,8 +42,9 @@ using OpenFile = std::shared_ptr<const int>;
 // Progress of a copy: bytes done / total. Return false to cancel.
 using CopyProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
 
-// A digest of a file's bytes (BLAKE2b, 256 bits).
-using ContentDigest = std::array<unsigned char, 32>;
+// A digest of a file's bytes (XXH3, 128 bits: made to tell damaged data
+// from good at the speed of memory; nobody here forges pictures).
+using ContentDigest = std::array<unsigned char, 16>;
 
 class FileSystem {
 public:
