@@ -3,7 +3,9 @@
 // Import: the whole "COPY!" of the import window (prefix names, durable
 // copies that keep their times) over the sample camera medium and over 250
 // twelve-megapixel JPEGs, beside `cp --preserve=timestamps` of the same
-// files followed by `sync`, in the same run. Each iteration copies into an
+// files followed by `sync`, in the same run; over the 250 also with "Clear
+// Disk After Copy?" (every copy read back from the disk, then the clear),
+// beside the device's own read rate for those files. Each iteration copies into an
 // empty folder (emptied outside the timing). Counters: bytes per second, and
 // for the import the bytes read from a device per run (the medium's files
 // and their copies compared from the page cache read nothing). Run with
@@ -35,6 +37,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -43,6 +47,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -67,12 +72,33 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The import asks for a prefix; every other box gets OK.
-UnattendedPrompter Answering(const QString& prefix)
+// The import asks for a prefix; every other box gets OK, and a question
+// `yesNo` (No: nothing is deleted).
+class BenchPrompter final : public Prompter {
+public:
+    Answer Message(const QString&, const QString&, Buttons buttons, Icon, std::optional<Answer>) override
+    {
+        switch (buttons) {
+        case Buttons::Ok:
+        case Buttons::OkCancel: return Answer::Ok;
+        case Buttons::YesNo:
+        case Buttons::YesNoCancel: return yesNo;
+        case Buttons::RetryCancel: return Answer::Cancel;
+        case Buttons::AbortRetryIgnore: return Answer::Abort;
+        }
+        return Answer::Cancel;
+    }
+    InputAnswer Input(const QString&, const QString&, const QString&) override { return {true, prefix}; }
+    QString BrowseFolder(const QString&, const QString&) override { return {}; }
+
+    QString prefix;
+    Answer yesNo = Answer::No;
+};
+
+BenchPrompter Answering(const QString& prefix)
 {
-    UnattendedPrompter p;
-    p.okCancel = Answer::Ok;
-    p.inputText = prefix;
+    BenchPrompter p;
+    p.prefix = prefix;
     return p;
 }
 
@@ -158,7 +184,7 @@ struct World {
         ctx.settings.PicturesDrive = "C:\\";
         ctx.settings.PicturesLocation = "C:\\Pics\\";
     }
-    UnattendedPrompter prompter = Answering("Trip");
+    BenchPrompter prompter = Answering("Trip");
     NoShell shell;
     NoExit exit;
     QString dest;
@@ -231,6 +257,96 @@ void CpAndSync(benchmark::State& state, const QString& medium)
         QProcess::execute("sync", {});
     }
     state.SetBytesProcessed(state.iterations() * BytesOf(medium, {"*.jpg", "*.mpg"}));
+}
+
+// "COPY!" with "Clear Disk After Copy?" and Yes to the clear: every copy is
+// read back from the disk (its pages dropped from the cache first) before
+// the medium is cleared. The medium is made anew before each iteration
+// (hard links to the 250 pictures, outside the timing); the iteration ends
+// with the clear's last message. Counters: the bytes read from the device
+// per run, and the rate of the read-back (device bytes over the run's time).
+void BM_Import250BigReadBackClear(benchmark::State& state)
+{
+    const QString big = BigMedium();
+    const QString medium = CorpusRoot() + "/clearable";
+    QStringList names = QDir(big).entryList({"*.JPG"}, QDir::Files);
+    auto refill = [&] {
+        EmptyFolder(medium);
+        for (const QString& n : names)
+            fs::create_hard_link((big + "/" + n).toStdString(), (medium + "/" + n).toStdString());
+    };
+    refill();
+    World w(medium);
+    w.prompter.yesNo = Answer::Yes;
+    const QString pics = CorpusRoot() + "/c/Pics";
+    EmptyFolder(pics);
+    auto* floppy = w.ctx.windows.Load<FormFloppy>();
+    floppy->findChild<QCheckBox*>("chkDelafterCopy")->setChecked(true);
+    auto* list = floppy->findChild<FileListBox*>("File1");
+    auto* copy = floppy->findChild<QPushButton*>("Command2");
+    auto* plusMinusAll = floppy->findChild<QPushButton*>("Command4");
+    double deviceReads = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EmptyFolder(pics);
+        refill();
+        list->Refresh();
+        if (list->SelectedCount() == 0)
+            plusMinusAll->click();
+        if (list->SelectedCount() != names.size())
+            state.SkipWithError("the medium's pictures are not all selected");
+        const double readsBefore = DeviceReadBytes();
+        QElapsedTimer clock;
+        clock.start();
+        state.ResumeTiming();
+        copy->click();
+        while (floppy->IsImportRunning())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        state.PauseTiming();
+        seconds += clock.nsecsElapsed() / 1e9;
+        deviceReads += DeviceReadBytes() - readsBefore;
+        if (QDir(pics).entryList(QDir::Files).size() != names.size() || !QDir(medium).entryList(QDir::Files).isEmpty())
+            state.SkipWithError("not every picture arrived, or the medium was not cleared");
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * BytesOf(big, {"*.JPG"}));
+    state.counters["device_read_bytes"] = benchmark::Counter(deviceReads, benchmark::Counter::kAvgIterations);
+    state.counters["device_read_per_s"] = benchmark::Counter(seconds > 0 ? deviceReads / seconds : 0);
+}
+
+// The device's own read rate for the same 250 pictures: each file's pages
+// dropped from the cache (outside the timing), then every byte read. The
+// read-back above cannot go faster than this.
+void BM_DeviceRead250Big(benchmark::State& state)
+{
+    const QString big = BigMedium();
+    const QStringList names = QDir(big).entryList({"*.JPG"}, QDir::Files);
+    std::vector<char> buffer(std::size_t{1} << 20);
+    double deviceReads = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const QString& n : names) {
+            const int fd = ::open(QFile::encodeName(big + "/" + n).constData(), O_RDONLY | O_CLOEXEC);
+            ::fdatasync(fd);
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+        }
+        const double readsBefore = DeviceReadBytes();
+        state.ResumeTiming();
+        for (const QString& n : names) {
+            const int fd = ::open(QFile::encodeName(big + "/" + n).constData(), O_RDONLY | O_CLOEXEC);
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+            while (::read(fd, buffer.data(), buffer.size()) > 0) {
+            }
+            ::close(fd);
+        }
+        state.PauseTiming();
+        deviceReads += DeviceReadBytes() - readsBefore;
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * BytesOf(big, {"*.JPG"}));
+    state.counters["device_read_bytes"] = benchmark::Counter(deviceReads, benchmark::Counter::kAvgIterations);
 }
 
 void BM_ImportSampleMedium(benchmark::State& state) { ImportCopy(state, SampleMedium()); }
@@ -447,6 +563,8 @@ BENCHMARK(BM_ImportSampleMedium)->Unit(benchmark::kMillisecond)->UseRealTime()->
 BENCHMARK(BM_CpSyncSampleMedium)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_Import250Big)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_CpSync250Big)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Import250BigReadBackClear)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DeviceRead250Big)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PreviewPage12MP)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_PreviewPageMedium)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_DecodeOne12MPAtBoxSize)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -11,6 +11,8 @@ python3 python3-pyftpdlib python3-openssl python3-aiosmtpd openssl
 fonts-liberation2 fontconfig xvfb xauth"
 # Reading HEIF/HEIC/AVIF pictures and the previews inside camera RAW files.
 PACKAGES="$PACKAGES libheif-dev libraw-dev"
+# The digests of the import's read-back (XXH3).
+PACKAGES="$PACKAGES libxxhash-dev"
 # Testing, benchmarks and fuzzing: ./tools/install-deps.sh --tests
 if [ "${1:-}" = "--tests" ]; then
     PACKAGES="$PACKAGES googletest libgtest-dev libgmock-dev libbenchmark-dev
@@ -32,6 +34,8 @@ at-spi2-core python3-dbus python3-gi"
     PACKAGES="$PACKAGES libimage-exiftool-perl"
     # The SFTP tests' real server (sshd with a private host key and config, started by the test).
     PACKAGES="$PACKAGES openssh-server"
+    # The disk that lies to the import's read-back test (a FUSE file system in Python).
+    PACKAGES="$PACKAGES python3-fusepy"
 fi
 
 missing=""

@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -24,6 +26,7 @@
 #include "common/ErrorMessages.h"
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
+#include "import/ClearMediumJob.h"
 #include "import/From411Preview.h"
 #include "import/ImportFlow.h"
 #include "import/ImportJob.h"
@@ -32,7 +35,9 @@
 #include "import/ImportedMarks.h"
 #include "import/ImportedMarksView.h"
 #include "import/MediumFolders.h"
+#include "import/SecondCopy.h"
 #include "platform/Job.h"
+#include "platform/PrivateFile.h"
 #include "platform/QtText.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
@@ -202,6 +207,18 @@ void FormFloppy::BuildControls()
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setToolTip(QStringLiteral("Create a New Folder on your Hard Disk"));
 
+    lblSecondCopy = new QLabel(QStringLiteral("Second copy on another drive (optional):"), this);
+    lblSecondCopy->setObjectName(QStringLiteral("lblSecondCopy"));
+    txtSecondCopy = new QLineEdit(this);
+    txtSecondCopy->setObjectName(QStringLiteral("txtSecondCopy"));
+    txtSecondCopy->setPlaceholderText(QStringLiteral("D:\\Backup"));
+    lblSecondCopy->setBuddy(txtSecondCopy);
+    if (!m_ctx.WindowsDirectory.isEmpty()) {
+        QFile kept(m_ctx.WindowsDirectory + QStringLiteral("/import.ini"));
+        if (kept.open(QIODevice::ReadOnly))
+            txtSecondCopy->setText(Q(ParseSecondCopyFolder(kept.readAll().toStdString())));
+    }
+
     Command2 = new QPushButton(QStringLiteral("COPY!"), this);
     Command2->setObjectName(QStringLiteral("Command2"));
     Command2->setToolTip(QStringLiteral("Copy from the Floppy to Selected Drive"));
@@ -241,6 +258,8 @@ void FormFloppy::BuildControls()
     right->addWidget(Drive1);
     right->addWidget(Dir1, 1);
     right->addWidget(Command1);
+    right->addWidget(lblSecondCopy);
+    right->addWidget(txtSecondCopy);
     auto* actions = new QHBoxLayout;
     actions->addWidget(Command2, 1);
     actions->addWidget(Command3);
@@ -526,6 +545,9 @@ void FormFloppy::CopyFromFloppy()
         Show(DestinationOnMediumMessage(destination));
         return;
     }
+    std::string second;
+    if (!SecondCopyFolder(destination, chkDelafterCopy->isChecked(), second))
+        return;
     const InputAnswer answer = m_ctx.prompter.Input(
         QStringLiteral("Type a UNIQUE File Prefix for the Files. Try to keep this prefix under 6 characters with no "
                        "dashes.") +
@@ -549,7 +571,36 @@ void FormFloppy::CopyFromFloppy()
         Show(NothingSelectedMessage(chkDelafterCopy->isChecked()));
         return;
     }
-    StartImport(std::move(steps), destination, CopyKind::Selected, chkDelafterCopy->isChecked());
+    StartImport(WithSecondCopies(steps, second), destination, CopyKind::Selected, chkDelafterCopy->isChecked());
+}
+
+bool FormFloppy::SecondCopyFolder(const std::string& destination, bool clearAfter, std::string& folder)
+{
+    const std::string typed = S(txtSecondCopy->text().trimmed());
+    folder = typed.empty() ? std::string() : NormaliseFolderText(typed);
+    if (!m_ctx.WindowsDirectory.isEmpty()) {
+        const QString keptFile = m_ctx.WindowsDirectory + QStringLiteral("/import.ini");
+        QFile kept(keptFile);
+        const std::string before = kept.open(QIODevice::ReadOnly) ? ParseSecondCopyFolder(kept.readAll().toStdString())
+                                                                   : std::string();
+        if (before != folder)
+            WritePrivateFile(S(keptFile), SecondCopyText(folder));
+    }
+    if (folder.empty())
+        return true;
+    if (Error e = m_ctx.fs.CheckFolder(folder)) {
+        Show(DestinationMissingMessage(folder, e.number));
+        return false;
+    }
+    if (m_ctx.fs.SameFileSystem(folder, destination)) {
+        Show(SecondCopySameDiskMessage(folder, destination));
+        return false;
+    }
+    if (clearAfter && DestinationOnMedium(folder)) {
+        Show(DestinationOnMediumMessage(folder));
+        return false;
+    }
+    return true;
 }
 
 void FormFloppy::StartImport(std::vector<CopyStep> steps, const std::string& destination, CopyKind kind,
@@ -559,7 +610,9 @@ void FormFloppy::StartImport(std::vector<CopyStep> steps, const std::string& des
     m_clearAfter = clearAfter;
     m_destination = destination;
     // The job gets its own copy of the file system (and its drive map).
-    auto job = std::make_unique<ImportJob>(m_ctx.fs, std::move(steps), NormaliseFolderText(S(m_ctx.FloppyDrive)));
+    // A run that will clear the medium reads every copy back from the disk first.
+    auto job = std::make_unique<ImportJob>(m_ctx.fs, std::move(steps), NormaliseFolderText(S(m_ctx.FloppyDrive)),
+                                           kind == CopyKind::Selected && clearAfter);
     ImportJob* j = job.get();
     connect(j, &ImportJob::Progress, this, &FormFloppy::ImportJob_Progress);
     connect(j, &ImportJob::Finished, this, &FormFloppy::ImportJob_Finished);
@@ -638,8 +691,8 @@ void FormFloppy::ImportJob_Finished(const ImportReport& report)
     run.cancelled = report.cancelled;
     run.mediumGone = report.mediumGone;
     for (const auto& f : report.files)
-        run.files.push_back({f.step, OutcomeOf(f.outcome), f.error.number, f.trashRefused, f.sourceIdentity,
-                             f.destinationIdentity});
+        run.files.push_back({f.step, OutcomeOf(f.outcome), f.error.number, f.trashRefused, f.readBackDiffers,
+                             f.sourceIdentity, f.destinationIdentity});
     // What arrived is marked before anything is said, so the list is right
     // while the message is up.
     std::vector<bool> marks;
@@ -654,71 +707,67 @@ void FormFloppy::ImportJob_Finished(const ImportReport& report)
         UpdateImportedMarks();
 
     const CopyEnd end = AfterCopy(run, m_copyKind, m_clearAfter, m_destination);
-    if (end.askClear)
-        ClearAfterCopy(run);
-    else
+    if (!end.askClear) {
         Show(end.message);
+    } else if (Show(ClearQuestion(), Buttons::YesNo) == Answer::Yes) {
+        // The run ends once the clear has been reported.
+        StartClear(std::make_unique<ClearMediumJob>(m_ctx.fs, SourceFolders(), std::move(run), m_destination), true);
+        return;
+    } else {
+        for (const ImportMessage& m : ClearAfterCopyMessages(false, 0, {}))
+            Show(m);
+    }
+    EndRun(true);
+}
+
+void FormFloppy::EndRun(bool copyRun)
+{
     m_importRunning = false;
-    emit ImportFinished();
+    if (copyRun)
+        emit ImportFinished();
     if (m_closeWhenDone) {
         m_closeWhenDone = false;
         close();
     }
 }
 
-void FormFloppy::ClearAfterCopy(const CopyRun& run)
-{
-    if (Show(ClearQuestion(), Buttons::YesNo) != Answer::Yes) {
-        for (const ImportMessage& m : ClearAfterCopyMessages(false, 0, {}))
-            Show(m);
-        return;
-    }
-    WaitCursor wait;
-    Error failure;
-    ClearPlan plan;
-    if (const auto files = ListMediumFiles(m_ctx.fs, SourceFolders()); !files)
-        failure = files.error();
-    else
-        plan = PlanClearAfterCopy(*files, ArrivedSources(m_ctx.fs, run));
-    if (!failure)
-        failure = DeleteMediumFiles(m_ctx.fs, plan.remove);
-    // Files left out because they were imported before are named apart.
-    std::vector<std::string> kept;
-    std::vector<AlreadyThere> already;
-    const std::vector<std::string> copies = m_marks->FindCopies(m_ctx.fs.drives(), plan.keep, m_destination);
-    for (std::size_t i = 0; i < plan.keep.size(); ++i) {
-        if (copies[i].empty())
-            kept.push_back(plan.keep[i]);
-        else
-            already.push_back({plan.keep[i], copies[i]});
-    }
-    wait.Release();
-    const auto messages = ClearAfterCopyMessages(true, failure.number, kept, already);
-    // The list is rebuilt before the last message, so it no longer shows what went.
-    for (std::size_t i = 0; i + 1 < messages.size(); ++i)
-        Show(messages[i]);
-    File1->Refresh();
-    Show(messages.back());
-}
-
 void FormFloppy::ClearDisk()
 {
     if (Show(ClearQuestion(), Buttons::YesNo) != Answer::Yes)
         return;
-    WaitCursor wait;
-    Error failure;
-    if (const auto files = ListMediumFiles(m_ctx.fs, SourceFolders()); !files) {
-        failure = files.error();
+    StartClear(std::make_unique<ClearMediumJob>(m_ctx.fs, SourceFolders()), false);
+}
+
+void FormFloppy::StartClear(std::unique_ptr<Job> job, bool afterCopy)
+{
+    auto* j = static_cast<ClearMediumJob*>(job.get());
+    connect(j, &ClearMediumJob::Finished, this, &FormFloppy::ClearMediumJob_Finished);
+    m_clearingAfterCopy = afterCopy;
+    m_importRunning = true;
+    SetCopyControlsEnabled(false);
+    m_wait.emplace();
+    m_job = std::make_unique<JobThread>(std::move(job));
+    m_job->Start();
+}
+
+void FormFloppy::ClearMediumJob_Finished(const ClearMediumResult& result)
+{
+    m_job.reset();  // Run() has returned; this joins the thread
+    m_wait.reset();
+    SetCopyControlsEnabled(true);
+    if (m_clearingAfterCopy) {
+        const auto messages = ClearAfterCopyMessages(true, result.errorNumber, result.kept, result.already);
+        // The list is rebuilt before the last message, so it no longer shows what went.
+        for (std::size_t i = 0; i + 1 < messages.size(); ++i)
+            Show(messages[i]);
+        File1->Refresh();
+        Show(messages.back());
     } else {
-        std::vector<std::string> paths;
-        for (const MediumFile& f : *files)
-            paths.push_back(JoinPath(f.folder, f.name));
-        failure = DeleteMediumFiles(m_ctx.fs, paths);
+        Show(ClearDiskMessage(result.errorNumber));
+        // Rebuilt also after a failure, so the list never shows deleted files.
+        File1->Refresh();
     }
-    wait.Release();
-    Show(ClearDiskMessage(failure.number));
-    // Rebuilt also after a failure, so the list never shows deleted files.
-    File1->Refresh();
+    EndRun(m_clearingAfterCopy);
 }
 
 void FormFloppy::Command3_Click()

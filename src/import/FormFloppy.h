@@ -18,6 +18,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QMenuBar;
 class QProgressDialog;
@@ -36,7 +37,9 @@ class ImportedMarks;
 class ImportedMarksView;
 class ImportJob;
 class JobThread;
+struct ClearMediumResult;
 struct ImportReport;
+class Job;
 
 class FormFloppy : public QWidget {
     Q_OBJECT
@@ -46,7 +49,7 @@ public:
 
     // The list the preview window reads and selects by name.
     FileListBox* File1List() const { return File1; }
-    // True from "COPY!" (or Copy All) until its last message was shown.
+    // True from "COPY!" (or Copy All, or Clear Disk) until its last message was shown.
     bool IsImportRunning() const { return m_importRunning; }
 
 signals:
@@ -98,14 +101,21 @@ private:
     // Whether a folder lies on the medium the window reads.
     bool DestinationOnMedium(const std::string& destination) const;
     void CopyAllFiles();
+    // The second copy's folder: checked, kept in import.ini when changed,
+    // and returned ("" for none); false after telling the user why not.
+    bool SecondCopyFolder(const std::string& destination, bool clearAfter, std::string& folder);
     void StartImport(std::vector<CopyStep> steps, const std::string& destination, CopyKind kind, bool clearAfter);
     void ImportJob_Progress(int filesDone, int filesTotal, quint64 bytesDone, quint64 bytesTotal);
     void ImportJob_Finished(const ImportReport& report);
     void ImportProgress_Cancel();
     void SetCopyControlsEnabled(bool enabled);
-    // Deletes the copied files of the medium whose copies arrived; the rest stay and are named.
-    void ClearAfterCopy(const CopyRun& run);
+    // The clear of the medium runs as a job too; the window asks before and
+    // shows the result. After a copy only files whose copies arrived go.
     void ClearDisk();
+    void StartClear(std::unique_ptr<Job> job, bool afterCopy);
+    void ClearMediumJob_Finished(const ClearMediumResult& result);
+    // The run (copy, clear or both) has said its last message.
+    void EndRun(bool copyRun);
 
     AppContext& m_ctx;
     std::vector<std::string> m_pictureFolders;  // program folders of the medium, camera order
@@ -134,6 +144,8 @@ private:
     DriveListBox* Drive1 = nullptr; // destination drive
     DirListBox* Dir1 = nullptr; // destination folder
     QPushButton* Command1 = nullptr; // "Create New Folder"
+    QLabel* lblSecondCopy = nullptr; // "Second copy on another drive (optional):"
+    QLineEdit* txtSecondCopy = nullptr; // its folder (program path), kept in import.ini
     QPushButton* Command2 = nullptr; // "COPY!"
     QPushButton* Command3 = nullptr; // "Close"
     HelpIcon* HelpTips_View = nullptr; // tip on this window
@@ -144,6 +156,7 @@ private:
     bool m_closeWhenDone = false;  // closed mid-copy: closes once the copy is reported
     CopyKind m_copyKind = CopyKind::Selected;
     bool m_clearAfter = false;
+    bool m_clearingAfterCopy = false;  // the running clear follows a copy
     std::string m_destination;
     QElapsedTimer m_importClock;
     std::optional<WaitCursor> m_wait;

@@ -118,8 +118,9 @@ CopyEnd AfterCopy(const CopyRun& run, CopyKind kind, bool clearAfter, const std:
             break;
         case FileOutcome::Failed:
             failed.push_back("Cannot copy " + f.step.source + " to " + f.step.destination + ". " +
-                             (f.trashRefused ? "The file already there could not be moved to the trash, so it was kept."
-                                             : ErrorReason(f.error)));
+                             (f.trashRefused     ? "The file already there could not be moved to the trash, so it was kept."
+                              : f.readBackDiffers ? "The copy read back from the disk differs from it."
+                                                  : ErrorReason(f.error)));
             break;
         case FileOutcome::Cancelled:
         case FileOutcome::NotReached:

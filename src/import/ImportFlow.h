@@ -65,6 +65,7 @@ struct FileCopyResult {
     FileOutcome outcome = FileOutcome::NotReached;
     int error = 0;              // Failed: the error number
     bool trashRefused = false;  // Failed because the replaced file could not go to the trash
+    bool readBackDiffers = false;  // Failed because the copy read back from the disk differs
     // Copied: the source file the comparison proved equal to its copy, and
     // the copy as it took its name.
     FileIdentity source;

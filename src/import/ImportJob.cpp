@@ -1,6 +1,8 @@
 #include "import/ImportJob.h"
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <optional>
 #include <set>
@@ -19,8 +21,8 @@ int ImportReport::Count(ImportFileResult::Outcome o) const
     return n;
 }
 
-ImportJob::ImportJob(FileSystem fs, std::vector<CopyStep> steps, std::string sourceFolder)
-    : m_fs(std::move(fs)), m_steps(std::move(steps)), m_sourceFolder(std::move(sourceFolder))
+ImportJob::ImportJob(FileSystem fs, std::vector<CopyStep> steps, std::string sourceFolder, bool readBack)
+    : m_fs(std::move(fs)), m_steps(std::move(steps)), m_sourceFolder(std::move(sourceFolder)), m_readBack(readBack)
 {
     qRegisterMetaType<ImportReport>();
 }
@@ -46,6 +48,10 @@ void ImportJob::Run()
     }
     for (const std::string& folder : folders)
         report.staleRemoved += m_fs.RemoveStaleCopies(folder);
+    // Reading every copy back is as much work again as writing it.
+    const std::uint64_t bytesCopied = bytesTotal;
+    if (m_readBack)
+        bytesTotal *= 2;
 
     std::vector<std::optional<FileSystem::StagedCopy>> staged(m_steps.size());
     std::uint64_t bytesDone = 0;
@@ -100,9 +106,13 @@ void ImportJob::Run()
             if (Clock::now() - lastProgress >= kProgressEvery)
                 progress();
             return !IsCancelled();
-        });
+        }, m_readBack);
         collectCheck();
         ImportFileResult& r = report.files[i];
+        if (copy && m_readBack) {
+            staged[i] = std::move(copy.value());  // checked when read back, after the sync
+            continue;
+        }
         if (copy) {
             staged[i] = std::move(copy.value());
             checked = i;
@@ -141,6 +151,60 @@ void ImportJob::Run()
             if (Error e = m_fs.SyncFileSystem(folder); e && !syncError)
                 syncError = e;
 
+    // A run that will clear reads every copy back from the device.
+    if (m_readBack && any && !syncError) {
+        if (m_readBackHook)
+            m_readBackHook();
+        // Two copies are read back at a time (the next on a second thread),
+        // so the disk always has a read waiting; results are taken in order.
+        struct ReadBack {
+            Error error;
+            bool differs = false;
+            bool fromDevice = true;
+        };
+        std::atomic<std::uint64_t> readBytes{0};
+        FileSystem::CompareBuffers spare;
+        auto readBack = [&](std::size_t i, FileSystem::CompareBuffers& b) {
+            ReadBack rb;
+            // A cancelled run clears nothing: what it copied is checked
+            // through the cache, as a run without a clear, and stays.
+            rb.fromDevice = !IsCancelled();
+            std::uint64_t counted = 0;
+            rb.error = m_fs.ReadBackStaged(*staged[i], b, rb.differs, [&](std::uint64_t done, std::uint64_t) {
+                readBytes += done - counted;
+                counted = done;
+                return true;
+            }, rb.fromDevice);
+            return rb;
+        };
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < staged.size(); ++i)
+            if (staged[i])
+                order.push_back(i);
+        std::future<ReadBack> ahead;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const std::size_t i = order[k];
+            std::future<ReadBack> current = std::move(ahead);
+            if (k + 1 < order.size())
+                ahead = std::async(std::launch::async, readBack, order[k + 1], std::ref(k % 2 ? buffers : spare));
+            const ReadBack rb = current.valid() ? current.get() : readBack(i, buffers);
+            bytesDone = bytesCopied + readBytes.load();
+            ImportFileResult& r = report.files[i];
+            report.cancelled = report.cancelled || !rb.fromDevice;
+            if (rb.error) {
+                staged[i].reset();
+                r.outcome = Outcome::Failed;
+                r.error = rb.error;
+                r.readBackDiffers = rb.differs;
+                emit FileFailed(static_cast<int>(i), Q(rb.error.detail));
+                continue;
+            }
+            ++filesDone;
+            progress();
+            emit FileDone(static_cast<int>(i));
+        }
+    }
+
     for (std::size_t i = 0; i < staged.size(); ++i) {
         if (!staged[i])
             continue;
@@ -166,9 +230,14 @@ void ImportJob::Run()
             r.error = e;
             continue;
         }
-        r.outcome = Outcome::Copied;
         r.sourceIdentity = staged[i]->sourceIdentity;
         r.destinationIdentity = m_fs.Identity(to);
+        // What took the name must be the file that was read back.
+        if (m_readBack && r.destinationIdentity != staged[i]->readBackIdentity) {
+            r.error = Error{err::kDeviceIo, to + ": the copy changed after it was read back"};
+            continue;
+        }
+        r.outcome = Outcome::Copied;
     }
     if (report.Count(Outcome::Copied) > 0)
         for (const std::string& folder : folders)

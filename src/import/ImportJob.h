@@ -17,7 +17,9 @@
 // file into a hidden temporary beside its destination, compared with its
 // source (on a second thread while the next file copies), all made durable
 // with one sync, then moved into place (a replaced picture whose bytes
-// differ goes to the trash first).
+// differ goes to the trash first). A run that will clear the medium reads
+// each copy back from the device after the sync instead, against a digest
+// of the source taken as the copy read it.
 namespace snapwell {
 
 struct ImportFileResult {
@@ -26,6 +28,7 @@ struct ImportFileResult {
     Outcome outcome = Outcome::NotReached;
     Error error;  // Failed: why
     bool trashRefused = false;  // Failed because the replaced picture could not go to the trash
+    bool readBackDiffers = false;  // Failed because the copy read back from the disk differs
     // Copied: the source file the comparison proved equal to its copy, and
     // the copy as it took its name.
     FileIdentity sourceIdentity;
@@ -51,7 +54,9 @@ public:
     // `sourceFolder` is the root of the medium the files come from: when it
     // cannot be reached mid-run, the run stops; a single file that is gone
     // fails alone.
-    ImportJob(FileSystem fs, std::vector<CopyStep> steps, std::string sourceFolder);
+    // `readBack`: every copy is read back from the device before it counts
+    // (the run will clear the medium).
+    ImportJob(FileSystem fs, std::vector<CopyStep> steps, std::string sourceFolder, bool readBack = false);
 
     const std::vector<CopyStep>& steps() const { return m_steps; }
     void Run() override;
@@ -61,6 +66,9 @@ public:
     // point of a copy. Set before the job starts.
     using CopyHook = std::function<void(int index, std::uint64_t bytes)>;
     void SetCopyHook(CopyHook hook) { m_copyHook = std::move(hook); }
+    // For tests: runs on the job's thread after the sync, before the first
+    // copy is read back.
+    void SetReadBackHook(std::function<void()> hook) { m_readBackHook = std::move(hook); }
 
 signals:
     // Files done (copied and compared) and bytes copied: when the job starts,
@@ -78,7 +86,9 @@ private:
     const FileSystem m_fs;
     const std::vector<CopyStep> m_steps;
     const std::string m_sourceFolder;
+    const bool m_readBack;
     CopyHook m_copyHook;
+    std::function<void()> m_readBackHook;
 };
 
 }  // namespace snapwell

@@ -76,14 +76,18 @@ std::set<std::string> ArrivedSources(const FileSystem& fs, const CopyRun& run)
     // that has one.
     std::set<std::string> destinations;
     std::vector<FileIdentity> placed;
+    // A source with a second copy arrived only when both did.
+    std::set<std::string> missed;
     for (const auto& f : run.files) {
         destinations.insert(f.step.destination);
         if (f.outcome == FileOutcome::Copied)
             placed.push_back(f.destination);
+        else
+            missed.insert(f.step.source);
     }
     std::set<std::string> arrived;
     for (const auto& f : run.files) {
-        if (f.outcome != FileOutcome::Copied || destinations.count(f.step.source))
+        if (f.outcome != FileOutcome::Copied || destinations.count(f.step.source) || missed.count(f.step.source))
             continue;
         const FileIdentity source = fs.Identity(f.step.source);
         if (!f.source.Known() || source != f.source || !f.destination.Known() ||

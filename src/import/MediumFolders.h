@@ -31,6 +31,7 @@ Error DeleteMediumFiles(const FileSystem& fs, const std::vector<std::string>& pa
 // The sources of a run whose copy arrived and is still in place, each
 // still the very file its copy was compared with, and none of them a file
 // the run put in place: the only files a clear after the copy may delete.
+// A source copied twice (a second copy) arrived only when both copies did.
 std::set<std::string> ArrivedSources(const FileSystem& fs, const CopyRun& run);
 
 }  // namespace snapwell

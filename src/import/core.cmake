@@ -6,4 +6,5 @@ target_sources(snapwell_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ImportNaming.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportProgress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PreviewPager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SecondCopy.cpp
 )

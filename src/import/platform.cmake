@@ -1,4 +1,5 @@
 target_sources(snapwell_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ClearMediumJob.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportJob.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportedMarks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MarksDisk.cpp

@@ -17,6 +17,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <xxhash.h>
+
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
 
@@ -234,14 +236,36 @@ Result<HostFile> StatHost(const Drives& drives, const std::string& path, bool fo
 const char kCopyPrefix[] = ".snapwell-copy-";
 constexpr std::size_t kCopyChunk = std::size_t{1} << 20;
 
+// Digests bytes as they pass.
+class Digester {
+public:
+    Digester() : m_state(XXH3_createState()) { XXH3_128bits_reset(m_state); }
+    ~Digester() { XXH3_freeState(m_state); }
+    Digester(const Digester&) = delete;
+    Digester& operator=(const Digester&) = delete;
+    void Add(const void* data, std::size_t size) { XXH3_128bits_update(m_state, data, size); }
+    ContentDigest Finish()
+    {
+        XXH128_canonical_t c;
+        XXH128_canonicalFromHash(&c, XXH3_128bits_digest(m_state));
+        ContentDigest d{};
+        std::memcpy(d.data(), c.digest, d.size());
+        return d;
+    }
+
+private:
+    XXH3_state_t* m_state;
+};
+
 // Copies every byte of `in` into `out`: in the kernel where the file
 // systems allow it (no trip through our buffer), read and write otherwise.
+// With a `digester`, always through our buffer, each chunk digested as read.
 // `progress` hears of each chunk; false from it cancels.
 Error CopyData(int in, int out, std::uint64_t total, const std::string& from, const std::string& to,
-               const CopyProgress& progress)
+               const CopyProgress& progress, Digester* digester = nullptr)
 {
     std::uint64_t done = 0;
-    bool kernelCopy = true;
+    bool kernelCopy = digester == nullptr;
     std::vector<char> buf;
     for (;;) {
         ssize_t n;
@@ -266,6 +290,8 @@ Error CopyData(int in, int out, std::uint64_t total, const std::string& from, co
                     continue;
                 return Errno(from);
             }
+            if (n > 0 && digester)
+                digester->Add(buf.data(), static_cast<std::size_t>(n));
             if (n > 0 && !WriteAll(out, buf.data(), static_cast<std::size_t>(n)))
                 return Errno(to);
         }
@@ -290,10 +316,9 @@ Error KeepModeAndTimes(int out, const struct stat& source, const std::string& to
 // five times slower: page tables built and torn down for every file).
 // Why reading through the page cache is a sound check of a copy: the pages
 // it compares are the ones the sync then writes to the disk, and the sync
-// reports a write that failed; a page the cache has dropped, or a file
-// system that does not cache (network, FUSE), is read back from the device.
-// Forcing every byte back from the disk would double the disk's work and
-// still be answered by the disk's own cache.
+// reports a write that failed. It cannot see a device that stores other
+// bytes than it was given: before a clear, ReadBackStaged reads the copy
+// back from the device itself.
 bool SameBytes(int a, int b, FileSystem::CompareBuffers& buffers)
 {
     struct stat sa {}, sb {};
@@ -423,7 +448,8 @@ Result<int> OpenSource(const std::string& from, struct stat& st)
 // write-back only starts, so the disk works while the next files copy and
 // a later sync has little left to do.
 Result<std::string> CopyToTemporary(int in, const struct stat& st, const std::string& from, const std::string& to,
-                                    const std::string& dir, const CopyProgress& progress, bool sync)
+                                    const std::string& dir, const CopyProgress& progress, bool sync,
+                                    Digester* digester = nullptr)
 {
     // The process id in the name tells a stale temporary (its process is
     // gone) from one a running import still owns.
@@ -434,7 +460,7 @@ Result<std::string> CopyToTemporary(int in, const struct stat& st, const std::st
     if (out < 0)
         return Errno(dir);
     const std::string tmp = name.data();
-    Error e = CopyData(in, out, static_cast<std::uint64_t>(st.st_size), from, to, progress);
+    Error e = CopyData(in, out, static_cast<std::uint64_t>(st.st_size), from, to, progress, digester);
     if (!e)
         e = KeepModeAndTimes(out, st, to);
     if (!e && sync && ::fsync(out) != 0)
@@ -489,10 +515,11 @@ struct CopyBeside {
     std::string destination;  // host path
     OpenFile source;
     FileIdentity sourceIdentity;
+    std::optional<ContentDigest> digest;  // of the bytes read, when asked for
 };
 
 Result<CopyBeside> CopyNextTo(const Drives& drives, const std::string& from, const std::string& to,
-                              const CopyProgress& progress, bool sync)
+                              const CopyProgress& progress, bool sync, bool digest = false)
 {
     auto hf = drives.ToHost(from);
     if (!hf)
@@ -508,10 +535,23 @@ Result<CopyBeside> CopyNextTo(const Drives& drives, const std::string& from, con
         ::close(*fd);
         delete fd;
     });
-    auto tmp = CopyToTemporary(*in, st, *hf, *ht, DirOf(*ht), progress, sync);
+    std::optional<Digester> digester;
+    if (digest)
+        digester.emplace();
+    auto tmp = CopyToTemporary(*in, st, *hf, *ht, DirOf(*ht), progress, sync, digester ? &*digester : nullptr);
     if (!tmp)
         return tmp.error();
-    return CopyBeside{*tmp, *ht, source, IdentityOf(st)};
+    CopyBeside copy{*tmp, *ht, source, IdentityOf(st), std::nullopt};
+    if (digester) {
+        // The digest stands for the source only if nothing wrote to it meanwhile.
+        struct stat after {};
+        if (::fstat(*in, &after) != 0 || IdentityOf(after) != copy.sourceIdentity) {
+            ::unlink(tmp->c_str());
+            return Error{err::kDeviceIo, *hf + ": the file changed while it was copied"};
+        }
+        copy.digest = digester->Finish();
+    }
+    return copy;
 }
 
 }  // namespace
@@ -531,15 +571,73 @@ Error FileSystem::CopyReplacing(const std::string& from, const std::string& to, 
 }
 
 Result<FileSystem::StagedCopy> FileSystem::StageCopy(const std::string& from, const std::string& to,
-                                                     const CopyProgress& progress) const
+                                                     const CopyProgress& progress, bool digest) const
 {
-    auto copy = CopyNextTo(m_drives, from, to, progress, false);
+    auto copy = CopyNextTo(m_drives, from, to, progress, false, digest);
     if (!copy)
         return copy.error();
     const std::string name = copy->temporary.substr(copy->temporary.rfind('/') + 1);
     // The check reads the source through the descriptor the copy read: the
     // same file, even if its name went away since.
-    return StagedCopy{ProgramFolderOf(to) + name, to, from, copy->source, copy->sourceIdentity};
+    StagedCopy staged{ProgramFolderOf(to) + name, to, from, copy->source, copy->sourceIdentity};
+    staged.sourceDigest = copy->digest;
+    if (digest)
+        staged.sourceFile.reset();  // the digest stands for the source now
+    return staged;
+}
+
+Error FileSystem::ReadBackStaged(StagedCopy& staged, CompareBuffers& buffers, bool& differs,
+                                 const CopyProgress& progress, bool fromDevice) const
+{
+    differs = false;
+    auto tmp = m_drives.ToHost(staged.temporary);
+    if (!tmp)
+        return tmp.error();
+    const int fd = ::open(tmp->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Errno(staged.destination);
+    struct stat st {};
+    Error e;
+    // The data on the device first (a write that failed shows here), then
+    // the cached pages dropped, so the reads below come from the device.
+    if (::fstat(fd, &st) != 0 || (fromDevice && ::fdatasync(fd) != 0))
+        e = Errno(staged.destination);
+    if (!e && fromDevice)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    if (!e)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    Digester digester;
+    const auto total = static_cast<std::uint64_t>(st.st_size);
+    std::uint64_t done = 0;
+    buffers.a.resize(kCopyChunk);
+    while (!e) {
+        const ssize_t n = ::read(fd, buffers.a.data(), buffers.a.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            e = Errno(staged.destination);
+            break;
+        }
+        if (n == 0)
+            break;
+        digester.Add(buffers.a.data(), static_cast<std::size_t>(n));
+        done += static_cast<std::uint64_t>(n);
+        if (progress && !progress(done, total))
+            e = Error{err::kPathFileAccess, "read-back cancelled"};
+    }
+    ::close(fd);
+    if (!e && (!staged.sourceDigest || digester.Finish() != *staged.sourceDigest)) {
+        differs = true;
+        e = Error{err::kDeviceIo, staged.destination + ": the copy read back from the disk differs from " +
+                                      staged.source};
+    }
+    if (e) {
+        ::unlink(tmp->c_str());
+        return e;
+    }
+    staged.checked = true;
+    staged.readBackIdentity = IdentityOf(st);
+    return {};
 }
 
 Error FileSystem::CheckStaged(StagedCopy& staged, CompareBuffers& buffers) const
@@ -806,6 +904,15 @@ bool FileSystem::SameContents(const std::string& a, const std::string& b) const
     auto hb = m_drives.ToHost(b);
     CompareBuffers buffers;
     return ha && hb && SameHostContents(*ha, *hb, buffers);
+}
+
+bool FileSystem::SameFileSystem(const std::string& a, const std::string& b) const
+{
+    auto ha = m_drives.ToHost(a);
+    auto hb = m_drives.ToHost(b);
+    struct stat sa {}, sb {};
+    return ha && hb && ::stat(StripSlash(*ha).c_str(), &sa) == 0 && ::stat(StripSlash(*hb).c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev;
 }
 
 FileTime FileSystem::ReadLastWriteTime(const std::string& path) const

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,10 @@ using OpenFile = std::shared_ptr<const int>;
 
 // Progress of a copy: bytes done / total. Return false to cancel.
 using CopyProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
+// A digest of a file's bytes (XXH3, 128 bits: made to tell damaged data
+// from good at the speed of memory; nobody here forges pictures).
+using ContentDigest = std::array<unsigned char, 16>;
 
 class FileSystem {
 public:
@@ -87,15 +93,30 @@ public:
         OpenFile sourceFile;      // the source as the copy read it, until checked
         FileIdentity sourceIdentity;  // the file the copy read, as it was opened
         bool checked = false;     // compared equal with the source
+        // Of the source's bytes as the copy read them (StageCopy with `digest`).
+        std::optional<ContentDigest> sourceDigest;
+        // The copy as ReadBackStaged found it equal (the file it read).
+        FileIdentity readBackIdentity;
     };
     // Read buffers for comparing files, kept by a caller that compares many
     // so they are allocated once. One comparison at a time per object.
     struct CompareBuffers {
         std::vector<char> a, b;
     };
-    Result<StagedCopy> StageCopy(const std::string& from, const std::string& to,
-                                 const CopyProgress& progress = {}) const;
+    // `digest`: the copy goes through our buffer (no kernel copy) and the
+    // bytes it reads are digested on their way, for ReadBackStaged; a source
+    // that changed while it was read fails the copy (57).
+    Result<StagedCopy> StageCopy(const std::string& from, const std::string& to, const CopyProgress& progress = {},
+                                 bool digest = false) const;
     Error CheckStaged(StagedCopy& staged, CompareBuffers& buffers) const;
+    // The check that sees the device: after the sync, the staged copy's
+    // data is synced again, its pages dropped from the cache, and it is read
+    // back from the device and digested; equal to the source's digest, it
+    // counts as checked; otherwise it is removed (57, `differs` set). A copy
+    // that cannot be read back fails with its error. `fromDevice` false: the
+    // same comparison through the cache (a run that will not clear after all).
+    Error ReadBackStaged(StagedCopy& staged, CompareBuffers& buffers, bool& differs,
+                         const CopyProgress& progress = {}, bool fromDevice = true) const;
     Error SyncFileSystem(const std::string& folder) const;
     Error CommitStaged(const StagedCopy& staged) const;
     void DiscardStaged(const StagedCopy& staged) const;
@@ -116,6 +137,8 @@ public:
     bool TrashCanTake(const std::string& path) const;
     // Same size and bytes.
     bool SameContents(const std::string& a, const std::string& b) const;
+    // Both exist and lie on one file system (the same device).
+    bool SameFileSystem(const std::string& a, const std::string& b) const;
 
     // The resolved host folder of a program path (links followed, no "."
     // or ".." parts), or an error when it cannot be resolved.

@@ -333,6 +333,11 @@ TEST(FormFloppy, ClearDiskDeletesHiddenAndReadOnlyFilesButNotFoldersOrSpecialFil
     t.w.prompter.Clear();
     t.w.prompter.QueueAnswer(Answer::Yes);
     f->findChild<QAction*>("mnuClearDisk")->trigger();
+    // The clear runs as a job: the handler only asked and started it.
+    EXPECT_TRUE(f->IsImportRunning());
+    EXPECT_EQ(t.w.prompter.calls().size(), 1u);
+    EXPECT_FALSE(f->findChild<QAction*>("mnuCopyAll")->isEnabled());
+    Floppy::WaitForImport(f);
     const auto& ask = t.w.prompter.calls().front();
     EXPECT_EQ(ask.text, "Are you sure you want to Delete all Floppy files?");
     EXPECT_EQ(ask.title, "Delete All Files on Floppy?");
@@ -755,7 +760,7 @@ TEST(FormFloppy, TheClearDecidesByTheFileTheCopyComparedNeverByItsName)
 
     CopyRun run;
     for (const auto& f : report.files)
-        run.files.push_back({f.step, FileOutcome::Copied, 0, false, f.sourceIdentity, f.destinationIdentity});
+        run.files.push_back({f.step, FileOutcome::Copied, 0, false, false, f.sourceIdentity, f.destinationIdentity});
     EXPECT_EQ(ArrivedSources(t.w.ctx->fs, run), std::set<std::string>{"A:\\P_0.JPG"});
 }
 

@@ -156,6 +156,7 @@ TEST(ImportMedium, CopyAllAndClearDiskWorkOnTheFoldersTheListShows)
     ASSERT_EQ(list->Path(), "A:\\DCIM\\101CANON");
     t.w.prompter.QueueAnswer(Answer::Yes);
     f->findChild<QAction*>("mnuClearDisk")->trigger();
+    Card::WaitForImport(f);  // the clear runs as a job
     EXPECT_EQ(t.w.prompter.LastText(), "All Files Have Been Deleted.");
     EXPECT_TRUE(t.FilesIn(t.A("DCIM/101CANON")).isEmpty());
     EXPECT_TRUE(QFile::exists(t.A("DCIM/101CANON/SUB/inner.jpg")));
@@ -166,6 +167,7 @@ TEST(ImportMedium, CopyAllAndClearDiskWorkOnTheFoldersTheListShows)
     t.Pick(f, 0);
     t.w.prompter.QueueAnswer(Answer::Yes);
     f->findChild<QAction*>("mnuClearDisk")->trigger();
+    Card::WaitForImport(f);  // the clear runs as a job
     EXPECT_EQ(t.w.prompter.LastText(), "All Files Have Been Deleted.");
     EXPECT_TRUE(t.FilesIn(t.A("DCIM/100CANON")).isEmpty());
     EXPECT_EQ(t.FilesIn(t.A("MISC")), QStringList{"AUTPRINT.MRK"});

@@ -15,6 +15,9 @@ snapwell_test(NAME import_window_tests SECONDS 4 LIBS Qt6::Test PkgConfig::LIBHE
   ${CMAKE_CURRENT_LIST_DIR}/FloppyFromMainTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportMediumTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ImportedMarksTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LyingDisk.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReadBackTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SecondCopyTest.cpp
 )
 # The sample medium tests run the generator (neither exists in the core-only build).
 if(TARGET import_window_tests)
