@@ -31,6 +31,7 @@
 #include "support/TestDoubles.h"
 #include "web/FormFTP.h"
 #include "web/FormXfer.h"
+#include "web/UploadEstimate.h"
 #include "widgets/FileListBox.h"
 #include "widgets/HotSpot.h"
 #include "support/WidgetFind.h"
@@ -255,7 +256,13 @@ void PublicationJourney::Publish(const SizeCase& size, int mailNumber, QStringLi
     EXPECT_EQ(onServer, expectedOnServer);
     for (const QString& n : uploaded)
         EXPECT_EQ(ReadAll(ftpHome + "/" + n), ReadAll(world.HostC() + "/Pics/" + n)) << n.toStdString();
-    QByteArray pageText = ReadAll(localPage);
+    // The page on the server is the one on the disk, but that its download
+    // estimate counts the bytes that went up.
+    quint64 sent = 0;
+    for (const QString& n : uploaded)
+        sent += static_cast<quint64>(QFileInfo(ftpHome + "/" + n).size());
+    QByteArray pageText = QByteArray::fromStdString(
+        WithDownloadEstimate(ReadAll(localPage).toStdString(), DownloadEstimateForBytes(sent)));
     pageText.replace("\r\n", "\n");  // an ASCII upload arrives with the server's line ends
     EXPECT_EQ(ReadAll(ftpHome + "/" + pageName), pageText);
 

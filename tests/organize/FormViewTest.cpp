@@ -638,7 +638,7 @@ TEST_F(OrganizerTest, DeleteFolderOfThousandsLeavesTheWindowFreeAndCloseMidWayLo
     FormView* w = Open();
     fill("Big");
     QDir(Trash()).removeRecursively();
-    ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\Pics\Big"));
+    ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\\Pics\\Big"));
     world.prompter.QueueAnswer(Answer::Yes);
 
     QElapsedTimer sinceTick;
@@ -663,13 +663,13 @@ TEST_F(OrganizerTest, DeleteFolderOfThousandsLeavesTheWindowFreeAndCloseMidWayLo
     EXPECT_LT(longest, 250);
     EXPECT_FALSE(QFileInfo(Pics("Big")).exists());
     EXPECT_EQ(Trashed().size(), kFiles);
-    EXPECT_EQ(Find<DirListBox>(w, "Dir1")->Path(), "C:\Pics");
+    EXPECT_EQ(Find<DirListBox>(w, "Dir1")->Path(), "C:\\Pics");
 
     // Closed mid-way: the window goes at once, the removal stops between
     // two files, and every file is in one place or the other.
     QDir(Trash()).removeRecursively();
     fill("Big2");
-    ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\Pics\Big2"));
+    ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\\Pics\\Big2"));
     world.prompter.QueueAnswer(Answer::Yes);
     Find<QAction>(w, "mnuDirDelete")->trigger();
     ASSERT_TRUE(w->FolderRemovalRunning());
