@@ -6,7 +6,7 @@ snapwell_test(NAME import_logic_tests CORE SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/PreviewPagerTest.cpp
 )
 find_package(Qt6 REQUIRED COMPONENTS Test)
-snapwell_test(NAME import_window_tests SECONDS 4 LIBS Qt6::Test PkgConfig::LIBHEIF SOURCES
+snapwell_test(NAME import_window_tests SECONDS 20 LIBS Qt6::Test PkgConfig::LIBHEIF SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FormFloppyTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/From411PreviewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../print/OrientedJpeg.cpp

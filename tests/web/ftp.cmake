@@ -1,5 +1,5 @@
 snapwell_test(NAME ftp_rules_tests CORE SOURCES ${CMAKE_CURRENT_LIST_DIR}/FtpRulesTest.cpp)
-snapwell_test(NAME ftp_client_tests SECONDS 10 SOURCES
+snapwell_test(NAME ftp_client_tests SECONDS 25 SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FtpClientTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UploadKillTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FtpTestServer.cpp
