@@ -123,144 +123,15 @@ void FormXfer::BuildControls()
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
     grid->setColumnStretch(1, 1);
-    int row = 0;
-
-    // Step 1.
-    LabelPreview = MakeLabel("LabelPreview", QStringLiteral("PREVIEW"), central);
-    LabelPreview->setAlignment(Qt::AlignCenter);
-    LabelPreview->setFont(heading);
-    shpPreviewBorder = new QFrame(central);
-    shpPreviewBorder->setObjectName(QStringLiteral("shpPreviewBorder"));
-    shpPreviewBorder->setFrameShape(QFrame::Box);
-    shpPreviewBorder->setLineWidth(2);
-    auto* frameLayout = new QVBoxLayout(shpPreviewBorder);
-    frameLayout->setContentsMargins(3, 3, 3, 3);
-    PicPreview = new ImageBox(shpPreviewBorder);
-    PicPreview->setObjectName(QStringLiteral("PicPreview"));
-    PicPreview->SetStretch(false);  // fitted, never distorted
-    PicPreview->setAccessibleName(LabelPreview->text());
-    frameLayout->addWidget(PicPreview);
-    shpPreviewBorder->setFixedSize(326, 246);
-    Command4 = MakeButton("Command4", QStringLiteral("Next Step >>"), central);
-    grid->addWidget(LabelPreview, row++, 0, 1, 3);
-    grid->addWidget(shpPreviewBorder, row++, 0, 1, 3, Qt::AlignHCenter);
-    grid->addWidget(Command4, row++, 0, 1, 3, Qt::AlignRight);
-
-    // Step 2 (label3a and label3b stay for step 3).
-    label3a = MakeLabel("label3a", QStringLiteral("Options for Your Custom Webpage"), central);
     QFont big = heading;
     big.setPointSizeF(heading.pointSizeF() * 1.25);
-    label3a->setFont(big);
-    label3b = MakeLabel("label3b",
-                        QStringLiteral("Fill in the below to customize your personal page. These things will be seen "
-                                       "when the user visits your picture pages on the internet."),
-                        central);
-    label3b->setWordWrap(true);
-    grid->addWidget(label3a, row++, 0, 1, 3);
-    grid->addWidget(label3b, row++, 0, 1, 3);
 
-    for (int i = 0; i < 4; ++i) {
-        HelpTips_View1[i] = new HelpIcon(central);
-        HelpTips_View1[i]->setObjectName(QStringLiteral("HelpTips_View1_%1").arg(i));
-        const QString title = Q(xfer::HelpTip(i, {}, {}).Title);
-        HelpTips_View1[i]->setToolTip(title);
-        HelpTips_View1[i]->setAccessibleName(title);
-        connect(HelpTips_View1[i], &HelpIcon::Click, this, [this, i] { HelpTips_View1_Click(i); });
-    }
-    WebPageTitle = MakeLabel("WebPageTitle", QStringLiteral("Web Page Title"), central);
-    InputWebPageTitle = MakeEdit("InputWebPageTitle", WebPageTitle, central);
-    WebPageName = MakeLabel("WebPageName", QStringLiteral("Web Page Name"), central);
-    InputWebPageName = MakeEdit("InputWebPageName", WebPageName, central);
-    InputWebPageName->setText(QStringLiteral("pics_TITLE"));
-    WebPageNameHelp = MakeLabel(
-        "WebPageNameHelp",
-        QStringLiteral("Names should be less than 10 characters long and with no spaces. Try to use only letters and "
-                       "numbers. Also, make this name unique. If a duplicate name is on your website, it will be "
-                       "overwritten!"),
-        central);
-    WebPageNameHelp->setWordWrap(true);
-    QFont small = WebPageNameHelp->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
-    WebPageNameHelp->setFont(small);
-    WebPageNameHelp->setStyleSheet(QStringLiteral("color: #555;"));
-    WebPageMessage = MakeLabel("WebPageMessage", QStringLiteral("Message for the Top of the WebPage"), central);
-    InputWebPageMessage = MakeEdit("InputWebPageMessage", WebPageMessage, central);
-    InputWebPageMessage->setText(QStringLiteral("Hope you enjoy the pictures!"));
-    NextStep_2 = MakeButton("NextStep_2", QStringLiteral("Next Step >>"), central);
-
-    // Each caption above its box, the box as wide as the column.
-    grid->addWidget(WebPageTitle, row++, 0, 1, 3);
-    grid->addWidget(InputWebPageTitle, row, 0, 1, 2);
-    grid->addWidget(HelpTips_View1[0], row++, 2);
-    grid->addWidget(WebPageName, row++, 0, 1, 3);
-    grid->addWidget(InputWebPageName, row, 0, 1, 2);
-    grid->addWidget(HelpTips_View1[1], row++, 2);
-    grid->addWidget(WebPageNameHelp, row++, 0, 1, 2);
-    grid->addWidget(WebPageMessage, row++, 0, 1, 3);
-    grid->addWidget(InputWebPageMessage, row, 0, 1, 2);
-    grid->addWidget(HelpTips_View1[2], row++, 2);
-    grid->addWidget(NextStep_2, row++, 0, 1, 3, Qt::AlignRight);
-
-    // Step 3.
-    WPageStyle = new QGroupBox(QStringLiteral("Web Page Style "), central);
-    WPageStyle->setObjectName(QStringLiteral("WPageStyle"));
-    auto* styleLayout = new QGridLayout(WPageStyle);
-    labWebPageStyle = MakeLabel("labWebPageStyle", QStringLiteral("Picture Size:"), WPageStyle);
-    Combo1 = new QComboBox(WPageStyle);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->addItems({QStringLiteral("Fullsize (1 Per Page)"), QStringLiteral("Medium (2 Per Line)"),
-                      QStringLiteral("Small (4 Per Line)")});
-    Combo1->setPlaceholderText(QStringLiteral("Choose a Size"));
-    Combo1->setCurrentIndex(-1);
-    labWebPageStyle->setBuddy(Combo1);
-    Combo1->setAccessibleName(labWebPageStyle->text());
-    chkAddLinks = new QCheckBox(QStringLiteral("Add a Link to the Fullsize Picture"), WPageStyle);
-    chkAddLinks->setObjectName(QStringLiteral("chkAddLinks"));
-    styleLayout->addWidget(labWebPageStyle, 0, 0);
-    styleLayout->addWidget(Combo1, 0, 1);
-    styleLayout->addWidget(chkAddLinks, 1, 0, 1, 2);
-    styleLayout->setColumnStretch(1, 1);
-    Command1 = MakeButton("Command1", QStringLiteral("Send! (And Create Web Page!)"), central);
-    grid->addWidget(WPageStyle, row++, 0, 1, 3);
-    grid->addWidget(Command1, row++, 0, 1, 3, Qt::AlignRight);
-
-    // Step 4.
-    Label2 = MakeLabel("Label2", QStringLiteral("Send E-Mail Telling Others To Go Get the Pics!"), central);
-    Label2->setFont(big);
-    Label3 = MakeLabel("Label3",
-                       QStringLiteral("Here is the Message that Will Be Sent. You can make changes just by clicking "
-                                      "below and typing."),
-                       central);
-    Label3->setWordWrap(true);
-    labMail[0] = MakeLabel("labMail_0", QStringLiteral("E-Mail To:"), central);
-    txtMailTo = MakeEdit("txtMailTo", labMail[0], central);
-    labMail[1] = MakeLabel("labMail_1", QStringLiteral("Subject:"), central);
-    txtSubject = MakeEdit("txtSubject", labMail[1], central);
-    labMail[2] = MakeLabel("labMail_2", QStringLiteral("Not Connected..."), central);
-    labMail[2]->setFrameShape(QFrame::StyledPanel);
-    labMail[2]->setFrameShadow(QFrame::Sunken);
-    labMail[2]->setAccessibleName(QStringLiteral("Mail status"));
-    Text1 = new QPlainTextEdit(central);
-    Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setAccessibleName(QStringLiteral("Message"));
-    Text1->setMinimumHeight(120);
-    chkSendCopytoMe = new QCheckBox(QStringLiteral("Send a Copy to Myself"), central);
-    chkSendCopytoMe->setObjectName(QStringLiteral("chkSendCopytoMe"));
-    chkSendCopytoMe->setChecked(true);
-    Command2 = MakeButton("Command2", QStringLiteral("Send Message Now."), central);
-    Command2->setToolTip(QStringLiteral("Start SNAPWELL Mail and Send the Above Text in an EMail"));
-    grid->addWidget(Label2, row++, 0, 1, 3);
-    grid->addWidget(Label3, row++, 0, 1, 3);
-    grid->addWidget(labMail[0], row, 0);
-    grid->addWidget(txtMailTo, row, 1);
-    grid->addWidget(HelpTips_View1[3], row++, 2);
-    grid->addWidget(labMail[1], row, 0);
-    grid->addWidget(txtSubject, row++, 1);
-    grid->addWidget(Text1, row++, 0, 1, 3);
-    grid->addWidget(chkSendCopytoMe, row++, 0, 1, 3);
-    grid->addWidget(labMail[2], row, 0, 1, 2);
-    grid->addWidget(Command2, row++, 2, Qt::AlignRight);
-    grid->setRowStretch(row, 1);
+    StepRows rows{grid, central, heading, big};
+    BuildPreviewStep(rows);
+    BuildDescribeStep(rows);
+    BuildStyleStep(rows);
+    BuildAnnounceStep(rows);
+    grid->setRowStretch(rows.row, 1);
 
     auto* rightBox = new QWidget(central);
     rightBox->setLayout(grid);
@@ -286,6 +157,152 @@ void FormXfer::BuildControls()
     connect(NextStep_2, &QPushButton::clicked, this, &FormXfer::NextStep_2_Click);
     connect(Command1, &QPushButton::clicked, this, &FormXfer::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &FormXfer::Command2_Click);
+}
+
+// Step 1: the preview of the picture clicked, and on.
+void FormXfer::BuildPreviewStep(StepRows& g)
+{
+    LabelPreview = MakeLabel("LabelPreview", QStringLiteral("PREVIEW"), g.parent);
+    LabelPreview->setAlignment(Qt::AlignCenter);
+    LabelPreview->setFont(g.heading);
+    shpPreviewBorder = new QFrame(g.parent);
+    shpPreviewBorder->setObjectName(QStringLiteral("shpPreviewBorder"));
+    shpPreviewBorder->setFrameShape(QFrame::Box);
+    shpPreviewBorder->setLineWidth(2);
+    auto* frameLayout = new QVBoxLayout(shpPreviewBorder);
+    frameLayout->setContentsMargins(3, 3, 3, 3);
+    PicPreview = new ImageBox(shpPreviewBorder);
+    PicPreview->setObjectName(QStringLiteral("PicPreview"));
+    PicPreview->SetStretch(false);  // fitted, never distorted
+    PicPreview->setAccessibleName(LabelPreview->text());
+    frameLayout->addWidget(PicPreview);
+    shpPreviewBorder->setFixedSize(326, 246);
+    Command4 = MakeButton("Command4", QStringLiteral("Next Step >>"), g.parent);
+    g.grid->addWidget(LabelPreview, g.row++, 0, 1, 3);
+    g.grid->addWidget(shpPreviewBorder, g.row++, 0, 1, 3, Qt::AlignHCenter);
+    g.grid->addWidget(Command4, g.row++, 0, 1, 3, Qt::AlignRight);
+}
+
+// Step 2: the page's title, name and message (label3a and label3b stay for step 3).
+void FormXfer::BuildDescribeStep(StepRows& g)
+{
+    label3a = MakeLabel("label3a", QStringLiteral("Options for Your Custom Webpage"), g.parent);
+    label3a->setFont(g.big);
+    label3b = MakeLabel("label3b",
+                        QStringLiteral("Fill in the below to customize your personal page. These things will be seen "
+                                       "when the user visits your picture pages on the internet."),
+                        g.parent);
+    label3b->setWordWrap(true);
+    g.grid->addWidget(label3a, g.row++, 0, 1, 3);
+    g.grid->addWidget(label3b, g.row++, 0, 1, 3);
+
+    for (int i = 0; i < 4; ++i) {
+        HelpTips_View1[i] = new HelpIcon(g.parent);
+        HelpTips_View1[i]->setObjectName(QStringLiteral("HelpTips_View1_%1").arg(i));
+        const QString title = Q(xfer::HelpTip(i, {}, {}).Title);
+        HelpTips_View1[i]->setToolTip(title);
+        HelpTips_View1[i]->setAccessibleName(title);
+        connect(HelpTips_View1[i], &HelpIcon::Click, this, [this, i] { HelpTips_View1_Click(i); });
+    }
+    WebPageTitle = MakeLabel("WebPageTitle", QStringLiteral("Web Page Title"), g.parent);
+    InputWebPageTitle = MakeEdit("InputWebPageTitle", WebPageTitle, g.parent);
+    WebPageName = MakeLabel("WebPageName", QStringLiteral("Web Page Name"), g.parent);
+    InputWebPageName = MakeEdit("InputWebPageName", WebPageName, g.parent);
+    InputWebPageName->setText(QStringLiteral("pics_TITLE"));
+    WebPageNameHelp = MakeLabel(
+        "WebPageNameHelp",
+        QStringLiteral("Names should be less than 10 characters long and with no spaces. Try to use only letters and "
+                       "numbers. Also, make this name unique. If a duplicate name is on your website, it will be "
+                       "overwritten!"),
+        g.parent);
+    WebPageNameHelp->setWordWrap(true);
+    QFont small = WebPageNameHelp->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    WebPageNameHelp->setFont(small);
+    WebPageNameHelp->setStyleSheet(QStringLiteral("color: #555;"));
+    WebPageMessage = MakeLabel("WebPageMessage", QStringLiteral("Message for the Top of the WebPage"), g.parent);
+    InputWebPageMessage = MakeEdit("InputWebPageMessage", WebPageMessage, g.parent);
+    InputWebPageMessage->setText(QStringLiteral("Hope you enjoy the pictures!"));
+    NextStep_2 = MakeButton("NextStep_2", QStringLiteral("Next Step >>"), g.parent);
+
+    // Each caption above its box, the box as wide as the column.
+    g.grid->addWidget(WebPageTitle, g.row++, 0, 1, 3);
+    g.grid->addWidget(InputWebPageTitle, g.row, 0, 1, 2);
+    g.grid->addWidget(HelpTips_View1[0], g.row++, 2);
+    g.grid->addWidget(WebPageName, g.row++, 0, 1, 3);
+    g.grid->addWidget(InputWebPageName, g.row, 0, 1, 2);
+    g.grid->addWidget(HelpTips_View1[1], g.row++, 2);
+    g.grid->addWidget(WebPageNameHelp, g.row++, 0, 1, 2);
+    g.grid->addWidget(WebPageMessage, g.row++, 0, 1, 3);
+    g.grid->addWidget(InputWebPageMessage, g.row, 0, 1, 2);
+    g.grid->addWidget(HelpTips_View1[2], g.row++, 2);
+    g.grid->addWidget(NextStep_2, g.row++, 0, 1, 3, Qt::AlignRight);
+}
+
+// Step 3: the picture size and links, and the button that makes and sends the page.
+void FormXfer::BuildStyleStep(StepRows& g)
+{
+    WPageStyle = new QGroupBox(QStringLiteral("Web Page Style "), g.parent);
+    WPageStyle->setObjectName(QStringLiteral("WPageStyle"));
+    auto* styleLayout = new QGridLayout(WPageStyle);
+    labWebPageStyle = MakeLabel("labWebPageStyle", QStringLiteral("Picture Size:"), WPageStyle);
+    Combo1 = new QComboBox(WPageStyle);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->addItems({QStringLiteral("Fullsize (1 Per Page)"), QStringLiteral("Medium (2 Per Line)"),
+                      QStringLiteral("Small (4 Per Line)")});
+    Combo1->setPlaceholderText(QStringLiteral("Choose a Size"));
+    Combo1->setCurrentIndex(-1);
+    labWebPageStyle->setBuddy(Combo1);
+    Combo1->setAccessibleName(labWebPageStyle->text());
+    chkAddLinks = new QCheckBox(QStringLiteral("Add a Link to the Fullsize Picture"), WPageStyle);
+    chkAddLinks->setObjectName(QStringLiteral("chkAddLinks"));
+    styleLayout->addWidget(labWebPageStyle, 0, 0);
+    styleLayout->addWidget(Combo1, 0, 1);
+    styleLayout->addWidget(chkAddLinks, 1, 0, 1, 2);
+    styleLayout->setColumnStretch(1, 1);
+    Command1 = MakeButton("Command1", QStringLiteral("Send! (And Create Web Page!)"), g.parent);
+    g.grid->addWidget(WPageStyle, g.row++, 0, 1, 3);
+    g.grid->addWidget(Command1, g.row++, 0, 1, 3, Qt::AlignRight);
+}
+
+// Step 4: the announcement mail.
+void FormXfer::BuildAnnounceStep(StepRows& g)
+{
+    Label2 = MakeLabel("Label2", QStringLiteral("Send E-Mail Telling Others To Go Get the Pics!"), g.parent);
+    Label2->setFont(g.big);
+    Label3 = MakeLabel("Label3",
+                       QStringLiteral("Here is the Message that Will Be Sent. You can make changes just by clicking "
+                                      "below and typing."),
+                       g.parent);
+    Label3->setWordWrap(true);
+    labMail[0] = MakeLabel("labMail_0", QStringLiteral("E-Mail To:"), g.parent);
+    txtMailTo = MakeEdit("txtMailTo", labMail[0], g.parent);
+    labMail[1] = MakeLabel("labMail_1", QStringLiteral("Subject:"), g.parent);
+    txtSubject = MakeEdit("txtSubject", labMail[1], g.parent);
+    labMail[2] = MakeLabel("labMail_2", QStringLiteral("Not Connected..."), g.parent);
+    labMail[2]->setFrameShape(QFrame::StyledPanel);
+    labMail[2]->setFrameShadow(QFrame::Sunken);
+    labMail[2]->setAccessibleName(QStringLiteral("Mail status"));
+    Text1 = new QPlainTextEdit(g.parent);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAccessibleName(QStringLiteral("Message"));
+    Text1->setMinimumHeight(120);
+    chkSendCopytoMe = new QCheckBox(QStringLiteral("Send a Copy to Myself"), g.parent);
+    chkSendCopytoMe->setObjectName(QStringLiteral("chkSendCopytoMe"));
+    chkSendCopytoMe->setChecked(true);
+    Command2 = MakeButton("Command2", QStringLiteral("Send Message Now."), g.parent);
+    Command2->setToolTip(QStringLiteral("Start SNAPWELL Mail and Send the Above Text in an EMail"));
+    g.grid->addWidget(Label2, g.row++, 0, 1, 3);
+    g.grid->addWidget(Label3, g.row++, 0, 1, 3);
+    g.grid->addWidget(labMail[0], g.row, 0);
+    g.grid->addWidget(txtMailTo, g.row, 1);
+    g.grid->addWidget(HelpTips_View1[3], g.row++, 2);
+    g.grid->addWidget(labMail[1], g.row, 0);
+    g.grid->addWidget(txtSubject, g.row++, 1);
+    g.grid->addWidget(Text1, g.row++, 0, 1, 3);
+    g.grid->addWidget(chkSendCopytoMe, g.row++, 0, 1, 3);
+    g.grid->addWidget(labMail[2], g.row, 0, 1, 2);
+    g.grid->addWidget(Command2, g.row++, 2, Qt::AlignRight);
 }
 
 void FormXfer::ShowStep(xfer::Step step)

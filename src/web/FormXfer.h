@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include <QFont>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -18,6 +19,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -69,7 +71,18 @@ public:
     void HelpTips_View1_Click(int index);
 
 private:
+    // The grid the four steps fill, one after the other, row by row.
+    struct StepRows {
+        QGridLayout* grid;
+        QWidget* parent;
+        QFont heading, big;
+        int row = 0;
+    };
     void BuildControls();
+    void BuildPreviewStep(StepRows& g);
+    void BuildDescribeStep(StepRows& g);
+    void BuildStyleStep(StepRows& g);
+    void BuildAnnounceStep(StepRows& g);
     void ShowStep(xfer::Step step);
     void RestorePointer();
     QString Text1Value() const;
