@@ -16,6 +16,7 @@
 #include <curl/curl.h>
 
 #include "common/ErrorNumbers.h"
+#include "web/CurlShared.h"
 #include "web/FtpRules.h"
 
 namespace snapwell {
@@ -25,74 +26,6 @@ namespace {
 constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kAcceptTimeoutMs = 30000;
 constexpr const char* kSystemCertificates = "/etc/ssl/certs";
-
-// What the session's connections share: the options, the cancel check, and
-// the sockets they have open, so that an abort can drop them from any thread.
-struct SessionShared {
-    FtpOptions options;
-    std::function<bool()> cancelCheck;
-    std::mutex socketsMutex;
-    std::set<curl_socket_t> sockets;
-    std::atomic<bool> aborted{false};
-
-    bool Cancelled() const { return aborted.load() || (cancelCheck && cancelCheck()); }
-
-    // libcurl may wait for a reply inside one of its calls (the 226 after a
-    // file, the 221 to QUIT) with no callback of ours in between; a socket
-    // shut down under it ends that wait at once.
-    void Abort()
-    {
-        std::lock_guard<std::mutex> lock(socketsMutex);
-        aborted = true;
-        for (const curl_socket_t fd : sockets)
-            ::shutdown(fd, SHUT_RDWR);
-    }
-};
-
-curl_socket_t OpenSocket(void* user, curlsocktype, curl_sockaddr* address)
-{
-    auto* shared = static_cast<SessionShared*>(user);
-    std::lock_guard<std::mutex> lock(shared->socketsMutex);
-    if (shared->aborted)
-        return CURL_SOCKET_BAD;
-    const curl_socket_t fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-    if (fd != CURL_SOCKET_BAD)
-        shared->sockets.insert(fd);
-    return fd;
-}
-
-int CloseSocket(void* user, curl_socket_t fd)
-{
-    auto* shared = static_cast<SessionShared*>(user);
-    {
-        std::lock_guard<std::mutex> lock(shared->socketsMutex);
-        shared->sockets.erase(fd);
-    }
-    // Bytes the server sent that nobody read (TLS 1.3 session tickets on an
-    // upload's data connection: libcurl never reads there) would turn the
-    // close into a reset, and the server would lose the end of the file.
-    char discard[4096];
-    for (int i = 0; i < 64 && ::recv(fd, discard, sizeof discard, MSG_DONTWAIT) > 0; ++i) {
-    }
-    return ::close(fd);
-}
-
-// Progress callback state of one operation.
-struct Transfer {
-    const SessionShared* shared = nullptr;
-    const FtpProgress* progress = nullptr;
-};
-
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow)
-{
-    const auto* t = static_cast<const Transfer*>(user);
-    if (t->shared->Cancelled())
-        return 1;
-    if (t->progress && *t->progress && ultotal > 0 &&
-        !(*t->progress)(static_cast<std::uint64_t>(ulnow), static_cast<std::uint64_t>(ultotal)))
-        return 1;
-    return 0;
-}
 
 // A server reply line with this code among the replies of an operation
 // (libcurl hands every reply line to the header callback).
@@ -130,20 +63,6 @@ std::string Reason(CURLcode rc, const char* errorBuffer)
     return curl_easy_strerror(rc);
 }
 
-void GlobalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string Escape(CURL* curl, const std::string& name)
-{
-    char* e = curl_easy_escape(curl, name.data(), static_cast<int>(name.size()));
-    std::string out = e ? e : "";
-    curl_free(e);
-    return out;
-}
-
 struct CurlSlist {
     curl_slist* list = nullptr;
     CurlSlist() = default;
@@ -170,21 +89,6 @@ size_t ReadMemory(char* buffer, size_t size, size_t count, void* user)
     std::memcpy(buffer, r->data->data() + r->pos, n);
     r->pos += n;
     return n;
-}
-
-size_t ReadFile(char* buffer, size_t size, size_t count, void* user)
-{
-    auto* f = static_cast<std::FILE*>(user);
-    const std::size_t n = std::fread(buffer, 1, size * count, f);
-    if (n == 0 && std::ferror(f))
-        return CURL_READFUNC_ABORT;
-    return n;
-}
-
-size_t WriteString(char* data, size_t size, size_t count, void* user)
-{
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
 }
 
 // What libcurl's debug feed tells: the server's reply to PROT (libcurl
@@ -279,20 +183,16 @@ CURLcode PerformInSteps(const CurlHandles& h)
     return result;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 class CurlFtpConnection final : public FtpConnection {
 public:
-    CurlFtpConnection(std::unique_ptr<CurlHandles> handles, std::string base, std::shared_ptr<SessionShared> shared,
+    CurlFtpConnection(std::unique_ptr<CurlHandles> handles, std::string base, std::shared_ptr<CurlSessionShared> shared,
                       bool tls, bool dataTls, bool passive, std::unique_ptr<char[]> errorBuffer)
         : m_handles(std::move(handles)), m_curl(m_handles->easy), m_base(std::move(base)),
           m_shared(std::move(shared)), m_tls(tls), m_dataTls(dataTls), m_passive(passive),
           m_error(std::move(errorBuffer))
     {
         curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, &m_idle);
-        curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &WriteString);
+        curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &CurlWriteString);
         curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, &m_replies);
     }
     // Before the error buffer and the callback data the handles point to.
@@ -319,7 +219,7 @@ public:
         // a file it replaces stays as it was until then.
         const std::string partName = remoteName + ".part";
         const bool viaPart = IsSafeFtpName(partName);
-        Reset(m_base + Escape(m_curl, viaPart ? partName : remoteName));
+        Reset(m_base + CurlEscape(m_curl, viaPart ? partName : remoteName));
         curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
         CurlSlist postquote;
         if (viaPart) {
@@ -345,7 +245,7 @@ public:
             std::fseek(file.get(), 0, SEEK_SET);
             if (size >= 0)
                 curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-            curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &ReadFile);
+            curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &CurlReadFile);
             curl_easy_setopt(m_curl, CURLOPT_READDATA, file.get());
         } else {
             std::string text;
@@ -360,7 +260,7 @@ public:
             curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &ReadMemory);
             curl_easy_setopt(m_curl, CURLOPT_READDATA, &reader);
         }
-        Transfer transfer{m_shared.get(), &progress};
+        CurlTransfer transfer{m_shared.get(), &progress};
         curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, &transfer);
         const long start = std::ftell(file.get());
         const auto rewind = [&] {
@@ -562,7 +462,7 @@ private:
         curl_easy_setopt(m_curl, CURLOPT_QUOTE, nullptr);
         curl_easy_setopt(m_curl, CURLOPT_PREQUOTE, nullptr);
         curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
-        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &WriteString);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &CurlWriteString);
         curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &m_discard);
         m_discard.clear();
     }
@@ -574,12 +474,12 @@ private:
     std::unique_ptr<CurlHandles> m_handles;
     CURL* m_curl;  // m_handles->easy
     std::string m_base;      // "ftp://host:port/"
-    std::shared_ptr<SessionShared> m_shared;
+    std::shared_ptr<CurlSessionShared> m_shared;
     bool m_tls;  // AUTH TLS taken on the control connection in use
     bool m_dataTls;  // PROT P taken there
     bool m_passive;
     std::unique_ptr<char[]> m_error;  // CURLOPT_ERRORBUFFER
-    Transfer m_idle{m_shared.get(), nullptr};
+    CurlTransfer m_idle{m_shared.get(), nullptr};
     char m_curlType = 0;     // the transfer type libcurl believes is set
     char m_serverType = 0;   // the transfer type the server is in
     std::string m_discard;
@@ -589,7 +489,7 @@ private:
 class CurlFtpSession final : public FtpSessionHandle {
 public:
     CurlFtpSession(std::string agent, std::optional<std::string> proxyHost, const FtpOptions& options)
-        : m_agent(std::move(agent)), m_proxyHost(std::move(proxyHost)), m_shared(std::make_shared<SessionShared>())
+        : m_agent(std::move(agent)), m_proxyHost(std::move(proxyHost)), m_shared(std::make_shared<CurlSessionShared>())
     {
         m_shared->options = options;
     }
@@ -639,12 +539,12 @@ public:
         curl_easy_setopt(curl, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
         curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, 1L);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-        curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &OpenSocket);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CurlOnProgress);
+        curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &CurlOpenSocket);
         curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, m_shared.get());
-        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &CloseSocket);
+        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &CurlCloseSocket);
         curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, m_shared.get());
-        Transfer connecting{m_shared.get(), nullptr};
+        CurlTransfer connecting{m_shared.get(), nullptr};
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &connecting);
 
         // TLS on the control and the data connections (AUTH TLS, PROT P):
@@ -693,11 +593,11 @@ public:
         // certificate we cannot trust shows here and not at the first file.
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
         std::string discard;
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteString);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlWriteString);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &discard);
         // The server's replies tell whether it took AUTH TLS (234).
         std::string replies;
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &WriteString);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &CurlWriteString);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, &replies);
         CURLcode rc = m_shared->Cancelled() ? CURLE_ABORTED_BY_CALLBACK : PerformInSteps(*handles);
         if (rc == CURLE_SSL_CONNECT_ERROR && !m_shared->Cancelled()) {
@@ -726,13 +626,13 @@ public:
 private:
     std::string m_agent;
     std::optional<std::string> m_proxyHost;
-    std::shared_ptr<SessionShared> m_shared;
+    std::shared_ptr<CurlSessionShared> m_shared;
     std::string m_failure;
 };
 
 class CurlFtpClient final : public FtpClient {
 public:
-    CurlFtpClient() { GlobalInit(); }
+    CurlFtpClient() { CurlGlobalInit(); }
 
     std::unique_ptr<FtpSessionHandle> OpenSession(const std::string& agent,
                                                   const std::optional<std::string>& proxyHost,

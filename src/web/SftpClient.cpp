@@ -24,6 +24,7 @@
 #include <curl/curl.h>
 
 #include "common/ErrorNumbers.h"
+#include "web/CurlShared.h"
 
 namespace snapwell {
 
@@ -54,78 +55,6 @@ std::string_view Trimmed(std::string_view s)
     return s;
 }
 
-// The session's cancel check and open sockets, so that an abort from any
-// thread ends a call that waits inside libssh2.
-struct Shared {
-    FtpOptions options;
-    std::function<bool()> cancelCheck;
-    std::mutex socketsMutex;
-    std::set<curl_socket_t> sockets;
-    std::atomic<bool> aborted{false};
-
-    bool Cancelled() const { return aborted.load() || (cancelCheck && cancelCheck()); }
-    void Abort()
-    {
-        std::lock_guard<std::mutex> lock(socketsMutex);
-        aborted = true;
-        for (const curl_socket_t fd : sockets)
-            ::shutdown(fd, SHUT_RDWR);
-    }
-};
-
-curl_socket_t OpenSocket(void* user, curlsocktype, curl_sockaddr* address)
-{
-    auto* shared = static_cast<Shared*>(user);
-    std::lock_guard<std::mutex> lock(shared->socketsMutex);
-    if (shared->aborted)
-        return CURL_SOCKET_BAD;
-    const curl_socket_t fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
-    if (fd != CURL_SOCKET_BAD)
-        shared->sockets.insert(fd);
-    return fd;
-}
-
-int CloseSocket(void* user, curl_socket_t fd)
-{
-    auto* shared = static_cast<Shared*>(user);
-    {
-        std::lock_guard<std::mutex> lock(shared->socketsMutex);
-        shared->sockets.erase(fd);
-    }
-    return ::close(fd);
-}
-
-struct Transfer {
-    const Shared* shared = nullptr;
-    const FtpProgress* progress = nullptr;
-};
-
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow)
-{
-    const auto* t = static_cast<const Transfer*>(user);
-    if (t->shared->Cancelled())
-        return 1;
-    if (t->progress && *t->progress && ultotal > 0 &&
-        !(*t->progress)(static_cast<std::uint64_t>(ulnow), static_cast<std::uint64_t>(ultotal)))
-        return 1;
-    return 0;
-}
-
-size_t ReadFile(char* buffer, size_t size, size_t count, void* user)
-{
-    auto* f = static_cast<std::FILE*>(user);
-    const std::size_t n = std::fread(buffer, 1, size * count, f);
-    if (n == 0 && std::ferror(f))
-        return CURL_READFUNC_ABORT;
-    return n;
-}
-
-size_t WriteString(char* data, size_t size, size_t count, void* user)
-{
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
-}
-
 // What the host key check found: libssh2 compares the server's key with
 // the known_hosts lines, and we keep the verdict and the key itself.
 struct KeyCheck {
@@ -154,20 +83,6 @@ int OnHostKey(CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch ma
     return match == CURLKHMATCH_OK && !check->isRevoked ? CURLKHSTAT_FINE : CURLKHSTAT_REJECT;
 }
 
-void GlobalInit()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string Escape(CURL* curl, const std::string& name)
-{
-    char* e = curl_easy_escape(curl, name.data(), static_cast<int>(name.size()));
-    std::string out = e ? e : "";
-    curl_free(e);
-    return out;
-}
-
 // A name in a quote command: quoted, so blanks stay in it. Relative: the
 // server takes it in the login folder.
 std::string Quoted(const std::string& name)
@@ -192,10 +107,6 @@ struct CurlSlist {
     ~CurlSlist() { curl_slist_free_all(list); }
     CurlSlist(const CurlSlist&) = delete;
     CurlSlist& operator=(const CurlSlist&) = delete;
-};
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
 std::string ReadWhole(const std::string& path)
@@ -233,7 +144,7 @@ bool ConnectionFailure(CURLcode rc)
 
 class CurlSftpConnection final : public FtpConnection {
 public:
-    CurlSftpConnection(CURL* curl, std::string base, std::shared_ptr<Shared> shared,
+    CurlSftpConnection(CURL* curl, std::string base, std::shared_ptr<CurlSessionShared> shared,
                        std::unique_ptr<char[]> errorBuffer, std::unique_ptr<QTemporaryFile> knownHosts,
                        std::unique_ptr<KeyCheck> keyCheck)
         : m_curl(curl), m_base(std::move(base)), m_shared(std::move(shared)), m_error(std::move(errorBuffer)),
@@ -264,7 +175,7 @@ public:
         // The page's text goes as it is: the server's line ends are LF.
         const std::string partName = remoteName + ".part";
         const bool viaPart = IsSafeFtpName(partName);
-        Reset(m_base + Escape(m_curl, viaPart ? partName : remoteName));
+        Reset(m_base + CurlEscape(m_curl, viaPart ? partName : remoteName));
         curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
         const CurlSlist postquote(viaPart ? std::vector<std::string>{"*rm " + Quoted(remoteName),
                                                                      "rename " + Quoted(partName) + " " +
@@ -276,9 +187,9 @@ public:
         std::fseek(file.get(), 0, SEEK_SET);
         if (size >= 0)
             curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-        curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &ReadFile);
+        curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &CurlReadFile);
         curl_easy_setopt(m_curl, CURLOPT_READDATA, file.get());
-        Transfer transfer{m_shared.get(), &progress};
+        CurlTransfer transfer{m_shared.get(), &progress};
         curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, &transfer);
         const CURLcode rc = Perform([&] { std::fseek(file.get(), 0, SEEK_SET); });
         curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, nullptr);
@@ -361,25 +272,25 @@ private:
         curl_easy_setopt(m_curl, CURLOPT_QUOTE, nullptr);
         curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, nullptr);
         curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(-1));
-        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &WriteString);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &CurlWriteString);
         curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &m_discard);
         m_discard.clear();
     }
 
     CURL* m_curl;
     std::string m_base;  // "sftp://host:port/~/"
-    std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<CurlSessionShared> m_shared;
     std::unique_ptr<char[]> m_error;
     std::unique_ptr<QTemporaryFile> m_knownHosts;  // read again by every new connection
     std::unique_ptr<KeyCheck> m_keyCheck;
-    Transfer m_idle{m_shared.get(), nullptr};
+    CurlTransfer m_idle{m_shared.get(), nullptr};
     std::string m_discard;
 };
 
 class CurlSftpSession final : public FtpSessionHandle {
 public:
     CurlSftpSession(std::optional<std::string> proxyHost, const FtpOptions& options, KnownHostsFiles files)
-        : m_proxyHost(std::move(proxyHost)), m_shared(std::make_shared<Shared>()), m_files(std::move(files))
+        : m_proxyHost(std::move(proxyHost)), m_shared(std::make_shared<CurlSessionShared>()), m_files(std::move(files))
     {
         m_shared->options = options;
     }
@@ -448,12 +359,12 @@ public:
         curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, m_shared->options.stallSeconds);
         curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, 1L);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-        curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &OpenSocket);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CurlOnProgress);
+        curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &CurlOpenSocket);
         curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, m_shared.get());
-        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &CloseSocket);
+        curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &CurlCloseSocket);
         curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, m_shared.get());
-        Transfer connecting{m_shared.get(), nullptr};
+        CurlTransfer connecting{m_shared.get(), nullptr};
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &connecting);
         if (m_proxyHost) {
             // Through the HTTP proxy's tunnel, as the FTP sessions go.
@@ -467,7 +378,7 @@ public:
         // password or a dead host shows here and not at the first file.
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
         std::string discard;
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteString);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlWriteString);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &discard);
         const CURLcode rc = m_shared->Cancelled() ? CURLE_ABORTED_BY_CALLBACK : curl_easy_perform(curl);
         curl_easy_setopt(curl, CURLOPT_NOBODY, 0L);
@@ -503,7 +414,7 @@ public:
 
 private:
     std::optional<std::string> m_proxyHost;
-    std::shared_ptr<Shared> m_shared;
+    std::shared_ptr<CurlSessionShared> m_shared;
     KnownHostsFiles m_files;
     std::string m_failure;
     std::optional<HostKeyOffer> m_unknown;
@@ -511,7 +422,7 @@ private:
 
 class CurlSftpClient final : public FtpClient {
 public:
-    explicit CurlSftpClient(KnownHostsFiles files) : m_files(std::move(files)) { GlobalInit(); }
+    explicit CurlSftpClient(KnownHostsFiles files) : m_files(std::move(files)) { CurlGlobalInit(); }
 
     std::unique_ptr<FtpSessionHandle> OpenSession(const std::string&, const std::optional<std::string>& proxyHost,
                                                   const FtpOptions& options) override

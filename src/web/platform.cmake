@@ -1,4 +1,5 @@
 target_sources(snapwell_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CurlShared.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FtpClient.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FtpJobs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GalleryPageFile.cpp
