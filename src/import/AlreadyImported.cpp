@@ -135,6 +135,20 @@ void HashCache::ForgetMissing(const std::string& hostFolder, const std::vector<F
     }
 }
 
+bool SplitRecordLine(const std::string& line, std::string (&fields)[3], std::string& rest)
+{
+    std::size_t from = 0;
+    for (std::string& field : fields) {
+        const std::size_t tab = line.find('\t', from);
+        if (tab == std::string::npos)
+            return false;
+        field = line.substr(from, tab - from);
+        from = tab + 1;
+    }
+    rest = line.substr(from);
+    return true;
+}
+
 HashCache HashCache::Parse(const std::string& text)
 {
     HashCache cache;
@@ -144,26 +158,15 @@ HashCache HashCache::Parse(const std::string& text)
         return cache;
     while (std::getline(in, line)) {
         // hash (hex) TAB size TAB mtime TAB path
-        std::size_t pos[3];
-        std::size_t from = 0;
-        bool ok = true;
-        for (auto& p : pos) {
-            p = line.find('\t', from);
-            if (p == std::string::npos) {
-                ok = false;
-                break;
-            }
-            from = p + 1;
-        }
-        if (!ok || pos[2] + 1 >= line.size())
+        std::string fields[3], path;
+        if (!SplitRecordLine(line, fields, path) || path.empty())
             continue;
         try {
-            std::size_t used = 0;
             Entry e;
-            e.hash = std::stoull(line.substr(0, pos[0]), &used, 16);
-            e.size = std::stoull(line.substr(pos[0] + 1, pos[1] - pos[0] - 1));
-            e.mtimeNs = std::stoll(line.substr(pos[1] + 1, pos[2] - pos[1] - 1));
-            cache.m_entries[line.substr(pos[2] + 1)] = e;
+            e.hash = std::stoull(fields[0], nullptr, 16);
+            e.size = std::stoull(fields[1]);
+            e.mtimeNs = std::stoll(fields[2]);
+            cache.m_entries[path] = e;
         } catch (const std::exception&) {
             continue;
         }

@@ -37,6 +37,11 @@ private:
 // The same hash over bytes in memory.
 std::uint64_t HashBytes(const void* data, std::size_t size);
 
+// A line of the hash cache and the import ledger: three fields, then the
+// rest (a path or a name, which may hold tabs), split at the first three
+// tabs. False when the line has fewer.
+bool SplitRecordLine(const std::string& line, std::string (&fields)[3], std::string& rest);
+
 class HashCache {
 public:
     // A hash known for exactly this path, size and time.

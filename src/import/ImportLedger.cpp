@@ -4,6 +4,8 @@
 #include <cctype>
 #include <sstream>
 
+#include "import/AlreadyImported.h"
+
 namespace snapwell {
 
 namespace {
@@ -74,21 +76,9 @@ ImportLedger ImportLedger::Parse(const std::string& text, const std::string& fol
     std::getline(in, line);
     while (std::getline(in, line)) {
         // hash (hex) TAB size TAB imported-at TAB name
-        std::size_t pos[3];
-        std::size_t from = 0;
-        bool ok = true;
-        for (auto& p : pos) {
-            p = line.find('\t', from);
-            if (p == std::string::npos) {
-                ok = false;
-                break;
-            }
-            from = p + 1;
-        }
-        if (!ok)
+        std::string fields[3], name;
+        if (!SplitRecordLine(line, fields, name))
             continue;
-        const std::string fields[3] = {line.substr(0, pos[0]), line.substr(pos[0] + 1, pos[1] - pos[0] - 1),
-                                       line.substr(pos[1] + 1, pos[2] - pos[1] - 1)};
         if (!AllOf(fields[0], std::isxdigit) || !AllOf(fields[1], std::isdigit) || fields[0].size() > 16 ||
             fields[1].size() > 19)
             continue;
@@ -100,7 +90,7 @@ ImportLedger ImportLedger::Parse(const std::string& text, const std::string& fol
             e.importedAt = std::stoll(fields[2], &used);
             if (used != fields[2].size())
                 continue;
-            e.name = line.substr(pos[2] + 1);
+            e.name = std::move(name);
             ledger.Add(std::move(e));
         } catch (const std::exception&) {
             continue;

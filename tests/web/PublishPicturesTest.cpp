@@ -57,7 +57,8 @@ QByteArray CameraJpeg(int w, int h, const ExifOptions& exif, QByteArray* scan = 
     for (int y = 0; y < h / 2; ++y)
         for (int x = 0; x < w; ++x)
             image.setPixel(x, y, kStoredTop);
-    // Some texture, so a copy and the original differ in size as photos do.
+    // Some texture, so the JPEG encoder cannot squeeze the picture to almost
+    // nothing: a web-sized copy is then measurably smaller than the file.
     for (int y = 0; y < h; y += 7)
         for (int x = (y * 13) % 11; x < w; x += 11)
             image.setPixel(x, y, qRgb((x * 7) & 0xFF, (y * 3) & 0xFF, 128));
@@ -148,7 +149,8 @@ struct PublishWorld : TestWorld {
 
 // Out of the box the pictures reach the server without where they were
 // taken: exiftool finds no GPS, XMP, IPTC or maker note there, the scan data
-// hashes as the original's, and the orientation stays.
+// (SOS to EOI) hashes the same as in the file on the disk, and the
+// orientation tag stays.
 TEST(PublishPictures, TheLocationStaysHomeTheScanAndOrientationGo)
 {
     FtpTestServer server;
