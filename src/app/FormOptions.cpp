@@ -361,7 +361,7 @@ void FormOptions::cmdSelectDirectory_Click()
     const QString chosen = ctx.prompter.BrowseFolder(QStringLiteral("Select Your SNAPWELL Pictures Folder"), start);
     if (chosen.isEmpty())
         return;
-    const std::optional<std::string> folder = ctx.fs.drives().ToProgram(S(chosen));
+    const std::optional<ProgramPath> folder = ctx.fs.drives().ToProgram(HostPathOf(chosen));
     if (!folder)
         return;
     lblSelected->setText(Q(PicturesFolderFromBrowse(*folder)));

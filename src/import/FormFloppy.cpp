@@ -528,8 +528,9 @@ bool FormFloppy::DestinationOnMedium(const std::string& destination) const
     const auto medium = m_ctx.fs.RealHostFolder(NormaliseFolderText(S(m_ctx.FloppyDrive)));
     if (!folder || !medium)
         return false;
-    const std::string root = *medium == "/" ? *medium : *medium + "/";
-    return *folder == *medium || folder->compare(0, root.size(), root) == 0;
+    const std::string &inside = folder->str(), &outside = medium->str();
+    const std::string root = outside == "/" ? outside : outside + "/";
+    return inside == outside || inside.compare(0, root.size(), root) == 0;
 }
 
 void FormFloppy::CopyFromFloppy()

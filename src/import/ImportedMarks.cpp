@@ -82,7 +82,7 @@ std::optional<std::vector<ImportedMark>> ImportedMarks::Look(const Drives& drive
         const auto host = drives.ToHost(files[i]);
         if (!host)
             continue;
-        if (auto facts = StatFile(*host)) {
+        if (auto facts = StatFile(host->str())) {
             medium.push_back(std::move(*facts));
             rows.push_back(i);
         }
@@ -90,7 +90,7 @@ std::optional<std::vector<ImportedMark>> ImportedMarks::Look(const Drives& drive
     const auto destination = drives.ToHost(destinationFolder);
     if (!destination || medium.empty())
         return marks;
-    const std::string hostFolder = WithoutTrailingSlash(*destination);
+    const std::string hostFolder = WithoutTrailingSlash(destination->str());
     const auto present = FilesIn(hostFolder, stop);
     if (!present)
         return std::nullopt;
@@ -157,7 +157,7 @@ std::vector<std::string> ImportedMarks::FindCopies(const Drives& drives, const s
         const auto host = drives.ToHost(files[i]);
         if (!host)
             continue;
-        if (auto facts = StatFile(*host)) {
+        if (auto facts = StatFile(host->str())) {
             medium.push_back(std::move(*facts));
             rows.push_back(i);
         }
@@ -165,7 +165,7 @@ std::vector<std::string> ImportedMarks::FindCopies(const Drives& drives, const s
     const auto destination = drives.ToHost(destinationFolder);
     if (!destination || medium.empty())
         return marks;
-    const std::string hostFolder = WithoutTrailingSlash(*destination);
+    const std::string hostFolder = WithoutTrailingSlash(destination->str());
     const std::vector<FileFacts> present = FilesIn(hostFolder).value_or(std::vector<FileFacts>{});
 
     const std::lock_guard lock(m_state->mutex);

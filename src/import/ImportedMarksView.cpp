@@ -121,7 +121,7 @@ void ImportedMarksView::RecordImport(const CopyRun& run)
             continue;
         const auto host = m_fs.drives().ToHost(f.step.destination);
         if (host)
-            copies.push_back({*host, NameOf(f.step.source), f.destination});
+            copies.push_back({host->str(), NameOf(f.step.source), f.destination});
     }
     if (copies.empty())
         return;

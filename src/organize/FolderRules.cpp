@@ -19,12 +19,12 @@ bool IsSameOrParent(const std::string& folder, const std::string& inner)
 
 }  // namespace
 
-bool FolderMayBeRemoved(const std::string& realFolder, const std::vector<std::string>& protectedFolders)
+bool FolderMayBeRemoved(const HostPath& realFolder, const std::vector<HostPath>& protectedFolders)
 {
-    if (realFolder.empty() || realFolder.front() != '/')
+    if (realFolder.empty() || realFolder.str().front() != '/')
         return false;
-    for (const std::string& p : protectedFolders)
-        if (!p.empty() && IsSameOrParent(realFolder, p))
+    for (const HostPath& p : protectedFolders)
+        if (!p.empty() && IsSameOrParent(realFolder.str(), p.str()))
             return false;
     return true;
 }

@@ -304,7 +304,7 @@ QString FormView::FullPathOfSelection() const
     return JoinPath(CurrentFolder(), SelectedFile());
 }
 
-QString FormView::HostPath(const QString& programPath) const
+QString FormView::HostFileName(const QString& programPath) const
 {
     const auto host = m_ctx.fs.drives().ToHost(S(programPath));
     return host ? Q(*host) : QString();
@@ -389,7 +389,7 @@ void FormView::File1_Click()
     m_previewPath.clear();
     if (name.isEmpty())
         return;
-    const QString host = HostPath(FullPathOfSelection());
+    const QString host = HostFileName(FullPathOfSelection());
     if (!host.isEmpty() && PicPreview->LoadPicture(host))
         m_previewPath = host;
 }
@@ -464,11 +464,11 @@ void FormView::comRename_Click()
         return;
     const std::string folder = AddBackslash(S(CurrentFolder()));
     const std::string newName = RenamedFileName(S(oldName), S(answer.text));
-    const std::string oldHost = S(HostPath(FullPathOfSelection()));
+    const std::string oldHost = S(HostFileName(FullPathOfSelection()));
     const Error e = m_ctx.fs.RenameNoReplace(folder + S(oldName), folder + newName);
     // The preview still shows the picture: Copy finds it under its new name.
     if (!e && !m_previewPath.isEmpty() && S(m_previewPath) == oldHost)
-        m_previewPath = HostPath(Q(folder + newName));
+        m_previewPath = HostFileName(Q(folder + newName));
     File1->Refresh();
     if (e)
         m_ctx.prompter.Message(ErrorText(e));
@@ -477,18 +477,18 @@ void FormView::comRename_Click()
 void FormView::comEditPic_Click()
 {
     if (!SelectedFile().isEmpty())
-        m_ctx.shell.OpenWithVerb(HostPath(FullPathOfSelection()), QStringLiteral("edit"));
+        m_ctx.shell.OpenWithVerb(HostFileName(FullPathOfSelection()), QStringLiteral("edit"));
 }
 
 void FormView::PlayVideo_Click()
 {
     if (!SelectedFile().isEmpty())
-        m_ctx.shell.OpenWithVerb(HostPath(FullPathOfSelection()), QStringLiteral("play"));
+        m_ctx.shell.OpenWithVerb(HostFileName(FullPathOfSelection()), QStringLiteral("play"));
 }
 
 void FormView::comExplore_Click()
 {
-    const QString host = HostPath(CurrentFolder());
+    const QString host = HostFileName(CurrentFolder());
     if (!host.isEmpty())
         m_ctx.shell.OpenFileManager(host);
 }
@@ -545,12 +545,12 @@ void FormView::mnuDirDelete_Click()
     const std::string folder = AddBackslash(S(CurrentFolder()));
     // A folder that can never be removed is refused before the question,
     // with the reason: no answer would change it.
-    const auto refused = [this, &folder](const std::string& real) {
+    const auto refused = [this, &folder](const HostPath& real) {
         m_ctx.prompter.Message(QStringLiteral("The Directory ") + Q(folder) + QStringLiteral(" cannot be removed: ") +
                                    Q(real) + QStringLiteral(" holds a drive or the home folder."),
                                QStringLiteral("Remove Directory"), Buttons::Ok, Icon::Exclamation);
     };
-    if (const Result<std::string> real = m_ctx.fs.RealHostFolder(folder);
+    if (const Result<HostPath> real = m_ctx.fs.RealHostFolder(folder);
         real && !FolderMayBeRemoved(real.value(), m_ctx.fs.ProtectedHostFolders())) {
         refused(real.value());
         return;
@@ -564,7 +564,7 @@ void FormView::mnuDirDelete_Click()
         return;
     // A drive root, the home folder or a parent of one is never emptied,
     // whichever letter reached it: refuse before any file goes.
-    const Result<std::string> real = m_ctx.fs.RealHostFolder(folder);
+    const Result<HostPath> real = m_ctx.fs.RealHostFolder(folder);
     if (!real) {
         m_ctx.prompter.Message(ErrorText(real.error()));
         return;

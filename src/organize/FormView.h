@@ -76,7 +76,7 @@ private:
     void SetFileButtonsVisible(bool visible);
     bool FolderHasPictures() const;
     QString FullPathOfSelection() const;  // program path
-    QString HostPath(const QString& programPath) const;
+    QString HostFileName(const QString& programPath) const;
     void ShowTip(const QString& title, const QString& text);
     // Shows why a typed name cannot be used; true when it can.
     bool AcceptTypedName(const QString& name);

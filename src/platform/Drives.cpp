@@ -308,8 +308,9 @@ std::string Drives::MediumName(char letter) const
     return root.empty() ? std::string() : fs::path(root).filename().string();
 }
 
-Result<std::string> Drives::ToHost(const std::string& programPath) const
+Result<HostPath> Drives::ToHost(const ProgramPath& program) const
 {
+    const std::string& programPath = program.str();
     if (programPath.size() < 2 || programPath[1] != ':' || !std::isalpha(static_cast<unsigned char>(programPath[0])))
         return Error{err::kBadFileName, "no drive in " + programPath};
     const char letter = programPath[0];
@@ -321,12 +322,13 @@ Result<std::string> Drives::ToHost(const std::string& programPath) const
         rest.erase(0, 1);
     std::string root = Root(letter);
     if (rest.empty())
-        return root == "/" ? root : root + "/";
-    return root == "/" ? "/" + rest : root + "/" + rest;
+        return HostPath(root == "/" ? root : root + "/");
+    return HostPath(root == "/" ? "/" + rest : root + "/" + rest);
 }
 
-std::optional<std::string> Drives::ToProgram(const std::string& hostPath) const
+std::optional<ProgramPath> Drives::ToProgram(const HostPath& host) const
 {
+    const std::string& hostPath = host.str();
     if (hostPath.empty() || hostPath.front() != '/')
         return std::nullopt;
     const bool trailing = hostPath.size() > 1 && hostPath.back() == '/';

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/Error.h"
+#include "common/PathKinds.h"
 
 // Program paths in Windows form ("C:\Pics\") <-> host paths ("/home/ann/Pics/").
 // Default map: C: = home folder, Z: = "/", A: = the camera medium
@@ -62,13 +63,13 @@ public:
     // "C:\Pics\a.jpg" -> "/home/ann/Pics/a.jpg". Accepts "/" too; "." and ".."
     // parts are kept as text. Error 71 for an unmapped letter or a missing
     // root, 52 for a path without a drive ("Pics\a.jpg").
-    Result<std::string> ToHost(const std::string& programPath) const;
+    Result<HostPath> ToHost(const ProgramPath& programPath) const;
 
     // "/home/ann/Pics" -> "C:\Pics" (the drive with the longest matching root;
     // a folder keeps a trailing backslash only when given with a trailing "/"
     // or when it is a root: "C:\"). Empty when no drive covers the path or a
     // name holds a backslash.
-    std::optional<std::string> ToProgram(const std::string& hostPath) const;
+    std::optional<ProgramPath> ToProgram(const HostPath& hostPath) const;
 
 private:
     std::map<char, std::string> m_roots;

@@ -102,13 +102,13 @@ int RenameNoReplaceHost(const char* from, const char* to)
 
 }  // namespace
 
-Result<std::vector<DirEntry>> FileSystem::List(const std::string& folder, const std::string& patterns,
+Result<std::vector<DirEntry>> FileSystem::List(const ProgramPath& folder, const std::string& patterns,
                                                const ListFilter& filter) const
 {
     auto host = m_drives.ToHost(folder);
     if (!host)
         return host.error();
-    const std::string dirPath = StripSlash(*host);
+    const std::string dirPath = StripSlash(host->str());
     DIR* dir = ::opendir(dirPath.c_str());
     if (!dir)
         return errno == ENOENT ? Error{err::kPathNotFound, dirPath} : Errno(dirPath);
@@ -166,41 +166,42 @@ Result<std::vector<DirEntry>> FileSystem::List(const std::string& folder, const 
     return out;
 }
 
-Error FileSystem::CheckFolder(const std::string& folder) const
+Error FileSystem::CheckFolder(const ProgramPath& folder) const
 {
-    if (folder.size() < 3 || folder[1] != ':')
-        return Error{err::kPathNotFound, "bad folder " + folder};
-    const char letter = folder[0];
+    const std::string& text = folder.str();
+    if (text.size() < 3 || text[1] != ':')
+        return Error{err::kPathNotFound, "bad folder " + text};
+    const char letter = text[0];
     if (!m_drives.IsReady(letter))
         return Error{m_drives.Root(letter).empty() ? err::kDeviceUnavailable : err::kDiskNotReady,
                      std::string(1, letter) + ": not ready"};
     if (!IsFolder(folder))
-        return Error{err::kPathNotFound, folder + " not found"};
+        return Error{err::kPathNotFound, text + " not found"};
     return {};
 }
 
-bool FileSystem::Exists(const std::string& path) const
+bool FileSystem::Exists(const ProgramPath& path) const
 {
     auto host = m_drives.ToHost(path);
     struct stat st {};
-    return host && ::stat(StripSlash(*host).c_str(), &st) == 0;
+    return host && ::stat(StripSlash(host->str()).c_str(), &st) == 0;
 }
 
-bool FileSystem::IsFolder(const std::string& path) const
+bool FileSystem::IsFolder(const ProgramPath& path) const
 {
     auto host = m_drives.ToHost(path);
     struct stat st {};
-    return host && ::stat(StripSlash(*host).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return host && ::stat(StripSlash(host->str()).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::uint64_t FileSystem::FileSize(const std::string& path) const
+std::uint64_t FileSystem::FileSize(const ProgramPath& path) const
 {
     auto host = m_drives.ToHost(path);
     struct stat st {};
     return host && ::stat(host->c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
-FileIdentity FileSystem::Identity(const std::string& path) const
+FileIdentity FileSystem::Identity(const ProgramPath& path) const
 {
     auto host = m_drives.ToHost(path);
     struct stat st {};
@@ -227,7 +228,7 @@ Result<HostFile> StatHost(const Drives& drives, const std::string& path, bool fo
     auto host = drives.ToHost(path);
     if (!host)
         return host.error();
-    HostFile f{*host};
+    HostFile f{host->str()};
     if ((follow ? ::stat(f.path.c_str(), &f.st) : ::lstat(f.path.c_str(), &f.st)) != 0)
         return Errno(f.path);
     return f;
@@ -343,7 +344,7 @@ bool SameBytes(int a, int b, FileSystem::CompareBuffers& buffers)
 
 }  // namespace
 
-Error FileSystem::DeleteFile(const std::string& path) const
+Error FileSystem::DeleteFile(const ProgramPath& path) const
 {
     auto f = StatHost(m_drives, path, false);
     if (!f)
@@ -355,27 +356,27 @@ Error FileSystem::DeleteFile(const std::string& path) const
     return {};
 }
 
-Error FileSystem::CreateFolder(const std::string& path) const
+Error FileSystem::CreateFolder(const ProgramPath& path) const
 {
     auto host = m_drives.ToHost(path);
     if (!host)
         return host.error();
-    if (::mkdir(StripSlash(*host).c_str(), 0777) != 0)
-        return errno == EEXIST ? Error{err::kPathFileAccess, *host + " exists"} : Errno(*host);
+    if (::mkdir(StripSlash(host->str()).c_str(), 0777) != 0)
+        return errno == EEXIST ? Error{err::kPathFileAccess, host->str() + " exists"} : Errno(host->str());
     return {};
 }
 
-Error FileSystem::RemoveFolder(const std::string& path) const
+Error FileSystem::RemoveFolder(const ProgramPath& path) const
 {
     auto host = m_drives.ToHost(path);
     if (!host)
         return host.error();
-    if (::rmdir(StripSlash(*host).c_str()) != 0)
-        return errno == ENOTEMPTY || errno == EEXIST ? Error{err::kPathFileAccess, *host + " not empty"} : Errno(*host);
+    if (::rmdir(StripSlash(host->str()).c_str()) != 0)
+        return errno == ENOTEMPTY || errno == EEXIST ? Error{err::kPathFileAccess, host->str() + " not empty"} : Errno(host->str());
     return {};
 }
 
-Error FileSystem::SetNormalAttributes(const std::string& path) const
+Error FileSystem::SetNormalAttributes(const ProgramPath& path) const
 {
     auto f = StatHost(m_drives, path, true);
     if (!f)
@@ -385,7 +386,7 @@ Error FileSystem::SetNormalAttributes(const std::string& path) const
     return {};
 }
 
-Error FileSystem::RenameNoReplace(const std::string& from, const std::string& to) const
+Error FileSystem::RenameNoReplace(const ProgramPath& from, const ProgramPath& to) const
 {
     auto hf = StatHost(m_drives, from, false);
     if (!hf)
@@ -397,23 +398,23 @@ Error FileSystem::RenameNoReplace(const std::string& from, const std::string& to
     if (r == 0)
         return {};
     if (r == -1)
-        return errno == EEXIST ? Error{err::kFileExists, *ht + " exists"} : Errno(*ht);
+        return errno == EEXIST ? Error{err::kFileExists, ht->str() + " exists"} : Errno(ht->str());
     // Neither renameat2 nor hard links (FAT through FUSE): create the target
     // exclusively, copy, then remove the source. Folders cannot go this way.
     if (S_ISDIR(hf->st.st_mode))
         return Error{err::kPathFileAccess, "cannot rename folder on this file system"};
     const int out = ::open(ht->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, hf->st.st_mode & 0777);
     if (out < 0)
-        return errno == EEXIST ? Error{err::kFileExists, *ht + " exists"} : Errno(*ht);
+        return errno == EEXIST ? Error{err::kFileExists, ht->str() + " exists"} : Errno(ht->str());
     const int in = ::open(hf->path.c_str(), O_RDONLY | O_CLOEXEC);
     Error e = in < 0 ? Errno(hf->path)
-                     : CopyData(in, out, static_cast<std::uint64_t>(hf->st.st_size), hf->path, *ht, {});
+                     : CopyData(in, out, static_cast<std::uint64_t>(hf->st.st_size), hf->path, ht->str(), {});
     if (in >= 0)
         ::close(in);
     if (!e)
-        e = KeepModeAndTimes(out, hf->st, *ht);
+        e = KeepModeAndTimes(out, hf->st, ht->str());
     if (!e && ::fsync(out) != 0)
-        e = Errno(*ht);
+        e = Errno(ht->str());
     ::close(out);
     if (e) {
         ::unlink(ht->c_str());
@@ -528,7 +529,7 @@ Result<CopyBeside> CopyNextTo(const Drives& drives, const std::string& from, con
     if (!ht)
         return ht.error();
     struct stat st {};
-    auto in = OpenSource(*hf, st);
+    auto in = OpenSource(hf->str(), st);
     if (!in)
         return in.error();
     const OpenFile source(new int(*in), [](const int* fd) {
@@ -538,16 +539,16 @@ Result<CopyBeside> CopyNextTo(const Drives& drives, const std::string& from, con
     std::optional<Digester> digester;
     if (digest)
         digester.emplace();
-    auto tmp = CopyToTemporary(*in, st, *hf, *ht, DirOf(*ht), progress, sync, digester ? &*digester : nullptr);
+    auto tmp = CopyToTemporary(*in, st, hf->str(), ht->str(), DirOf(ht->str()), progress, sync, digester ? &*digester : nullptr);
     if (!tmp)
         return tmp.error();
-    CopyBeside copy{*tmp, *ht, source, IdentityOf(st), std::nullopt};
+    CopyBeside copy{*tmp, ht->str(), source, IdentityOf(st), std::nullopt};
     if (digester) {
         // The digest stands for the source only if nothing wrote to it meanwhile.
         struct stat after {};
         if (::fstat(*in, &after) != 0 || IdentityOf(after) != copy.sourceIdentity) {
             ::unlink(tmp->c_str());
-            return Error{err::kDeviceIo, *hf + ": the file changed while it was copied"};
+            return Error{err::kDeviceIo, hf->str() + ": the file changed while it was copied"};
         }
         copy.digest = digester->Finish();
     }
@@ -556,7 +557,7 @@ Result<CopyBeside> CopyNextTo(const Drives& drives, const std::string& from, con
 
 }  // namespace
 
-Error FileSystem::CopyReplacing(const std::string& from, const std::string& to, const CopyProgress& progress) const
+Error FileSystem::CopyReplacing(const ProgramPath& from, const ProgramPath& to, const CopyProgress& progress) const
 {
     auto copy = CopyNextTo(m_drives, from, to, progress, true);
     if (!copy)
@@ -570,7 +571,7 @@ Error FileSystem::CopyReplacing(const std::string& from, const std::string& to, 
     return {};
 }
 
-Result<FileSystem::StagedCopy> FileSystem::StageCopy(const std::string& from, const std::string& to,
+Result<FileSystem::StagedCopy> FileSystem::StageCopy(const ProgramPath& from, const ProgramPath& to,
                                                      const CopyProgress& progress, bool digest) const
 {
     auto copy = CopyNextTo(m_drives, from, to, progress, false, digest);
@@ -658,16 +659,16 @@ Error FileSystem::CheckStaged(StagedCopy& staged, CompareBuffers& buffers) const
     return {};
 }
 
-Error FileSystem::SyncFileSystem(const std::string& folder) const
+Error FileSystem::SyncFileSystem(const ProgramPath& folder) const
 {
     auto host = m_drives.ToHost(folder);
     if (!host)
         return host.error();
-    const int d = ::open(StripSlash(*host).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int d = ::open(StripSlash(host->str()).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d < 0)
-        return Errno(*host);
+        return Errno(host->str());
     const int r = ::syncfs(d);
-    Error e = r == 0 ? Error{} : Errno(*host);
+    Error e = r == 0 ? Error{} : Errno(host->str());
     ::close(d);
     return e;
 }
@@ -686,7 +687,7 @@ Error FileSystem::CommitStaged(const StagedCopy& staged) const
         return Error{err::kDeviceIo, staged.destination + ": the copy was never compared with its source"};
     }
     if (::rename(tmp->c_str(), ht->c_str()) != 0) {
-        Error e = Errno(*ht);
+        Error e = Errno(ht->str());
         ::unlink(tmp->c_str());
         return e;
     }
@@ -699,22 +700,22 @@ void FileSystem::DiscardStaged(const StagedCopy& staged) const
         ::unlink(tmp->c_str());
 }
 
-Error FileSystem::SyncFolder(const std::string& folder) const
+Error FileSystem::SyncFolder(const ProgramPath& folder) const
 {
     auto host = m_drives.ToHost(folder);
     if (!host)
         return host.error();
-    SyncHostFolder(StripSlash(*host));
+    SyncHostFolder(StripSlash(host->str()));
     return {};
 }
 
 
-int FileSystem::RemoveStaleCopies(const std::string& folder) const
+int FileSystem::RemoveStaleCopies(const ProgramPath& folder) const
 {
     auto host = m_drives.ToHost(folder);
     if (!host)
         return 0;
-    const std::string dirPath = StripSlash(*host);
+    const std::string dirPath = StripSlash(host->str());
     DIR* dir = ::opendir(dirPath.c_str());
     if (!dir)
         return 0;
@@ -834,12 +835,12 @@ std::string TrashName(const std::string& base, int attempt)
 
 }  // namespace
 
-Error FileSystem::MoveToTrash(const std::string& path) const
+Error FileSystem::MoveToTrash(const ProgramPath& path) const
 {
     auto host = m_drives.ToHost(path);
     if (!host)
         return host.error();
-    const std::string file = StripSlash(*host);
+    const std::string file = StripSlash(host->str());
     struct stat st {};
     if (::lstat(file.c_str(), &st) != 0)
         return Errno(file);
@@ -898,24 +899,24 @@ Error FileSystem::MoveToTrash(const std::string& path) const
     return Error{err::kPathFileAccess, file + ": the trash has no free name"};
 }
 
-bool FileSystem::SameContents(const std::string& a, const std::string& b) const
+bool FileSystem::SameContents(const ProgramPath& a, const ProgramPath& b) const
 {
     auto ha = m_drives.ToHost(a);
     auto hb = m_drives.ToHost(b);
     CompareBuffers buffers;
-    return ha && hb && SameHostContents(*ha, *hb, buffers);
+    return ha && hb && SameHostContents(ha->str(), hb->str(), buffers);
 }
 
-bool FileSystem::SameFileSystem(const std::string& a, const std::string& b) const
+bool FileSystem::SameFileSystem(const ProgramPath& a, const ProgramPath& b) const
 {
     auto ha = m_drives.ToHost(a);
     auto hb = m_drives.ToHost(b);
     struct stat sa {}, sb {};
-    return ha && hb && ::stat(StripSlash(*ha).c_str(), &sa) == 0 && ::stat(StripSlash(*hb).c_str(), &sb) == 0 &&
+    return ha && hb && ::stat(StripSlash(ha->str()).c_str(), &sa) == 0 && ::stat(StripSlash(hb->str()).c_str(), &sb) == 0 &&
            sa.st_dev == sb.st_dev;
 }
 
-FileTime FileSystem::ReadLastWriteTime(const std::string& path) const
+FileTime FileSystem::ReadLastWriteTime(const ProgramPath& path) const
 {
     auto host = m_drives.ToHost(path);
     if (!host)
@@ -928,12 +929,12 @@ FileTime FileSystem::ReadLastWriteTime(const std::string& path) const
     return FileTimeFromUnix(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
 }
 
-void FileSystem::MakeFolderPath(const std::string& path) const
+void FileSystem::MakeFolderPath(const ProgramPath& path) const
 {
     for (const auto& step : MakeFolderPathSteps(path)) {
         auto host = m_drives.ToHost(step);
         if (host)
-            ::mkdir(StripSlash(*host).c_str(), 0777);
+            ::mkdir(StripSlash(host->str()).c_str(), 0777);
     }
 }
 
@@ -951,40 +952,40 @@ std::string RealPath(const std::string& host)
 
 }  // namespace
 
-Result<std::string> FileSystem::RealHostFolder(const std::string& path) const
+Result<HostPath> FileSystem::RealHostFolder(const ProgramPath& path) const
 {
     auto host = m_drives.ToHost(path);
     if (!host)
         return host.error();
-    const std::string real = RealPath(StripSlash(*host));
+    const std::string real = RealPath(StripSlash(host->str()));
     if (real.empty())
-        return Errno(*host);
-    return real;
+        return Errno(host->str());
+    return HostPath(real);
 }
 
-std::vector<std::string> FileSystem::ProtectedHostFolders() const
+std::vector<HostPath> FileSystem::ProtectedHostFolders() const
 {
-    std::vector<std::string> out;
+    std::vector<HostPath> out;
     for (char letter : m_drives.Letters())
         if (std::string real = RealPath(m_drives.Root(letter)); !real.empty())
-            out.push_back(real);
+            out.emplace_back(real);
     std::string home;
     if (const char* h = std::getenv("HOME"); h && *h)
         home = h;
     else if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
         home = pw->pw_dir;
     if (std::string real = RealPath(home); !real.empty())
-        out.push_back(real);
+        out.emplace_back(real);
     return out;
 }
 
-bool FileSystem::TrashCanTake(const std::string& path) const
+bool FileSystem::TrashCanTake(const ProgramPath& path) const
 {
     auto host = m_drives.ToHost(path);
     if (!host)
         return false;
     // A file that vanished is judged by its folder: the delete reports it.
-    const std::string file = StripSlash(*host);
+    const std::string file = StripSlash(host->str());
     struct stat st {};
     if (::lstat(file.c_str(), &st) != 0 && ::stat(DirOf(file).c_str(), &st) != 0)
         return false;

@@ -56,28 +56,28 @@ public:
     // Entries of a folder whose names match the patterns ("*.jpg;*.mpg",
     // case-insensitive), filtered by attributes, sorted by name (byte order,
     // as the list controls sort). Names holding a backslash are left out.
-    Result<std::vector<DirEntry>> List(const std::string& folder, const std::string& patterns,
+    Result<std::vector<DirEntry>> List(const ProgramPath& folder, const std::string& patterns,
                                        const ListFilter& filter = {}) const;
 
     // A folder a list can show: 68 unmapped drive, 71 drive not ready,
     // 76 no such folder.
-    Error CheckFolder(const std::string& folder) const;
-    bool Exists(const std::string& path) const;        // file or folder
-    bool IsFolder(const std::string& path) const;
-    std::uint64_t FileSize(const std::string& path) const;  // 0 when missing
+    Error CheckFolder(const ProgramPath& folder) const;
+    bool Exists(const ProgramPath& path) const;        // file or folder
+    bool IsFolder(const ProgramPath& path) const;
+    std::uint64_t FileSize(const ProgramPath& path) const;  // 0 when missing
     // The regular file a path leads to now (links followed); not Known()
     // when it is missing or no regular file.
-    FileIdentity Identity(const std::string& path) const;
-    Error DeleteFile(const std::string& path) const;   // also read-only files
-    Error CreateFolder(const std::string& path) const; // one level; 58 when it exists
-    Error RemoveFolder(const std::string& path) const; // empty folders only (75 otherwise)
-    Error SetNormalAttributes(const std::string& path) const;  // owner write permission back
+    FileIdentity Identity(const ProgramPath& path) const;
+    Error DeleteFile(const ProgramPath& path) const;   // also read-only files
+    Error CreateFolder(const ProgramPath& path) const; // one level; 58 when it exists
+    Error RemoveFolder(const ProgramPath& path) const; // empty folders only (75 otherwise)
+    Error SetNormalAttributes(const ProgramPath& path) const;  // owner write permission back
     // Never replaces: 58 when `to` exists (both files survive).
-    Error RenameNoReplace(const std::string& from, const std::string& to) const;
+    Error RenameNoReplace(const ProgramPath& from, const ProgramPath& to) const;
     // Copies into a temporary file in the destination folder (times kept,
     // synced) and moves it over `to`, replacing it; a failed copy leaves
     // `to` as it was. `progress` is called while copying.
-    Error CopyReplacing(const std::string& from, const std::string& to, const CopyProgress& progress = {}) const;
+    Error CopyReplacing(const ProgramPath& from, const ProgramPath& to, const CopyProgress& progress = {}) const;
     // The same copy for many files at once, made durable with one sync:
     // StageCopy writes a hidden temporary file beside `to` (times kept,
     // write-back started, not yet synced); CheckStaged compares it byte for
@@ -106,7 +106,7 @@ public:
     // `digest`: the copy goes through our buffer (no kernel copy) and the
     // bytes it reads are digested on their way, for ReadBackStaged; a source
     // that changed while it was read fails the copy (57).
-    Result<StagedCopy> StageCopy(const std::string& from, const std::string& to, const CopyProgress& progress = {},
+    Result<StagedCopy> StageCopy(const ProgramPath& from, const ProgramPath& to, const CopyProgress& progress = {},
                                  bool digest = false) const;
     Error CheckStaged(StagedCopy& staged, CompareBuffers& buffers) const;
     // The check that sees the device: after the sync, the staged copy's
@@ -117,40 +117,40 @@ public:
     // same comparison through the cache (a run that will not clear after all).
     Error ReadBackStaged(StagedCopy& staged, CompareBuffers& buffers, bool& differs,
                          const CopyProgress& progress = {}, bool fromDevice = true) const;
-    Error SyncFileSystem(const std::string& folder) const;
+    Error SyncFileSystem(const ProgramPath& folder) const;
     Error CommitStaged(const StagedCopy& staged) const;
     void DiscardStaged(const StagedCopy& staged) const;
-    Error SyncFolder(const std::string& folder) const;
+    Error SyncFolder(const ProgramPath& folder) const;
     // Removes the hidden temporaries of staged copies in `folder` that no
     // running copy owns any more (left by a killed import); nothing else.
     // Returns how many were removed.
-    int RemoveStaleCopies(const std::string& folder) const;
+    int RemoveStaleCopies(const ProgramPath& folder) const;
     // Moves a file to the user's trash (freedesktop.org trash: the home
     // trash, or the trash at the top of the file's volume). Gives up after
     // a bounded number of names; the file stays where it was on failure.
     // Where neither renameat2's no-replace flag nor links work (FAT through
     // FUSE) it moves by a plain rename under the name its info file took.
-    Error MoveToTrash(const std::string& path) const;
+    Error MoveToTrash(const ProgramPath& path) const;
     // Whether the trash can take this file: the home trash on the same file
     // system, or a trash at the top of the file's own volume. Where it
     // cannot, a delete is for good and the user is told so first.
-    bool TrashCanTake(const std::string& path) const;
+    bool TrashCanTake(const ProgramPath& path) const;
     // Same size and bytes.
-    bool SameContents(const std::string& a, const std::string& b) const;
+    bool SameContents(const ProgramPath& a, const ProgramPath& b) const;
     // Both exist and lie on one file system (the same device).
-    bool SameFileSystem(const std::string& a, const std::string& b) const;
+    bool SameFileSystem(const ProgramPath& a, const ProgramPath& b) const;
 
     // The resolved host folder of a program path (links followed, no "."
     // or ".." parts), or an error when it cannot be resolved.
-    Result<std::string> RealHostFolder(const std::string& path) const;
+    Result<HostPath> RealHostFolder(const ProgramPath& path) const;
     // Resolved host folders nothing may empty: every mapped drive root that
     // exists and the home folder.
-    std::vector<std::string> ProtectedHostFolders() const;
+    std::vector<HostPath> ProtectedHostFolders() const;
 
     // Last-write time of a file (read-only files too); 0 when missing.
-    FileTime ReadLastWriteTime(const std::string& path) const;
+    FileTime ReadLastWriteTime(const ProgramPath& path) const;
     // Creates each missing level in order; failures are ignored.
-    void MakeFolderPath(const std::string& path) const;
+    void MakeFolderPath(const ProgramPath& path) const;
 
     // For tests: the host file system acts as one with neither renameat2's
     // no-replace flag nor hard links (FAT through FUSE).

@@ -181,7 +181,7 @@ void FormFTP::comDoFTP_Click()
     auto add = [&](const std::string& name, const std::string& remoteName, FtpTransferType type) {
         const auto host = ctx.fs.drives().ToHost(folder + name);
         const bool picture = type == FtpTransferType::Binary;
-        items.push_back({host.ok() ? host.value() : std::string(), remoteName, type, PublishedAsJpeg(name), picture,
+        items.push_back({host.ok() ? host->str() : std::string(), remoteName, type, PublishedAsJpeg(name), picture,
                          !picture});
     };
     const std::vector<std::string> published =

@@ -64,8 +64,9 @@ Error WriteGalleryPage(const FileSystem& fs, const GalleryRequest& request, cons
 
     // Written beside the page and moved over it, so a failed write never
     // leaves a truncated page where the old one was.
-    const auto slash = host->rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : host->substr(0, slash);
+    const std::string& pagePath = host->str();
+    const auto slash = pagePath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : pagePath.substr(0, slash);
     // Created exclusively with the usual mode (the umask applies), as the
     // page itself would be: it is for everyone to read.
     std::random_device random;
@@ -80,12 +81,12 @@ Error WriteGalleryPage(const FileSystem& fs, const GalleryRequest& request, cons
             break;
     }
     if (fd < 0)
-        return FromErrno(*host);  // the folder is missing or not writable
-    Error e = WriteAllAndSync(fd, page, *host);
+        return FromErrno(pagePath);  // the folder is missing or not writable
+    Error e = WriteAllAndSync(fd, page, pagePath);
     if (::close(fd) != 0 && !e)
-        e = FromErrno(*host);
-    if (!e && ::rename(temporary.c_str(), host->c_str()) != 0)
-        e = FromErrno(*host);
+        e = FromErrno(pagePath);
+    if (!e && ::rename(temporary.c_str(), pagePath.c_str()) != 0)
+        e = FromErrno(pagePath);
     if (e) {
         ::unlink(temporary.c_str());
         return e;

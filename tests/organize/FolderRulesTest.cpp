@@ -8,7 +8,7 @@ TEST(FolderMayBeRemoved, NeverARootTheHomeOrAParentOfOne)
 {
     // Drive roots of a typical map: the home folder, the whole disk, a card
     // whose pictures sit under DCIM.
-    const std::vector<std::string> kept = {"/home/ann", "/", "/media/ann/CARD/DCIM/100MSDCF"};
+    const std::vector<HostPath> kept = {HostPath("/home/ann"), HostPath("/"), HostPath("/media/ann/CARD/DCIM/100MSDCF")};
     const struct {
         const char* folder;
         bool removable;
@@ -29,10 +29,10 @@ TEST(FolderMayBeRemoved, NeverARootTheHomeOrAParentOfOne)
         {"Pics", false},     // not absolute
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FolderMayBeRemoved(c.folder, kept), c.removable) << c.folder;
+        EXPECT_EQ(FolderMayBeRemoved(HostPath(c.folder), kept), c.removable) << c.folder;
     // Without "/" among the roots, only the parents of the others are kept.
-    EXPECT_TRUE(FolderMayBeRemoved("/tmp/x", {"/home/ann"}));
-    EXPECT_FALSE(FolderMayBeRemoved("/", {"/home/ann"}));
+    EXPECT_TRUE(FolderMayBeRemoved(HostPath("/tmp/x"), {HostPath("/home/ann")}));
+    EXPECT_FALSE(FolderMayBeRemoved(HostPath("/"), {HostPath("/home/ann")}));
 }
 
 TEST(PlanFolderRemoval, FilesInNameOrderThenTheFolderAndItsParentAfter)

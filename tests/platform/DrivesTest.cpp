@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "platform/Drives.h"
+#include "platform/FileSystem.h"
 #include "platform/Environment.h"
 
 using namespace snapwell;
@@ -34,15 +36,19 @@ TEST(Drives, ProgramToHostAndBack)
     for (const auto& c : cases) {
         auto h = d.ToHost(c.program);
         ASSERT_TRUE(h.ok()) << c.program;
-        EXPECT_EQ(*h, c.host) << c.program;
+        EXPECT_EQ(h->str(), c.host) << c.program;
     }
+    const auto program = [&](const std::string& host) -> std::optional<std::string> {
+        const auto p = d.ToProgram(HostPath(host));
+        return p ? std::optional<std::string>(p->str()) : std::nullopt;
+    };
     // The longest matching root wins: ~/ann is C:, not D:\ann.
-    EXPECT_EQ(d.ToProgram(root + "/home/ann/Pics/a.jpg"), "C:\\Pics\\a.jpg");
-    EXPECT_EQ(d.ToProgram(root + "/home/bob"), "D:\\bob");
-    EXPECT_EQ(d.ToProgram(root + "/home/ann"), "C:\\");
-    EXPECT_EQ(d.ToProgram(root + "/home/ann/Pics/"), "C:\\Pics\\");
-    EXPECT_EQ(d.ToProgram("/usr/share"), "Z:\\usr\\share");
-    EXPECT_EQ(d.ToProgram(root + "/home/ann/odd\\name"), std::nullopt);
+    EXPECT_EQ(program(root + "/home/ann/Pics/a.jpg"), "C:\\Pics\\a.jpg");
+    EXPECT_EQ(program(root + "/home/bob"), "D:\\bob");
+    EXPECT_EQ(program(root + "/home/ann"), "C:\\");
+    EXPECT_EQ(program(root + "/home/ann/Pics/"), "C:\\Pics\\");
+    EXPECT_EQ(program("/usr/share"), "Z:\\usr\\share");
+    EXPECT_EQ(program(root + "/home/ann/odd\\name"), std::nullopt);
 }
 
 TEST(Drives, NotReadyAndBadPaths)
@@ -129,3 +135,14 @@ TEST(Drives, CameraMountOfTheDesktopAndMountTableDetails)
     const Drives found = Drives::FromEnvironment(s);
     EXPECT_EQ(found.MediumDrives(), (std::vector<char>{'A', 'B'}));
 }
+
+// Program paths and host paths never turn into each other by accident: a
+// host path handed to the file system, which speaks program paths, or text
+// taken for a host path does not compile.
+static_assert(!std::is_convertible_v<HostPath, ProgramPath>);
+static_assert(!std::is_convertible_v<ProgramPath, HostPath>);
+static_assert(!std::is_convertible_v<std::string, HostPath>);
+static_assert(!std::is_convertible_v<HostPath, std::string>);
+static_assert(std::is_convertible_v<std::string, ProgramPath>);
+static_assert(!std::is_invocable_v<decltype(&FileSystem::Exists), const FileSystem&, const HostPath&>);
+static_assert(std::is_invocable_v<decltype(&FileSystem::Exists), const FileSystem&, const ProgramPath&>);
