@@ -29,7 +29,6 @@
 #include "web/FormFTPMaintenance.h"
 #include "web/FtpWindowParts.h"
 #include "web/GalleryPage.h"
-#include "web/GalleryPageFile.h"
 #include "web/GalleryPageJob.h"
 #include "web/TransferSteps.h"
 #include "widgets/DirListBox.h"
