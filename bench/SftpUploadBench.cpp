@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/UploadCorpus.h"
 #include "web/SftpClient.h"
 #include "web/SshdServer.h"
 
@@ -27,42 +28,13 @@ namespace {
 
 constexpr int kPictures = 40;
 
-struct Corpus {
-    QTemporaryDir dir;
-    std::vector<std::string> pictures;
-    std::string page = "bench_page.htm";
-    qint64 bytes = 0;
-
-    Corpus()
-    {
-        // Camera-like pictures: 1600 x 1200, busy enough to stay large as JPEG.
-        std::mt19937 gen(7);
-        for (int i = 0; i < kPictures; ++i) {
-            QImage img(1600, 1200, QImage::Format_RGB32);
-            for (int y = 0; y < img.height(); ++y) {
-                auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
-                for (int x = 0; x < img.width(); ++x)
-                    line[x] = qRgb((x + i * 13) & 0xFF, (y * 3) & 0xFF, static_cast<int>(gen() & 0x3F) + (x ^ y) % 128);
-            }
-            const std::string name = "MVC_" + std::to_string(100 + i) + "F.JPG";
-            img.save(dir.filePath(QString::fromStdString(name)), "JPG", 90);
-            bytes += QFileInfo(dir.filePath(QString::fromStdString(name))).size();
-            pictures.push_back(name);
-        }
-        QFile page(dir.filePath(QString::fromStdString(this->page)));
-        page.open(QIODevice::WriteOnly);
-        page.write("<html>\n<head><title>Trip</title></head>\n<body>\n");
-        for (const auto& p : pictures)
-            page.write(("<img src=\"" + p + "\"><br>\n").c_str());
-        page.write("</body>\n</html>\n");
-        bytes += page.size();
-    }
-    std::string Path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
-};
+using Corpus = bench::UploadCorpus;
 
 Corpus& TheCorpus()
 {
     static Corpus c;
+    static const bool made = (bench::AddCameraPictures(c, kPictures, "\n"), true);
+    (void)made;
     return c;
 }
 

@@ -28,7 +28,7 @@
 #include <QTemporaryDir>
 
 #include "platform/PictureDecoder.h"
-#include "support/TestCa.h"
+#include "support/UploadCorpus.h"
 #include "web/ExifFixture.h"
 #include "web/FtpClient.h"
 #include "web/FtpJobs.h"
@@ -67,12 +67,9 @@ QImage Photo(int seed)
     return img;
 }
 
-struct Corpus {
-    QTemporaryDir dir;
-    std::vector<std::string> pictures;  // bare names
-    std::string page = "trip.htm";
-    qint64 bytes = 0;  // the pictures as they are
-
+// Camera JPEGs with EXIF (GPS included) and their page; the page is not
+// counted in `bytes`, the pictures as they are.
+struct Corpus : bench::UploadCorpus {
     Corpus()
     {
         test::ExifOptions exif;
@@ -82,24 +79,17 @@ struct Corpus {
             QBuffer buffer(&jpeg);
             buffer.open(QIODevice::WriteOnly);
             Photo(i).save(&buffer, "JPG", 92);
-            const std::string tagged = test::AfterSoi(jpeg.toStdString(), app1);
             const std::string name = "IMG_" + std::to_string(1000 + i) + ".JPG";
-            QFile f(dir.filePath(QString::fromStdString(name)));
-            f.open(QIODevice::WriteOnly);
-            f.write(tagged.data(), static_cast<qint64>(tagged.size()));
-            bytes += static_cast<qint64>(tagged.size());
+            Write(name, QByteArray::fromStdString(test::AfterSoi(jpeg.toStdString(), app1)));
             pictures.push_back(name);
         }
         GalleryRequest request;
         request.PictureNames = pictures;
         request.PageName = "trip";
         request.PageTitle = "Trip";
-        const std::string text = GalleryPageText(request, PageContext{});
-        QFile f(dir.filePath(QString::fromStdString(page)));
-        f.open(QIODevice::WriteOnly);
-        f.write(text.data(), static_cast<qint64>(text.size()));
+        page = "trip.htm";
+        Write(page, QByteArray::fromStdString(GalleryPageText(request, PageContext{})), false);
     }
-    std::string Path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
 };
 
 Corpus& TheCorpus()
@@ -108,18 +98,7 @@ Corpus& TheCorpus()
     return c;
 }
 
-test::TestCa& TheCa()
-{
-    static test::TestCa ca;
-    return ca;
-}
-
-test::FtpTestServer& TheServer()
-{
-    static test::TrustCa trust(TheCa().CaFile());
-    static test::FtpTestServer s(TheCa().CertFile(), TheCa().KeyFile(), true);
-    return s;
-}
+test::FtpTestServer& TheServer() { return bench::TlsFtpServer(); }
 
 // CPU seconds of the whole process: Qt scales and converts large pictures
 // on helper threads, which the benchmark's own CPU time leaves out.

@@ -7,3 +7,4 @@ add_executable(snapwell-make-sample-floppy
   ${CMAKE_CURRENT_LIST_DIR}/sample-floppy/MpegWriter.cpp
 )
 target_link_libraries(snapwell-make-sample-floppy PRIVATE snapwell_options Qt6::Gui)
+target_include_directories(snapwell-make-sample-floppy PRIVATE ${CMAKE_CURRENT_LIST_DIR})

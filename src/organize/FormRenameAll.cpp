@@ -14,8 +14,9 @@
 #include "common/DateTime.h"
 #include "common/ErrorMessages.h"
 #include "common/Paths.h"
+#include "organize/RenameAllJob.h"
+#include "platform/Job.h"
 #include "platform/QtText.h"
-#include "platform/WaitCursor.h"
 
 namespace snapwell {
 
@@ -160,60 +161,50 @@ void FormRenameAll::chkAppendOldFN_Click()
     ShowSample();
 }
 
+FormRenameAll::~FormRenameAll()
+{
+    if (!m_job)
+        return;
+    // Closed mid-run: the run stops after the rename at hand (this waits for
+    // that one only), and the opener reads the folder as it is left.
+    m_job.reset();
+    emit FilesRenamed(m_request.folder);
+}
+
 void FormRenameAll::cmdRenameAll_Click()
 {
-    WaitCursor wait;
-    const auto report = [&](int number) {
-        wait.Release();
-        m_ctx.prompter.Message(Q(ErrorMessage(number)));
-    };
-    // The folder the window shows, whatever the organizer shows by now.
-    const std::string folder = AddBackslash(S(m_request.folder));
+    if (m_job)
+        return;  // one run at a time (the button waits for it)
     if (chkPrefix->isChecked() && !txtPrefix->text().isEmpty()) {
         if (const NameProblem problem = CheckTypedName(S(txtPrefix->text())); problem != NameProblem::None) {
-            wait.Release();
             m_ctx.prompter.Message(Q(NameProblemText(problem)));
             return;
         }
     }
-    // Every matching name is taken before the first rename, so a renamed
-    // file is never met again; in name order, so the numbers keep the
-    // camera's order (the directory's own order is hash order).
-    const auto names = m_ctx.fs.List(folder, S(cmbFileType->currentText()),
-                                      ListFilter{.normal = true, .hidden = false, .readOnly = true, .sorted = true});
-    if (!names) {
-        report(names.error().number);
-        return;
-    }
-    const RenameAllOptions options = Options();
-    std::int16_t n = 1;
-    try {
-        for (const DirEntry& entry : *names) {
-            std::string stamp;
-            if (options.fileDate) {
-                FileTime t = m_ctx.fs.ReadLastWriteTime(folder + entry.name);
-                if (t == 0)
-                    t = entry.lastWrite;  // a read-only file still has its date
-                stamp = FileDateStamp(t);
-            }
-            const std::string newName = RenameAllNewName(entry.name, n, options, stamp);
-            if (newName != entry.name) {
-                if (Error e = m_ctx.fs.RenameNoReplace(folder + entry.name, folder + newName)) {
-                    report(e.number);
-                    return;
-                }
-            }
-            n = NextRenameCounter(n);
-        }
-    } catch (const ErrorException& e) {
-        report(e.number());
+    // The folder the window shows, whatever the organizer shows by now. The
+    // files are renamed beside the window; the result comes back in a slot.
+    auto job = std::make_unique<RenameAllJob>(m_ctx.fs, S(m_request.folder), S(cmbFileType->currentText()), Options());
+    connect(job.get(), &RenameAllJob::Finished, this, &FormRenameAll::RenameAll_Finished);
+    m_job = std::make_unique<JobThread>(std::move(job));
+    m_wait.emplace();
+    cmdRenameAll->setEnabled(false);
+    m_job->Start();
+}
+
+void FormRenameAll::RenameAll_Finished(const RenameAllResult& result)
+{
+    m_job.reset();  // Run() has returned; this joins the thread
+    m_wait.reset();
+    cmdRenameAll->setEnabled(true);
+    if (result.ErrorNumber) {
+        m_ctx.prompter.Message(Q(ErrorMessage(result.ErrorNumber)));
         return;
     }
     emit FilesRenamed(m_request.folder);
     // Not redrawn now: the sample loses its old-name part the next time it is shown.
     m_sample.oldNamePart.clear();
-    wait.Release();
-    m_ctx.prompter.Message(QStringLiteral("Done! ") + QString::number(n - 1) + QStringLiteral(" Files were renamed."));
+    m_ctx.prompter.Message(QStringLiteral("Done! ") + QString::number(result.Renamed) +
+                           QStringLiteral(" Files were renamed."));
 }
 
 void FormRenameAll::cmdClose_Click()

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <memory>
+#include <optional>
+
 #include <QWidget>
 
 #include "organize/RenameRules.h"
+#include "platform/WaitCursor.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,6 +18,8 @@ class QPushButton;
 namespace snapwell {
 
 class AppContext;
+class JobThread;
+struct RenameAllResult;
 
 // What the organizer hands over when it opens the window: the folder whose
 // files are renamed. The window renames there even when the organizer has
@@ -28,6 +34,7 @@ class FormRenameAll : public QWidget {
     Q_OBJECT
 public:
     explicit FormRenameAll(AppContext& ctx, RenameAllRequest request = {});
+    ~FormRenameAll() override;  // a run still at work stops between two files
 
     void Form_Load();
     void chkPrefix_Click();
@@ -40,6 +47,7 @@ public:
 
     // The folder this window renames, as it was opened for.
     const QString& Folder() const { return m_request.folder; }
+    bool Renaming() const { return m_job != nullptr; }
 
 signals:
     // A run ended after renaming; the opener reads its file list again.
@@ -48,10 +56,13 @@ signals:
 private:
     void ShowSample();
     RenameAllOptions Options() const;
+    void RenameAll_Finished(const RenameAllResult& result);
 
     AppContext& m_ctx;
     const RenameAllRequest m_request;
     RenameAllSample m_sample;
+    std::unique_ptr<JobThread> m_job;  // "Rename" at work
+    std::optional<WaitCursor> m_wait;
 
     QLabel* lblText_0 = nullptr; // "Directory:"
     QLabel* lblText_1 = nullptr; // "New File Format:"

@@ -22,12 +22,14 @@
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
 #include "platform/Environment.h"
+#include "platform/Job.h"
+#include "web/DashRenameJob.h"
 #include "web/SmtpJob.h"
 #include "web/FormFTP.h"
 #include "web/FormFTPMaintenance.h"
 #include "web/FtpWindowParts.h"
 #include "web/GalleryPage.h"
-#include "web/GalleryPageFile.h"
+#include "web/GalleryPageJob.h"
 #include "web/TransferSteps.h"
 #include "widgets/DirListBox.h"
 #include "widgets/DriveListBox.h"
@@ -78,6 +80,8 @@ FormXfer::FormXfer(AppContext& ctx, QWidget* parent) : QMainWindow(parent), m_ct
 
 FormXfer::~FormXfer()
 {
+    if (m_diskJob)
+        JobThread::Abandon(std::move(m_diskJob));
     // Closing the window ends the mail dialogue; no signal reaches a
     // half-destroyed window.
     if (m_mailJob)
@@ -368,6 +372,8 @@ void FormXfer::File1_Click()
 
 void FormXfer::Command4_Click()
 {
+    if (m_diskJob)
+        return;
     std::vector<xfer::ListEntry> entries;
     for (int i = 0; i < File1->ListCount(); ++i)
         entries.push_back({S(File1->Name(i)), File1->IsSelected(i)});
@@ -378,14 +384,31 @@ void FormXfer::Command4_Click()
         return;
     }
 
-    // A name that is taken already keeps its dash: reported, the rest go on.
-    const std::string folder = AddBackslash(S(File1->Path()));
-    for (const xfer::DashRename& r : xfer::DashRenames(entries)) {
-        if (Error e = m_ctx.fs.RenameNoReplace(folder + r.From, folder + r.To)) {
-            m_ctx.prompter.Message(Q(RenameErrorMessage(r.From, r.To, e.number)));
+    // The renames go beside the window; step 2 follows in a slot.
+    std::vector<xfer::DashRename> renames = xfer::DashRenames(entries);
+    if (renames.empty()) {
+        DashRenames_Finished({}, outcome);
+        return;
+    }
+    auto job = std::make_unique<DashRenameJob>(m_ctx.fs, S(File1->Path()), std::move(renames));
+    connect(job.get(), &DashRenameJob::Finished, this,
+            [this, outcome](const DashRenameResult& result) {
+                EndDiskJob();
+                DashRenames_Finished(result, outcome);
+            });
+    StartDiskJob(std::make_unique<JobThread>(std::move(job)));
+}
+
+void FormXfer::DashRenames_Finished(const DashRenameResult& result, xfer::Step1 outcome)
+{
+    // A name that is taken already keeps its dash: reported, the rest went on.
+    for (const DashRenameOutcome& o : result.Outcomes) {
+        const xfer::DashRename& r = o.Rename;
+        if (o.Failure) {
+            m_ctx.prompter.Message(Q(RenameErrorMessage(r.From, r.To, o.Failure.number)));
             continue;
         }
-        if (QListWidgetItem* item = File1->item(static_cast<int>(r.Index)))
+        if (QListWidgetItem* item = File1->item(static_cast<int>(r.Index)); item && item->text() == Q(r.From))
             item->setText(Q(r.To));
     }
 
@@ -412,6 +435,8 @@ void FormXfer::NextStep_2_Click()
 
 void FormXfer::Command1_Click()
 {
+    if (m_diskJob)
+        return;
     GalleryRequest request;
     request.PicturesFolder = S(File1->Path());
     for (const QString& name : File1->SelectedNames())
@@ -434,25 +459,66 @@ void FormXfer::Command1_Click()
     page.DecimalPoint = point.size() == 1 && point.at(0).unicode() < 0x80 ? point.at(0).toLatin1() : '.';
     page.NowText = NowText();
 
+    // The page is written beside the window; the upload opens in a slot.
+    auto job = std::make_unique<GalleryPageJob>(m_ctx.fs, std::move(request), std::move(page));
+    connect(job.get(), &GalleryPageJob::Finished, this, [this](const GalleryPageResult& result) {
+        EndDiskJob();
+        GalleryPage_Finished(result);
+    });
+    StartDiskJob(std::make_unique<JobThread>(std::move(job)));
+}
+
+void FormXfer::GalleryPage_Finished(const GalleryPageResult& result)
+{
     // The page must exist before anything is uploaded: on failure the
     // window stays here so the user can put it right and press again.
-    if (Error e = WriteGalleryPage(m_ctx.fs, request, page)) {
-        m_ctx.prompter.Message(Q(WebPageErrorMessage(GalleryPagePath(request), e.number)));
+    if (result.Failure) {
+        m_ctx.prompter.Message(Q(WebPageErrorMessage(GalleryPagePath(result.Request), result.Failure.number)));
         return;
     }
 
     OpenUploadWindow();
     ShowStep(xfer::Step::Announce);
 
-    const xfer::AnnounceFields fields = xfer::Step4Fields(s);
+    const xfer::AnnounceFields fields = xfer::Step4Fields(m_ctx.settings);
     txtSubject->setText(Q(fields.Subject));
     txtMailTo->setText(Q(fields.MailTo));
     chkSendCopytoMe->setText(Q(fields.CopyCaption));
 
+    PageContext page = result.Context;
     page.NowText = NowText();
-    QString text = Q(BuildAnnouncement(request, page));
+    QString text = Q(BuildAnnouncement(result.Request, page));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     Text1->setPlainText(text);
+}
+
+// While the disk work runs, the lists and the step buttons wait with it:
+// the result names the files of the list as it stood.
+void FormXfer::StartDiskJob(std::unique_ptr<JobThread> thread)
+{
+    m_diskJob = std::move(thread);
+    m_focusBeforeJob = focusWidget();
+    SetWaiting(true);
+    m_diskJob->Start();
+}
+
+void FormXfer::EndDiskJob()
+{
+    m_diskJob.reset();  // Run() has returned; this joins the thread
+    SetWaiting(false);
+    if (m_focusBeforeJob && m_focusBeforeJob->isVisible() && m_focusBeforeJob->isEnabled())
+        m_focusBeforeJob->setFocus();
+    m_focusBeforeJob.clear();
+}
+
+void FormXfer::SetWaiting(bool waiting)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{Drive1, Dir1, File1, Command4, WPageStyle, Command1})
+        w->setEnabled(!waiting);
+    if (waiting)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
 void FormXfer::OpenUploadWindow()

@@ -29,7 +29,10 @@ class QPushButton;
 namespace snapwell {
 
 class AppContext;
+class JobThread;
 class SmtpJob;
+struct DashRenameResult;
+struct GalleryPageResult;
 class DirListBox;
 class DriveListBox;
 class FileListBox;
@@ -49,6 +52,8 @@ public:
     TransferSelection CurrentTransferSelection() const;
 
     MailStage Stage() const;
+    // Step 1's renames or step 3's page write still at work.
+    bool DiskWorkRunning() const { return m_diskJob != nullptr; }
     // How long the mailer waits for a reply before it gives up.
     void SetMailReplyTimeout(std::chrono::milliseconds timeout) { m_mailTimeout = timeout; }
 
@@ -84,6 +89,11 @@ private:
     void BuildStyleStep(StepRows& g);
     void BuildAnnounceStep(StepRows& g);
     void ShowStep(xfer::Step step);
+    void StartDiskJob(std::unique_ptr<JobThread> thread);
+    void EndDiskJob();
+    void SetWaiting(bool waiting);
+    void DashRenames_Finished(const DashRenameResult& result, xfer::Step1 outcome);
+    void GalleryPage_Finished(const GalleryPageResult& result);
     void RestorePointer();
     QString Text1Value() const;
 
@@ -131,6 +141,8 @@ private:
     QCheckBox* chkSendCopytoMe = nullptr; // "Send a Copy to Myself"
     QPushButton* Command2 = nullptr;  // "Send Message Now."
 
+    std::unique_ptr<JobThread> m_diskJob;  // renames or page write; a close leaves it to end on its own
+    QPointer<QWidget> m_focusBeforeJob;    // has the focus back when the job ends
     QPointer<SmtpJob> m_mailJob;  // owned by the window; closing it ends the dialogue
     std::chrono::milliseconds m_mailTimeout{60000};
     std::optional<WaitCursor> m_wait;

@@ -202,6 +202,7 @@ TEST_F(ImportJourney, MediumToPicturesFolderOrganizedRenamedAndPrinted)
     QTest::keyClicks(Child<QLineEdit>(rename, "txtPrefix"), "Trip");
     world.prompter.Clear();
     Click(rename, "cmdRenameAll");
+    ASSERT_TRUE(QTest::qWaitFor([rename] { return !rename->Renaming(); }, 20000));
     EXPECT_EQ(world.prompter.LastText(), QString("Done! %1 Files were renamed.").arg(copied.size()));
     const QStringList renamed = FilesIn(Pics());
     ASSERT_EQ(renamed.size(), copied.size());

@@ -219,6 +219,7 @@ void PublicationJourney::Publish(const SizeCase& size, int mailNumber, QStringLi
     for (int i = 0; i < files->ListCount(); ++i)
         files->SetSelected(i, chosen.contains(files->Name(i)));
     Click(xfer, "Command4");
+    ASSERT_TRUE(QTest::qWaitFor([xfer] { return !xfer->DiskWorkRunning(); }, 20000));
     for (const QString& n : chosen) {
         QString renamed = n;
         renamed.replace('-', '_');
@@ -235,6 +236,7 @@ void PublicationJourney::Publish(const SizeCase& size, int mailNumber, QStringLi
     Child<QComboBox>(xfer, "Combo1")->setCurrentIndex(size.entry);
     world.prompter.Clear();
     Click(xfer, "Command1");
+    ASSERT_TRUE(QTest::qWaitFor([xfer] { return !xfer->DiskWorkRunning(); }, 20000));
     const QString pageName = PageName(size);
     const QString localPage = world.HostC() + "/Pics/" + pageName;
     ASSERT_TRUE(QFile::exists(localPage)) << pageName.toStdString();

@@ -53,7 +53,12 @@ protected:
         QTest::mouseClick(Find<QCheckBox>(box), Qt::LeftButton, {}, QPoint(6, Find<QCheckBox>(box)->height() / 2));
     }
     QString Sample() const { return Find<QLabel>("lblText_3")->text(); }
-    void Run() { Find<QPushButton>("cmdRenameAll")->click(); }
+    // Clicks "Rename" and waits for the run to end.
+    void Run()
+    {
+        Find<QPushButton>("cmdRenameAll")->click();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !window->Renaming(); }, 20000));
+    }
 
     test::TestWorld world;
     FormView* organizer = nullptr;
@@ -298,4 +303,55 @@ TEST_F(RenameAllTest, NumbersTheFilesInNameOrderNotDirectoryOrder)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << i;
         EXPECT_EQ(f.readAll(), names[i - 1].toLatin1()) << i;
     }
+}
+
+// The renames run beside the window: "Rename" returns with the work still
+// to do and waits for it; closing the window mid-run loses no file (each
+// under its old name or its new one) and the organizer reads the folder
+// as it was left.
+TEST_F(RenameAllTest, RenamesBesideTheWindowAndACloseMidRunLosesNothing)
+{
+    constexpr int kFiles = 3000;
+    const auto fill = [&] {
+        for (int i = 0; i < kFiles; ++i) {
+            QFile f(Pics() + QString("/MVC-%1.JPG").arg(i, 5, 10, QChar('0')));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+    };
+    const auto count = [&](const QString& pattern) {
+        return static_cast<int>(QDir(Pics()).entryList({pattern}, QDir::Files).size());
+    };
+    fill();
+    Find<QPushButton>("cmdRenameAll")->click();
+    EXPECT_TRUE(window->Renaming());  // the handler returned with the renames still to do
+    EXPECT_FALSE(Find<QPushButton>("cmdRenameAll")->isEnabled());
+    EXPECT_TRUE(world.prompter.calls().empty());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->Renaming(); }, 60000));
+    EXPECT_EQ(world.prompter.LastText(), QString("Done! %1 Files were renamed.").arg(kFiles));
+    EXPECT_EQ(count("pic*.JPG"), kFiles);
+    EXPECT_TRUE(Find<QPushButton>("cmdRenameAll")->isEnabled());
+    EXPECT_FALSE(WaitCursor::AnyActive());
+
+    for (const QString& name : QDir(Pics()).entryList({"pic*.JPG"}, QDir::Files))
+        ASSERT_TRUE(QFile::remove(Pics() + "/" + name));
+    fill();
+    organizer->RefreshFileList();
+    world.prompter.Clear();
+    Find<QPushButton>("cmdRenameAll")->click();
+    ASSERT_TRUE(window->Renaming());
+    while (count("pic*.JPG") < 10 && window->Renaming())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    world.ctx->windows.Unload<FormRenameAll>();
+    const int left = count("MVC-*.JPG");
+    EXPECT_GT(left, 0);
+    EXPECT_EQ(left + count("pic*.JPG"), kFiles);
+    EXPECT_TRUE(world.prompter.calls().empty());
+    EXPECT_FALSE(WaitCursor::AnyActive());
+    // The organizer lists what is on disk now.
+    const FileListBox* list = organizer->findChild<FileListBox*>("File1");
+    QStringList listed;
+    for (int i = 0; i < list->ListCount(); ++i)
+        listed << list->Name(i);
+    listed.sort();
+    EXPECT_EQ(listed, Files());
 }

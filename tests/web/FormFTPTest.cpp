@@ -443,9 +443,11 @@ TEST(FormFTP, ReadsTheTransferWindowsSelectionWhenTheUploadStarts)
     select("MVC-001F.JPG");
     select("MVC-003F.JPG");
     Child<QPushButton>(xfer, "Command4")->click();  // dashes become underscores on disk
+    ASSERT_TRUE(QTest::qWaitFor([xfer] { return !xfer->DiskWorkRunning(); }, 20000));
     Child<QLineEdit>(xfer, "InputWebPageName")->setText("Our Trip");
     Child<QPushButton>(xfer, "NextStep_2")->click();
     Child<QPushButton>(xfer, "Command1")->click();  // writes the page, opens the upload window
+    ASSERT_TRUE(QTest::qWaitFor([xfer] { return !xfer->DiskWorkRunning(); }, 20000));
     auto* upload = world.ctx->windows.Find<FormFTP>();
     ASSERT_TRUE(upload);
     EXPECT_TRUE(upload->isVisible());
@@ -529,10 +531,12 @@ TEST(FormFTP, HeicPicturesArePublishedAsTheJpegsThePageNames)
     for (int i = 0; i < files->ListCount(); ++i)
         files->SetSelected(i, files->Name(i) != "IMG_0002.jpg");
     Child<QPushButton>(xfer, "Command4")->click();
+    ASSERT_TRUE(QTest::qWaitFor([xfer] { return !xfer->DiskWorkRunning(); }, 20000));
     Child<QLineEdit>(xfer, "InputWebPageName")->setText("phone");
     Child<QPushButton>(xfer, "NextStep_2")->click();
     Child<QCheckBox>(xfer, "chkAddLinks")->setChecked(true);
     Child<QPushButton>(xfer, "Command1")->click();
+    ASSERT_TRUE(QTest::qWaitFor([xfer] { return !xfer->DiskWorkRunning(); }, 20000));
     auto* upload = world.ctx->windows.Find<FormFTP>();
     ASSERT_TRUE(upload);
     Upload(upload);
@@ -1116,9 +1120,11 @@ TEST(FormFTP, ANewPageNeverCancelsARunningUpload)
     for (int i = 0; i < files->ListCount(); ++i)
         files->SetSelected(i, true);
     Child<QPushButton>(xfer, "Command4")->click();
+    ASSERT_TRUE(QTest::qWaitFor([xfer] { return !xfer->DiskWorkRunning(); }, 20000));
     Child<QLineEdit>(xfer, "InputWebPageName")->setText("first");
     Child<QPushButton>(xfer, "NextStep_2")->click();
     Child<QPushButton>(xfer, "Command1")->click();
+    ASSERT_TRUE(QTest::qWaitFor([xfer] { return !xfer->DiskWorkRunning(); }, 20000));
     QPointer<FormFTP> first = world.ctx->windows.Find<FormFTP>();
     ASSERT_TRUE(first);
     Child<QPushButton>(first, "comDoFTP")->click();
@@ -1127,6 +1133,7 @@ TEST(FormFTP, ANewPageNeverCancelsARunningUpload)
     // The next page.
     Child<QLineEdit>(xfer, "InputWebPageName")->setText("second");
     xfer->Command1_Click();
+    ASSERT_TRUE(QTest::qWaitFor([xfer] { return !xfer->DiskWorkRunning(); }, 20000));
     FlushDeletes();
     ASSERT_TRUE(first);
     EXPECT_TRUE(first->isVisible());

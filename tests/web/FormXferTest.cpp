@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QtCore/qtestsupport_core.h>
 
+#include "platform/Job.h"
 #include "platform/WaitCursor.h"
 #include "app/frmTip.h"
 #include "common/Paths.h"
@@ -68,7 +69,12 @@ public:
         return test::Child<T>(form, name);
     }
     bool Shown(const char* name) const { return !Get(name)->isHidden(); }
-    void Click(const char* name) const { test::Click(form, name); }
+    // Clicks and waits for the disk work the click started (renames, page).
+    void Click(const char* name) const
+    {
+        test::Click(form, name);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form->DiskWorkRunning(); }, 20000)) << name;
+    }
     FileListBox* Files() const { return Get<FileListBox>("File1"); }
     void Select(const QString& name) const
     {
@@ -238,6 +244,75 @@ TEST_F(FormXferTest, Step1RenamesDashesOnDiskAndNeverReplacesAFile)
     EXPECT_EQ(sel.Names, (std::vector<std::string>{"beach.gif", "MVC_001F.JPG", "MVC-002F.JPG"}));
     EXPECT_EQ(sel.PageName, "pics_TITLE");
     EXPECT_TRUE(x.Shown("NextStep_2"));
+}
+
+// Step 1's renames and step 3's page are written beside the window: each
+// handler returns with the work still to do, the lists wait meanwhile, and
+// closing the window mid-way loses nothing (each file under one of its two
+// names, a page whole or not there).
+TEST_F(FormXferTest, RenamesAndPageRunBesideTheWindowAndACloseMidWayLosesNothing)
+{
+    constexpr int kFiles = 3000;
+    const auto fill = [&] {
+        for (int i = 0; i < kFiles; ++i) {
+            QFile f(Pics(QString("IMG-%1.JPG").arg(i, 5, 10, QChar('0'))));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+    };
+    const auto count = [&](const QString& pattern) {
+        return static_cast<int>(QDir(world.HostC() + "/Pics").entryList({pattern}, QDir::Files).size());
+    };
+    const auto selectAll = [](Xfer& x) {
+        for (int i = 0; i < x.Files()->ListCount(); ++i)
+            x.Files()->SetSelected(i, x.Files()->Name(i).startsWith("IMG"));
+    };
+    fill();
+    {
+        Xfer x(world);
+        selectAll(x);
+        test::Click(x.form, "Command4");
+        EXPECT_TRUE(x.form->DiskWorkRunning());  // the handler returned with the renames still to do
+        EXPECT_FALSE(x.Files()->isEnabled());
+        EXPECT_FALSE(x.Get<QPushButton>("Command4")->isEnabled());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !x.form->DiskWorkRunning(); }, 60000));
+        EXPECT_TRUE(x.Files()->isEnabled());
+        EXPECT_EQ(count("IMG_*.JPG"), kFiles);
+        EXPECT_EQ(x.form->CurrentTransferSelection().Names.size(), static_cast<std::size_t>(kFiles));
+        EXPECT_EQ(x.form->CurrentTransferSelection().Names.front(), "IMG_00000.JPG");
+        EXPECT_TRUE(x.Shown("NextStep_2"));
+
+        x.Click("NextStep_2");
+        world.prompter.Clear();
+        test::Click(x.form, "Command1");
+        EXPECT_TRUE(x.form->DiskWorkRunning());
+        EXPECT_FALSE(x.Shown("Text1"));
+        EXPECT_EQ(world.ctx->windows.Find<FormFTP>(), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !x.form->DiskWorkRunning(); }, 20000));
+        EXPECT_TRUE(world.prompter.calls().empty());
+        EXPECT_TRUE(ReadAll(Pics("pics_title.htm")).contains("There are 3000 Picture(s)"));
+        EXPECT_TRUE(x.Shown("Text1"));
+        EXPECT_NE(world.ctx->windows.Find<FormFTP>(), nullptr);
+        world.ctx->windows.Unload<FormFTP>();
+        world.ctx->windows.Unload<FormXfer>();
+    }
+
+    // Closed while the renames run: the window goes at once, the job stops
+    // between two renames and every file is under one name or the other.
+    for (const QString& name : QDir(world.HostC() + "/Pics").entryList({"IMG_*.JPG"}, QDir::Files))
+        ASSERT_TRUE(QFile::remove(Pics(name)));
+    fill();
+    Xfer x(world);
+    selectAll(x);
+    test::Click(x.form, "Command4");
+    ASSERT_TRUE(x.form->DiskWorkRunning());
+    while (count("IMG_*.JPG") < 10 && x.form->DiskWorkRunning())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    world.ctx->windows.Unload<FormXfer>();
+    JobThread::WaitForAbandoned();
+    const int left = count("IMG-*.JPG");
+    EXPECT_GT(left, 0);
+    EXPECT_EQ(left + count("IMG_*.JPG"), kFiles);
+    EXPECT_TRUE(world.prompter.calls().empty());
 }
 
 TEST_F(FormXferTest, WithoutAnFtpAddressStep2HasNoWayOn)

@@ -1,29 +1,21 @@
 #include "web/SshdServer.h"
 
-#include <csignal>
 #include <pwd.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
+
+#include "support/ServerLauncher.h"
 
 namespace snapwell::test {
 
 namespace {
 
 constexpr const char* kSshd = "/usr/sbin/sshd";
-
-int FreePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
-}
 
 QByteArray ReadAll(const QString& path)
 {
@@ -44,23 +36,9 @@ QString SshdServer::CannotRun()
 
 bool SshdServer::Run(const QString& program, const QStringList& args, const QByteArray& input, QByteArray* out)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SSH_AUTH_SOCK"), AgentSocket());
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!input.isEmpty()) {
-        p.write(input);
-        p.closeWriteChannel();
-    }
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        m_error = program + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAll());
-        return false;
-    }
-    if (out)
-        *out = p.readAll();
-    return true;
+    return RunHelper(program, args, m_error, input, out, env);
 }
 
 SshdServer::SshdServer()
@@ -76,17 +54,9 @@ SshdServer::SshdServer()
     if (asRoot) {
         // A user of this test only, with a password sshd checks through PAM.
         m_user = QStringLiteral("swssh%1").arg(::getpid());
-        if (!Run(QStringLiteral("useradd"), {"-M", "-d", Site(), "-s", "/bin/sh", m_user}))
-            return;
-        m_userMade = true;
-        if (!Run(QStringLiteral("chpasswd"), {}, (m_user + ":" + kPassword + "\n").toUtf8()))
+        if (!MakeTestUser(m_user, Site(), QString::fromLatin1(kPassword), m_userMade, m_error))
             return;
         m_password = QString::fromLatin1(kPassword);
-        const passwd* pw = ::getpwnam(m_user.toLocal8Bit().constData());
-        if (!pw || ::chown(QFile::encodeName(Site()).constData(), pw->pw_uid, pw->pw_gid) != 0) {
-            m_error = QStringLiteral("cannot give the site folder to ") + m_user;
-            return;
-        }
         // sshd running as root keeps its unprivileged part here.
         if (!QFile::exists(QStringLiteral("/run/sshd")) && ::mkdir("/run/sshd", 0755) != 0) {
             m_error = QStringLiteral("cannot make /run/sshd");
@@ -109,8 +79,7 @@ SshdServer::SshdServer()
 
     // The agent, in the foreground so its process id is the one to stop.
     m_agent.setStandardOutputFile(QProcess::nullDevice());
-    m_agent.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_agent.start(QStringLiteral("/usr/bin/ssh-agent"), {"-D", "-a", AgentSocket()});
+    StartBound(m_agent, QStringLiteral("/usr/bin/ssh-agent"), {"-D", "-a", AgentSocket()});
     QElapsedTimer waited;
     waited.start();
     while (!QFile::exists(AgentSocket()) && waited.elapsed() < 10000 && m_agent.state() != QProcess::NotRunning)
@@ -122,7 +91,7 @@ SshdServer::SshdServer()
     if (!Run(QStringLiteral("ssh-add"), {"-q", root + "/user_key"}))
         return;
 
-    const int port = FreePort();
+    const int port = FreeLocalPort();
     QStringList config = {
         QStringLiteral("Port %1").arg(port),
         "ListenAddress 127.0.0.1",
@@ -146,40 +115,19 @@ SshdServer::SshdServer()
     }
     conf.close();
 
-    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_process.start(QLatin1String(kSshd), {"-D", "-f", conf.fileName(), "-E", root + "/sshd.log"});
-    if (!m_process.waitForStarted(10000)) {
-        m_error = QStringLiteral("sshd did not start");
-        return;
-    }
-    waited.restart();
-    while (waited.elapsed() < 10000 && m_process.state() == QProcess::Running) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-        if (probe.waitForConnected(500) && probe.waitForReadyRead(2000) && probe.readAll().startsWith("SSH-2.0")) {
-            m_port = port;
-            return;
-        }
-        QThread::msleep(50);
-    }
-    m_error = QStringLiteral("sshd did not answer on port %1: ").arg(port) +
-              QString::fromLocal8Bit(ReadAll(root + "/sshd.log"));
+    if (StartServer(m_process, QLatin1String(kSshd), {"-D", "-f", conf.fileName(), "-E", root + "/sshd.log"}, port,
+                    "SSH-2.0", m_error))
+        m_port = port;
+    else
+        m_error += QStringLiteral(": ") + QString::fromLocal8Bit(ReadAll(root + "/sshd.log"));
 }
 
 SshdServer::~SshdServer()
 {
-    for (QProcess* p : {&m_process, &m_agent}) {
-        if (p->state() != QProcess::NotRunning) {
-            p->terminate();
-            if (!p->waitForFinished(5000)) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
-        }
-    }
+    StopProcess(m_process);
+    StopProcess(m_agent);
     if (m_userMade)
-        Run(QStringLiteral("userdel"), {m_user});
+        RemoveTestUser(m_user);
 }
 
 QString SshdServer::KnownHostsLine() const

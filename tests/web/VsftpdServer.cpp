@@ -1,29 +1,18 @@
 #include "web/VsftpdServer.h"
 
-#include <csignal>
-#include <pwd.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
+
+#include "support/ServerLauncher.h"
 
 namespace snapwell::test {
 
 namespace {
 
 constexpr const char* kVsftpd = "/usr/sbin/vsftpd";
-
-int FreePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost) ? probe.serverPort() : 0;
-}
 
 }  // namespace
 
@@ -34,22 +23,6 @@ QString VsftpdServer::CannotRun()
     if (!QFile::exists(QLatin1String(kVsftpd)))
         return QStringLiteral("no %1: ./tools/install-deps.sh --tests").arg(QLatin1String(kVsftpd));
     return {};
-}
-
-bool VsftpdServer::Run(const QString& program, const QStringList& args, const QByteArray& input)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!input.isEmpty()) {
-        p.write(input);
-        p.closeWriteChannel();
-    }
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        m_error = program + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAll());
-        return false;
-    }
-    return true;
 }
 
 VsftpdServer::VsftpdServer(const VsftpdSettings& settings)
@@ -64,29 +37,22 @@ VsftpdServer::VsftpdServer(const VsftpdSettings& settings)
 
     // A user of this test only, with a password vsftpd checks through PAM.
     m_user = QStringLiteral("swftp%1").arg(::getpid());
-    if (!Run(QStringLiteral("useradd"), {"-M", "-d", Home(), "-s", "/bin/sh", m_user}))
+    if (!MakeTestUser(m_user, Home(), QString::fromLatin1(kPassword), m_userMade, m_error))
         return;
-    m_userMade = true;
-    if (!Run(QStringLiteral("chpasswd"), {}, (m_user + ":" + kPassword + "\n").toUtf8()))
-        return;
-    const passwd* pw = ::getpwnam(m_user.toLocal8Bit().constData());
-    if (!pw || ::chown(QFile::encodeName(Home()).constData(), pw->pw_uid, pw->pw_gid) != 0) {
-        m_error = QStringLiteral("cannot give the home folder to ") + m_user;
-        return;
-    }
 
     m_certFile = settings.certFile;
     QString keyFile = settings.keyFile;
     if (m_certFile.isEmpty()) {
         m_certFile = root + "/server.pem";
         keyFile = root + "/server.key";
-        if (!Run(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                                             "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
-                                             keyFile, "-out", m_certFile}))
+        if (!RunHelper(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                                                   "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                                                   "-keyout", keyFile, "-out", m_certFile},
+                       m_error))
             return;
     }
 
-    const int port = FreePort();
+    const int port = FreeLocalPort();
     // Only what a private instance needs; every TLS setting not named here
     // is vsftpd's stock one (TLS forced for logins and data, session reuse
     // required on data connections).
@@ -122,35 +88,15 @@ VsftpdServer::VsftpdServer(const VsftpdSettings& settings)
     }
     conf.close();
 
-    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_process.start(QLatin1String(kVsftpd), {conf.fileName()});
-    if (!m_process.waitForStarted(10000)) {
-        m_error = QStringLiteral("vsftpd did not start");
-        return;
-    }
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 10000 && m_process.state() == QProcess::Running) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-        if (probe.waitForConnected(500) && probe.waitForReadyRead(2000) && probe.readAll().startsWith("220")) {
-            m_port = port;
-            return;
-        }
-        QThread::msleep(50);
-    }
-    m_error = QStringLiteral("vsftpd did not answer on port %1").arg(port);
+    if (StartServer(m_process, QLatin1String(kVsftpd), {conf.fileName()}, port, "220", m_error))
+        m_port = port;
 }
 
 VsftpdServer::~VsftpdServer()
 {
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    StopProcess(m_process);
     if (m_userMade)
-        Run(QStringLiteral("userdel"), {m_user});
+        RemoveTestUser(m_user);
 }
 
 QString VsftpdServer::Log() const

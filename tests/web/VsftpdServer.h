@@ -40,8 +40,6 @@ public:
     QString Log() const;
 
 private:
-    bool Run(const QString& program, const QStringList& args, const QByteArray& input = {});
-
     QTemporaryDir m_dir;
     QProcess m_process;
     QString m_user;

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <utime.h>
 
 #include <QBuffer>
 #include <QDateTime>
@@ -20,8 +19,11 @@
 #include <libheif/heif.h>
 
 #include "DngFile.h"
+#include "SampleMedium.h"
 
 namespace {
+
+using snapwell::tools::WriteDated;
 
 QImage Draw(const QString& label, const QColor& sky, int width, int height)
 {
@@ -50,27 +52,9 @@ QImage Draw(const QString& label, const QColor& sky, int width, int height)
     return img;
 }
 
-bool Write(const QString& path, const QByteArray& bytes, const QDateTime& when)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    f.close();
-    struct utimbuf t {};
-    t.actime = t.modtime = when.toSecsSinceEpoch();
-    ::utime(QFile::encodeName(path).constData(), &t);
-    return true;
-}
-
 QByteArray Jpeg(const QImage& image, int quality = 88)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", quality);
-    return bytes;
+    return snapwell::tools::JpegBytes(image, quality);
 }
 
 heif_error ToBuffer(heif_context*, const void* data, size_t size, void* out)
@@ -118,38 +102,31 @@ QByteArray Heic(const QImage& picture)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    snapwell::tools::DrawOffscreen();
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-sample-card DIR\n");
-        return 2;
-    }
-    const QString dir = QString::fromLocal8Bit(argv[1]) + "/DCIM/100PHONE";
-    if (!QDir().mkpath(dir)) {
-        std::fprintf(stderr, "cannot create %s\n", qPrintable(dir));
-        return 1;
-    }
+    QString dir;
+    if (const int status = snapwell::tools::OutputFolder(argc, argv, "make-sample-card", "/DCIM/100PHONE", dir))
+        return status;
     QDateTime when(QDate(2026, 8, 9), QTime(10, 14, 3), Qt::UTC);
     bool ok = true;
     const auto next = [&] { when = when.addSecs(143); };
 
     const QByteArray heic1 = Heic(Draw("HEIC", QColor(60, 120, 200), 1600, 1200));
-    ok = !heic1.isEmpty() && Write(dir + "/IMG_0001.HEIC", heic1, when) && ok;
+    ok = !heic1.isEmpty() && WriteDated(dir + "/IMG_0001.HEIC", heic1, when) && ok;
     next();
-    ok = Write(dir + "/IMG_0002.JPG", Jpeg(Draw("JPEG", QColor(200, 110, 60), 1600, 1200)), when) && ok;
+    ok = WriteDated(dir + "/IMG_0002.JPG", Jpeg(Draw("JPEG", QColor(200, 110, 60), 1600, 1200)), when) && ok;
     next();
     // A camera's RAW beside its JPEG: the preview stored sideways, as the
     // camera was held, with the turn in the orientation tag.
     const QImage upright = Draw("RAW", QColor(120, 80, 170), 1200, 1600);
     const QImage stored = upright.transformed(QTransform().rotate(-90));
-    ok = Write(dir + "/IMG_0003.DNG",
-               snapwell::tools::DngWithPreview(Jpeg(stored, 92), stored.width(), stored.height(), 6), when) &&
+    ok = WriteDated(dir + "/IMG_0003.DNG",
+                    snapwell::tools::DngWithPreview(Jpeg(stored, 92), stored.width(), stored.height(), 6), when) &&
          ok;
-    ok = Write(dir + "/IMG_0003.JPG", Jpeg(Draw("JPG", QColor(120, 80, 170), 1200, 1600)), when) && ok;
+    ok = WriteDated(dir + "/IMG_0003.JPG", Jpeg(Draw("JPG", QColor(120, 80, 170), 1200, 1600)), when) && ok;
     next();
     const QByteArray heic2 = Heic(Draw("HEIC", QColor(40, 160, 150), 1200, 1600));
-    ok = !heic2.isEmpty() && Write(dir + "/IMG_0004.HEIC", heic2, when) && ok;
+    ok = !heic2.isEmpty() && WriteDated(dir + "/IMG_0004.HEIC", heic2, when) && ok;
     next();
     QByteArray png;
     {
@@ -157,7 +134,7 @@ int main(int argc, char** argv)
         buffer.open(QIODevice::WriteOnly);
         Draw("PNG", QColor(90, 90, 90), 720, 1280).save(&buffer, "PNG");
     }
-    ok = Write(dir + "/Screenshot_0005.PNG", png, when) && ok;
+    ok = WriteDated(dir + "/Screenshot_0005.PNG", png, when) && ok;
     if (ok)
         std::printf("%s\n", qPrintable(QDir(dir).absolutePath()));
     return ok ? 0 : 1;

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <sys/stat.h>
-#include <utime.h>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -20,8 +19,11 @@
 #include <QRandomGenerator>
 
 #include "MpegWriter.h"
+#include "SampleMedium.h"
 
 namespace {
+
+using snapwell::tools::WriteDated;
 
 constexpr int kStills = 20;
 constexpr int kClips = 2;
@@ -158,37 +160,15 @@ QByteArray AppleDouble()
     return b;
 }
 
-bool Write(const QString& path, const QByteArray& bytes, const QDateTime& when)
-{
-    QFile::remove(path);  // also a read-only file of an earlier run
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    f.close();
-    struct utimbuf t {};
-    t.actime = t.modtime = when.toSecsSinceEpoch();
-    ::utime(QFile::encodeName(path).constData(), &t);
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    snapwell::tools::DrawOffscreen();
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-sample-floppy DIR\n");
-        return 2;
-    }
-    const QString dir = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(dir)) {
-        std::fprintf(stderr, "cannot create %s\n", argv[1]);
-        return 1;
-    }
+    QString dir;
+    if (const int status = snapwell::tools::OutputFolder(argc, argv, "make-sample-floppy", QString(), dir))
+        return status;
     // The camera's clock: one afternoon of a summer trip, in UTC.
     QDateTime when(QDate(2000, 7, 14), QTime(13, 2, 10), Qt::UTC);
     QString index;
@@ -196,27 +176,23 @@ int main(int argc, char** argv)
     for (int n = 1; n <= kStills; ++n) {
         const QString base = QStringLiteral("MVC-%1F").arg(n, 3, 10, QLatin1Char('0'));
         const QImage picture = DrawStill(n, when);
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "JPEG", 70);
-        ok = Write(dir + "/" + base + ".JPG", jpeg, when) && ok;
-        ok = Write(dir + "/" + base + ".411", Thumbnail411(picture), when) && ok;
+        ok = WriteDated(dir + "/" + base + ".JPG", snapwell::tools::JpegBytes(picture, 70), when) && ok;
+        ok = WriteDated(dir + "/" + base + ".411", Thumbnail411(picture), when) && ok;
         index += QStringLiteral("<A HREF=\"%1.JPG\"><IMG SRC=\"%1.JPG\" WIDTH=80 HEIGHT=60></A>\r\n").arg(base);
         when = when.addSecs(97 + 23 * (n % 5));
     }
     for (int c = 0; c < kClips; ++c) {
         const QString name = QStringLiteral("MVC-%1V.MPG").arg(kStills + 1 + c, 3, 10, QLatin1Char('0'));
-        ok = Write(dir + "/" + name, snapwell::tools::MpegClip(c, 50 + 25 * c), when) && ok;
+        ok = WriteDated(dir + "/" + name, snapwell::tools::MpegClip(c, 50 + 25 * c), when) && ok;
         index += QStringLiteral("<A HREF=\"%1\">%1</A>\r\n").arg(name);
         when = when.addSecs(45);
     }
     const QString page = QStringLiteral("<HTML><HEAD><TITLE>MAVICA</TITLE></HEAD><BODY>\r\n") + index +
                          QStringLiteral("</BODY></HTML>\r\n");
     const QString htm = dir + "/MAVICA.HTM";
-    ok = Write(htm, page.toLatin1(), when) && ok;
+    ok = WriteDated(htm, page.toLatin1(), when) && ok;
     ::chmod(QFile::encodeName(htm).constData(), 0444);
-    ok = Write(dir + "/._MVC-005F.JPG", AppleDouble(), when) && ok;
+    ok = WriteDated(dir + "/._MVC-005F.JPG", AppleDouble(), when) && ok;
     if (ok)
         std::printf("%s\n", qPrintable(QDir(dir).absolutePath()));
     return ok ? 0 : 1;
