@@ -71,10 +71,13 @@ struct FileCopyResult {
     FileIdentity source;
     FileIdentity destination;
 };
+// A copy run as the import job reports it: one result per step, in order.
 struct CopyRun {
     std::vector<FileCopyResult> files;
-    bool cancelled = false;
-    bool mediumGone = false;
+    bool cancelled = false;   // the user stopped the job
+    bool mediumGone = false;  // the medium's root went away; the run stopped there
+
+    int Count(FileOutcome outcome) const;
 };
 
 // A message box of the import: text, title and how it looks.
