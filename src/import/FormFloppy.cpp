@@ -33,6 +33,7 @@
 #include "import/ImportRun.h"
 #include "import/ImportedMarks.h"
 #include "import/ImportedMarksView.h"
+#include "import/ListMediumJob.h"
 #include "import/MediumFolders.h"
 #include "import/SecondCopy.h"
 #include "platform/PrivateFile.h"
@@ -93,6 +94,7 @@ FormFloppy::FormFloppy(AppContext& ctx)
     connect(m_run.get(), &ImportRun::CopyStarted, this, &FormFloppy::ImportStarted);
     connect(m_run.get(), &ImportRun::CopyFinished, this, &FormFloppy::ImportRun_CopyFinished);
     connect(m_run.get(), &ImportRun::ClearFinished, this, &FormFloppy::ImportRun_ClearFinished);
+    connect(m_run.get(), &ImportRun::MediumListed, this, &FormFloppy::ImportRun_MediumListed);
     setAttribute(Qt::WA_DeleteOnClose);
     BuildControls();
     Form_Load();
@@ -635,7 +637,7 @@ void FormFloppy::ImportRun_CopyFinished(const CopyRun& run)
     std::vector<bool> marks;
     for (int i = 0; i < File1->ListCount(); ++i)
         marks.push_back(File1->IsMarked(i));
-    File1->SetMarks(MarksAfterCopy(RowPaths(), std::move(marks), ArrivedSources(m_ctx.fs, run), m_run->Destination(),
+    File1->SetMarks(MarksAfterCopy(RowPaths(), std::move(marks), run.arrived, m_run->Destination(),
                                    S(Dir1->Path())),
                     kAlreadyImported);
     m_marksView->RecordImport(run);
@@ -752,17 +754,25 @@ void FormFloppy::CopyAllFiles()
                                QStringLiteral("Copy All Are You Sure?"), Buttons::YesNo, Icon::Critical);
     if (sure != Answer::Yes)
         return;
-    const auto files = ListMediumFiles(m_ctx.fs, SourceFolders());
-    if (!files) {
-        m_ctx.prompter.Message(Q(ErrorMessage(files.error().number, ErrorPlace::CopyAll)));
+    SetCopyControlsEnabled(false);
+    m_run->StartCopyAll(m_ctx.fs, SourceFolders(), destination);
+}
+
+void FormFloppy::ImportRun_MediumListed(const MediumListing& listing)
+{
+    const std::string destination = m_run->Destination();
+    std::vector<CopyStep> steps = PlanCopyAll(listing.files, destination);
+    // Closed while the medium was read: nothing is copied.
+    if (!m_closeWhenDone && !listing.errorNumber && !steps.empty()) {
+        StartImport(std::move(steps), destination, CopyKind::All, false);
         return;
     }
-    std::vector<CopyStep> steps = PlanCopyAll(*files, destination);
-    if (steps.empty()) {
+    SetCopyControlsEnabled(true);
+    if (listing.errorNumber && !m_closeWhenDone)
+        m_ctx.prompter.Message(Q(ErrorMessage(listing.errorNumber, ErrorPlace::CopyAll)));
+    else if (!m_closeWhenDone)
         Show(CopyAllDoneMessage(destination));
-        return;
-    }
-    StartImport(std::move(steps), destination, CopyKind::All, false);
+    EndRun(false);
 }
 
 void FormFloppy::mnuClearDisk_Click()

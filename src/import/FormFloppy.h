@@ -34,6 +34,7 @@ class ImportedMarksView;
 class ImportJob;
 class ImportRun;
 struct ClearMediumResult;
+struct MediumListing;
 
 class FormFloppy : public QWidget {
     Q_OBJECT
@@ -107,6 +108,7 @@ private:
     // shows the result. After a copy only files whose copies arrived go.
     void ClearDisk();
     void ImportRun_ClearFinished(const ClearMediumResult& result);
+    void ImportRun_MediumListed(const MediumListing& listing);
     // The run (copy, clear or both) has said its last message.
     void EndRun(bool copyRun);
 

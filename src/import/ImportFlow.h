@@ -76,6 +76,9 @@ struct CopyRun {
     std::vector<FileCopyResult> files;
     bool cancelled = false;   // the user stopped the job
     bool mediumGone = false;  // the medium's root went away; the run stopped there
+    // The sources whose copy arrived and was still in place as the run
+    // ended (see ArrivedSources): the list marks them as imported.
+    std::set<std::string> arrived;
 
     int Count(FileOutcome outcome) const;
 };

@@ -9,6 +9,7 @@
 
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
+#include "import/MediumFolders.h"
 #include "platform/QtText.h"
 
 namespace snapwell {
@@ -234,6 +235,7 @@ void ImportJob::Run()
     if (report.Count(Outcome::Copied) > 0)
         for (const std::string& folder : folders)
             m_fs.SyncFolder(folder);
+    report.arrived = ArrivedSources(m_fs, report);
     emit Finished(report);
 }
 

@@ -6,6 +6,7 @@
 #include "import/ClearMediumJob.h"
 #include "import/ImportJob.h"
 #include "import/ImportProgress.h"
+#include "import/ListMediumJob.h"
 #include "platform/Job.h"
 #include "platform/QtText.h"
 
@@ -51,6 +52,19 @@ void ImportRun::StartCopy(const FileSystem& fs, std::vector<CopyStep> steps, con
     m_job->Start();
 }
 
+void ImportRun::StartCopyAll(const FileSystem& fs, std::vector<std::string> folders, const std::string& destination)
+{
+    m_kind = CopyKind::All;
+    m_clearAfter = false;
+    m_destination = destination;
+    auto job = std::make_unique<ListMediumJob>(fs, std::move(folders));
+    connect(job.get(), &ListMediumJob::Finished, this, [this](const MediumListing& listing) {
+        JobEnded();
+        emit MediumListed(listing);
+    });
+    StartJob(std::move(job));
+}
+
 void ImportRun::StartClear(const FileSystem& fs, std::vector<std::string> folders)
 {
     StartClearJob(std::make_unique<ClearMediumJob>(fs, std::move(folders)), false);
@@ -68,6 +82,11 @@ void ImportRun::StartClearJob(std::unique_ptr<ClearMediumJob> job, bool afterCop
         emit ClearFinished(result);
     });
     m_clearingAfterCopy = afterCopy;
+    StartJob(std::move(job));
+}
+
+void ImportRun::StartJob(std::unique_ptr<Job> job)
+{
     m_active = true;
     m_wait.emplace();
     m_job = std::make_unique<JobThread>(std::move(job));

@@ -25,8 +25,10 @@ namespace snapwell {
 
 class ClearMediumJob;
 class ImportJob;
+class Job;
 class JobThread;
 struct ClearMediumResult;
+struct MediumListing;
 
 class ImportRun : public QObject {
     Q_OBJECT
@@ -49,6 +51,9 @@ public:
     // medium reads every copy back from the disk first.
     void StartCopy(const FileSystem& fs, std::vector<CopyStep> steps, const std::string& mediumRoot,
                    const std::string& destination, CopyKind kind, bool clearAfter);
+    // "Copy All Files" into `destination`: lists the files of `folders`
+    // first; the copy follows once the window has planned it (StartCopy).
+    void StartCopyAll(const FileSystem& fs, std::vector<std::string> folders, const std::string& destination);
     // "Clear Disk": every file of `folders`.
     void StartClear(const FileSystem& fs, std::vector<std::string> folders);
     // The clear after the copy `run`: only files whose copy arrived go.
@@ -61,12 +66,15 @@ public:
 signals:
     // The copy's job is about to start (tests and tools may connect to it here).
     void CopyStarted(snapwell::ImportJob* job);
+    // The files "Copy All Files" found (its job has ended).
+    void MediumListed(const snapwell::MediumListing& listing);
     // The job has ended; its thread, the progress window and the wait cursor are gone.
     void CopyFinished(const snapwell::CopyRun& run);
     void ClearFinished(const snapwell::ClearMediumResult& result);
 
 private:
     void StartClearJob(std::unique_ptr<ClearMediumJob> job, bool afterCopy);
+    void StartJob(std::unique_ptr<Job> job);
     void ShowProgress(int filesDone, int filesTotal, quint64 bytesDone, quint64 bytesTotal);
     void JobEnded();
 

@@ -924,6 +924,32 @@ TEST(FormFloppy, ClosedMidCopyTheWindowClosesOnceItSaidWhatArrived)
     }
 }
 
+// "Copy All Files" reads the medium beside the window: the handler returns
+// at once, and a window closed meanwhile goes without copying anything.
+TEST(FormFloppy, CopyAllClosedWhileTheMediumIsReadCopiesNothing)
+{
+    Floppy t;
+    for (const char* n : {"MVC-001F.JPG", "MVC-002F.JPG"})
+        t.Put(n, n);
+    FormFloppy* f = t.Open();
+    const QPointer<FormFloppy> window(f);
+    bool started = false;
+    QObject::connect(f, &FormFloppy::ImportStarted, f, [&started] { started = true; });
+    t.w.prompter.QueueAnswer(Answer::Yes);
+    f->findChild<QAction*>("mnuCopyAll")->trigger();
+    ASSERT_TRUE(f->IsImportRunning());  // the listing's end cannot have been reported yet
+    EXPECT_FALSE(f->findChild<QAction*>("mnuCopyAll")->isEnabled());
+    f->close();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->IsImportRunning(); }, 20000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(t.w.prompter.calls().size(), 1u);  // the question only
+    EXPECT_TRUE(AllNames(t.Pics()).isEmpty());
+    EXPECT_FALSE(WaitCursor::AnyActive());
+}
+
 // The trash refuses the replaced picture: that copy fails, the old picture
 // stays, the others arrive, and the run ends.
 TEST(FormFloppy, ATrashThatCannotTakeTheReplacedPictureFailsThatCopyOnly)
