@@ -52,7 +52,6 @@ public:
     // (empty when it could); the window that holds the password shows it.
     std::string ftpPasswordNotice;
     std::string mailPasswordNotice;
-    QString FloppyDrive = QStringLiteral("A:");
     bool LargeFontsMode = false;
     // Called when the options window has read the saved settings back, so
     // the main window shows the new name at once (set by the main window).

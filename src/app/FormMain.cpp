@@ -267,7 +267,6 @@ void FormMain::StartUp()
         ctx.fs.RemoveStaleCopies(location);
 
     // The owner line and the layout that fits the screen.
-    ctx.FloppyDrive = QStringLiteral("A:");
     UpdateOwnerLine();
     LargeFontsCheck(ScreenDotsPerInch(screen()));
 }

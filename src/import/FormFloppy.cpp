@@ -15,7 +15,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QSignalBlocker>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -31,12 +30,12 @@
 #include "import/ImportFlow.h"
 #include "import/ImportJob.h"
 #include "import/ImportNaming.h"
-#include "import/ImportProgress.h"
+#include "import/ImportRun.h"
 #include "import/ImportedMarks.h"
 #include "import/ImportedMarksView.h"
+#include "import/ListMediumJob.h"
 #include "import/MediumFolders.h"
 #include "import/SecondCopy.h"
-#include "platform/Job.h"
 #include "platform/PrivateFile.h"
 #include "platform/QtText.h"
 #include "widgets/DirListBox.h"
@@ -75,17 +74,6 @@ bool IsNotReady(const Error& e)
     return e.number == err::kDeviceUnavailable || e.number == err::kDiskNotReady;
 }
 
-FileOutcome OutcomeOf(ImportFileResult::Outcome outcome)
-{
-    switch (outcome) {
-    case ImportFileResult::Outcome::Copied: return FileOutcome::Copied;
-    case ImportFileResult::Outcome::Failed: return FileOutcome::Failed;
-    case ImportFileResult::Outcome::Cancelled: return FileOutcome::Cancelled;
-    case ImportFileResult::Outcome::NotReached: break;
-    }
-    return FileOutcome::NotReached;
-}
-
 Icon IconOf(MessageLook look)
 {
     switch (look) {
@@ -99,9 +87,14 @@ Icon IconOf(MessageLook look)
 }  // namespace
 
 FormFloppy::FormFloppy(AppContext& ctx)
-    : QWidget(nullptr), m_ctx(ctx), m_marks(std::make_unique<ImportedMarks>())
+    : QWidget(nullptr), m_ctx(ctx), m_marks(std::make_unique<ImportedMarks>()),
+      m_run(std::make_unique<ImportRun>(this))
 {
     setObjectName(QStringLiteral("FormFloppy"));
+    connect(m_run.get(), &ImportRun::CopyStarted, this, &FormFloppy::ImportStarted);
+    connect(m_run.get(), &ImportRun::CopyFinished, this, &FormFloppy::ImportRun_CopyFinished);
+    connect(m_run.get(), &ImportRun::ClearFinished, this, &FormFloppy::ImportRun_ClearFinished);
+    connect(m_run.get(), &ImportRun::MediumListed, this, &FormFloppy::ImportRun_MediumListed);
     setAttribute(Qt::WA_DeleteOnClose);
     BuildControls();
     Form_Load();
@@ -109,6 +102,11 @@ FormFloppy::FormFloppy(AppContext& ctx)
 
 // Closed mid-copy: the job is cancelled and waited for; what it finished stays.
 FormFloppy::~FormFloppy() = default;
+
+bool FormFloppy::IsImportRunning() const
+{
+    return m_run->Active();
+}
 
 void FormFloppy::BuildControls()
 {
@@ -332,7 +330,7 @@ void FormFloppy::Form_Load()
     // The most recently attached medium first; the list offers the others.
     const auto media = m_ctx.fs.drives().MediumDrives();
     if (!media.empty())
-        m_ctx.FloppyDrive = QString(QChar(media.front())) + QLatin1Char(':');
+        m_mediumDrive = QString(QChar(media.front())) + QLatin1Char(':');
     for (char letter : media) {
         const std::string name = m_ctx.fs.drives().MediumName(letter);
         cboMedium->addItem(Q(MediumChoiceText(letter, name)), QChar(letter));
@@ -363,7 +361,7 @@ Error FormFloppy::LoadMedium()
 {
     {
         const QSignalBlocker block(Dir2);
-        if (Error e = Dir2->SetPath(m_ctx.FloppyDrive))
+        if (Error e = Dir2->SetPath(m_mediumDrive))
             return e;
     }
     m_pictureFolders = FindPictureFolders(m_ctx.fs, S(Dir2->Path()), S(kDefaultPattern));
@@ -371,10 +369,10 @@ Error FormFloppy::LoadMedium()
     for (const auto& item : PictureFolderItems(m_pictureFolders))
         cboPictureFolder->addItem(Q(item));
     cboPictureFolder->setVisible(m_pictureFolders.size() > 1);
-    const char letter = m_ctx.FloppyDrive.at(0).toUpper().toLatin1();
+    const char letter = m_mediumDrive.at(0).toUpper().toLatin1();
     const std::string root = m_ctx.fs.drives().Root(letter);
     const std::string name = m_ctx.fs.drives().MediumName(letter);
-    lblMedium->setText(Q(MediumLabelText(S(m_ctx.FloppyDrive), name, root)));
+    lblMedium->setText(Q(MediumLabelText(S(m_mediumDrive), name, root)));
     cboMedium->setCurrentIndex(cboMedium->findData(QChar(letter)));
     m_folderShown = -1;
     return ShowPictureFolder(0);
@@ -437,13 +435,13 @@ void FormFloppy::cboMedium_Click(int index)
 {
     if (index < 0)
         return;
-    const QString previous = m_ctx.FloppyDrive;
-    m_ctx.FloppyDrive = cboMedium->itemData(index).toChar() + QStringLiteral(":");
-    if (m_ctx.FloppyDrive == previous)
+    const QString previous = m_mediumDrive;
+    m_mediumDrive = cboMedium->itemData(index).toChar() + QStringLiteral(":");
+    if (m_mediumDrive == previous)
         return;
     if (Error e = LoadMedium()) {
         ReportError(e.number);
-        m_ctx.FloppyDrive = previous;
+        m_mediumDrive = previous;
         LoadMedium();
         return;
     }
@@ -477,7 +475,7 @@ void FormFloppy::Dir2_Change()
 
 void FormFloppy::Drive2_Change()
 {
-    if (Error e = Dir2->SetPath(m_ctx.FloppyDrive))
+    if (Error e = Dir2->SetPath(m_mediumDrive))
         ReportError(e.number);
 }
 
@@ -518,14 +516,14 @@ void FormFloppy::Command1_Click()
 
 void FormFloppy::Command2_Click()
 {
-    if (!m_importRunning)
+    if (!IsImportRunning())
         CopyFromFloppy();
 }
 
 bool FormFloppy::DestinationOnMedium(const std::string& destination) const
 {
     const auto folder = m_ctx.fs.RealHostFolder(destination);
-    const auto medium = m_ctx.fs.RealHostFolder(NormaliseFolderText(S(m_ctx.FloppyDrive)));
+    const auto medium = m_ctx.fs.RealHostFolder(NormaliseFolderText(S(m_mediumDrive)));
     if (!folder || !medium)
         return false;
     const std::string &inside = folder->str(), &outside = medium->str();
@@ -607,52 +605,21 @@ bool FormFloppy::SecondCopyFolder(const std::string& destination, bool clearAfte
 void FormFloppy::StartImport(std::vector<CopyStep> steps, const std::string& destination, CopyKind kind,
                              bool clearAfter)
 {
-    m_copyKind = kind;
-    m_clearAfter = clearAfter;
-    m_destination = destination;
-    // The job gets its own copy of the file system (and its drive map).
-    // A run that will clear the medium reads every copy back from the disk first.
-    auto job = std::make_unique<ImportJob>(m_ctx.fs, std::move(steps), NormaliseFolderText(S(m_ctx.FloppyDrive)),
-                                           kind == CopyKind::Selected && clearAfter);
-    ImportJob* j = job.get();
-    connect(j, &ImportJob::Progress, this, &FormFloppy::ImportJob_Progress);
-    connect(j, &ImportJob::Finished, this, &FormFloppy::ImportJob_Finished);
-    m_job = std::make_unique<JobThread>(std::move(job));
-
-    m_importRunning = true;
     SetCopyControlsEnabled(false);
-    m_wait.emplace();
-    m_progress = new QProgressDialog(this);
-    m_progress->setObjectName(QStringLiteral("ImportProgress"));
-    m_progress->setWindowTitle(QStringLiteral("Copying..."));
-    m_progress->setWindowModality(Qt::NonModal);
-    m_progress->setRange(0, 1000);
-    m_progress->setAutoClose(false);
-    m_progress->setAutoReset(false);
-    m_progress->setMinimumDuration(0);
-    m_progress->setMinimumWidth(420);
-    connect(m_progress, &QProgressDialog::canceled, this, &FormFloppy::ImportProgress_Cancel);
-    m_importClock.start();
-    ImportJob_Progress(0, static_cast<int>(j->steps().size()), 0, 0);
-    m_progress->show();
-
-    emit ImportStarted(j);
-    m_job->Start();
+    m_run->StartCopy(m_ctx.fs, std::move(steps), NormaliseFolderText(S(m_mediumDrive)), destination, kind, clearAfter);
 }
 
 // Closing mid-copy cancels the copy; the window closes once it has said
 // what arrived.
 void FormFloppy::closeEvent(QCloseEvent* event)
 {
-    if (!m_importRunning) {
+    if (!IsImportRunning()) {
         QWidget::closeEvent(event);
         return;
     }
     event->ignore();
     m_closeWhenDone = true;
-    // QProgressDialog::cancel() would not say canceled(): cancel the job itself.
-    if (m_progress)
-        ImportProgress_Cancel();
+    m_run->CancelCopy();
 }
 
 void FormFloppy::SetCopyControlsEnabled(bool enabled)
@@ -663,43 +630,15 @@ void FormFloppy::SetCopyControlsEnabled(bool enabled)
     chkDelafterCopy->setEnabled(enabled);
 }
 
-void FormFloppy::ImportJob_Progress(int filesDone, int filesTotal, quint64 bytesDone, quint64 bytesTotal)
+void FormFloppy::ImportRun_CopyFinished(const CopyRun& run)
 {
-    if (!m_progress || m_progress->wasCanceled() || (m_job && m_job->job()->IsCancelled()))
-        return;  // "Cancelling..." stays
-    const ImportProgressState state{filesDone, filesTotal, bytesDone, bytesTotal, m_importClock.elapsed()};
-    m_progress->setLabelText(Q(ImportProgressText(state)));
-    m_progress->setValue(ImportProgressPerMille(state));
-}
-
-void FormFloppy::ImportProgress_Cancel()
-{
-    if (m_job)
-        m_job->job()->Cancel();
-    m_progress->setLabelText(QStringLiteral("Cancelling..."));
-    m_progress->show();
-}
-
-void FormFloppy::ImportJob_Finished(const ImportReport& report)
-{
-    m_job.reset();  // Run() has returned; this joins the thread
-    delete m_progress;
-    m_progress = nullptr;
-    m_wait.reset();
     SetCopyControlsEnabled(true);
-
-    CopyRun run;
-    run.cancelled = report.cancelled;
-    run.mediumGone = report.mediumGone;
-    for (const auto& f : report.files)
-        run.files.push_back({f.step, OutcomeOf(f.outcome), f.error.number, f.trashRefused, f.readBackDiffers,
-                             f.sourceIdentity, f.destinationIdentity});
     // What arrived is marked before anything is said, so the list is right
     // while the message is up.
     std::vector<bool> marks;
     for (int i = 0; i < File1->ListCount(); ++i)
         marks.push_back(File1->IsMarked(i));
-    File1->SetMarks(MarksAfterCopy(RowPaths(), std::move(marks), ArrivedSources(m_ctx.fs, run), m_destination,
+    File1->SetMarks(MarksAfterCopy(RowPaths(), std::move(marks), run.arrived, m_run->Destination(),
                                    S(Dir1->Path())),
                     kAlreadyImported);
     m_marksView->RecordImport(run);
@@ -707,12 +646,13 @@ void FormFloppy::ImportJob_Finished(const ImportReport& report)
     if (m_marksView->LookPending())
         UpdateImportedMarks();
 
-    const CopyEnd end = AfterCopy(run, m_copyKind, m_clearAfter, m_destination);
+    const CopyEnd end = AfterCopy(run, m_run->Kind(), m_run->ClearAfter(), m_run->Destination());
     if (!end.askClear) {
         Show(end.message);
     } else if (Show(ClearQuestion(), Buttons::YesNo) == Answer::Yes) {
         // The run ends once the clear has been reported.
-        StartClear(std::make_unique<ClearMediumJob>(m_ctx.fs, SourceFolders(), std::move(run), m_destination), true);
+        SetCopyControlsEnabled(false);
+        m_run->StartClearAfterCopy(m_ctx.fs, SourceFolders(), run);
         return;
     } else {
         for (const ImportMessage& m : ClearAfterCopyMessages(false, 0, {}))
@@ -723,7 +663,7 @@ void FormFloppy::ImportJob_Finished(const ImportReport& report)
 
 void FormFloppy::EndRun(bool copyRun)
 {
-    m_importRunning = false;
+    m_run->End();
     if (copyRun)
         emit ImportFinished();
     if (m_closeWhenDone) {
@@ -736,27 +676,15 @@ void FormFloppy::ClearDisk()
 {
     if (Show(ClearQuestion(), Buttons::YesNo) != Answer::Yes)
         return;
-    StartClear(std::make_unique<ClearMediumJob>(m_ctx.fs, SourceFolders()), false);
-}
-
-void FormFloppy::StartClear(std::unique_ptr<Job> job, bool afterCopy)
-{
-    auto* j = static_cast<ClearMediumJob*>(job.get());
-    connect(j, &ClearMediumJob::Finished, this, &FormFloppy::ClearMediumJob_Finished);
-    m_clearingAfterCopy = afterCopy;
-    m_importRunning = true;
     SetCopyControlsEnabled(false);
-    m_wait.emplace();
-    m_job = std::make_unique<JobThread>(std::move(job));
-    m_job->Start();
+    m_run->StartClear(m_ctx.fs, SourceFolders());
 }
 
-void FormFloppy::ClearMediumJob_Finished(const ClearMediumResult& result)
+void FormFloppy::ImportRun_ClearFinished(const ClearMediumResult& result)
 {
-    m_job.reset();  // Run() has returned; this joins the thread
-    m_wait.reset();
     SetCopyControlsEnabled(true);
-    if (m_clearingAfterCopy) {
+    const bool afterCopy = m_run->ClearingAfterCopy();
+    if (afterCopy) {
         const auto messages = ClearAfterCopyMessages(true, result.errorNumber, result.kept, result.already);
         // The list is rebuilt before the last message, so it no longer shows what went.
         for (std::size_t i = 0; i + 1 < messages.size(); ++i)
@@ -768,12 +696,12 @@ void FormFloppy::ClearMediumJob_Finished(const ClearMediumResult& result)
         // Rebuilt also after a failure, so the list never shows deleted files.
         File1->Refresh();
     }
-    EndRun(m_clearingAfterCopy);
+    EndRun(afterCopy);
 }
 
 void FormFloppy::Command3_Click()
 {
-    if (m_importRunning) {
+    if (IsImportRunning()) {
         close();  // cancels the copy first
         return;
     }
@@ -792,7 +720,7 @@ void FormFloppy::Preview_Click()
         if (File1->ListCount() > 0) {
             const QPointer<FileListBox> list(File1);
             PreviewRequest request{JoinPath(File1->Path(), File1->Name(0)), File1->Path(), File1->SubFolders(),
-                                   [list] { return list ? list->SelectedNames() : QStringList(); }};
+                                   [list] { return list ? list->SelectedNames() : QStringList(); }, m_mediumDrive};
             if (From411Preview* preview = m_ctx.windows.Show<From411Preview>(std::move(request))) {
                 connect(preview, &From411Preview::NameClicked, File1, &FileListBox::SetSelectedByName,
                         Qt::UniqueConnection);
@@ -814,7 +742,7 @@ void FormFloppy::HelpTips_View_Click()
 
 void FormFloppy::mnuCopyAll_Click()
 {
-    if (!m_importRunning)
+    if (!IsImportRunning())
         CopyAllFiles();
 }
 
@@ -827,22 +755,30 @@ void FormFloppy::CopyAllFiles()
                                QStringLiteral("Copy All Are You Sure?"), Buttons::YesNo, Icon::Critical);
     if (sure != Answer::Yes)
         return;
-    const auto files = ListMediumFiles(m_ctx.fs, SourceFolders());
-    if (!files) {
-        m_ctx.prompter.Message(Q(ErrorMessage(files.error().number, ErrorPlace::CopyAll)));
+    SetCopyControlsEnabled(false);
+    m_run->StartCopyAll(m_ctx.fs, SourceFolders(), destination);
+}
+
+void FormFloppy::ImportRun_MediumListed(const MediumListing& listing)
+{
+    const std::string destination = m_run->Destination();
+    std::vector<CopyStep> steps = PlanCopyAll(listing.files, destination);
+    // Closed while the medium was read: nothing is copied.
+    if (!m_closeWhenDone && !listing.errorNumber && !steps.empty()) {
+        StartImport(std::move(steps), destination, CopyKind::All, false);
         return;
     }
-    std::vector<CopyStep> steps = PlanCopyAll(*files, destination);
-    if (steps.empty()) {
+    SetCopyControlsEnabled(true);
+    if (listing.errorNumber && !m_closeWhenDone)
+        m_ctx.prompter.Message(Q(ErrorMessage(listing.errorNumber, ErrorPlace::CopyAll)));
+    else if (!m_closeWhenDone)
         Show(CopyAllDoneMessage(destination));
-        return;
-    }
-    StartImport(std::move(steps), destination, CopyKind::All, false);
+    EndRun(false);
 }
 
 void FormFloppy::mnuClearDisk_Click()
 {
-    if (!m_importRunning)
+    if (!IsImportRunning())
         ClearDisk();
 }
 

@@ -2,17 +2,14 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include <QElapsedTimer>
 #include <QWidget>
 
 #include "common/Error.h"
 #include "import/ImportFlow.h"
 #include "platform/Prompter.h"
-#include "platform/WaitCursor.h"
 
 class QAction;
 class QCheckBox;
@@ -21,7 +18,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QMenuBar;
-class QProgressDialog;
 class QPushButton;
 
 // The import window: the medium's files on the left (all selected at
@@ -36,10 +32,9 @@ class HelpIcon;
 class ImportedMarks;
 class ImportedMarksView;
 class ImportJob;
-class JobThread;
+class ImportRun;
 struct ClearMediumResult;
-struct ImportReport;
-class Job;
+struct MediumListing;
 
 class FormFloppy : public QWidget {
     Q_OBJECT
@@ -50,7 +45,9 @@ public:
     // The list the preview window reads and selects by name.
     FileListBox* File1List() const { return File1; }
     // True from "COPY!" (or Copy All, or Clear Disk) until its last message was shown.
-    bool IsImportRunning() const { return m_importRunning; }
+    bool IsImportRunning() const;
+    // The drive of the medium the window reads ("A:").
+    QString MediumDrive() const { return m_mediumDrive; }
 
 signals:
     // The job is about to start (tests and tools may connect to it here).
@@ -82,7 +79,7 @@ private:
     // One load step; false when it failed (reported, or the window unloaded).
     bool LoadStep(const std::function<Error()>& step);
     void ReportError(int number);
-    // Reads the medium of FloppyDrive: its picture folders and their files.
+    // Reads the medium of m_mediumDrive: its picture folders and their files.
     Error LoadMedium();
     // Shows folder `index` of the folder list (0 = every folder when there are several).
     Error ShowPictureFolder(int index);
@@ -105,19 +102,18 @@ private:
     // and returned ("" for none); false after telling the user why not.
     bool SecondCopyFolder(const std::string& destination, bool clearAfter, std::string& folder);
     void StartImport(std::vector<CopyStep> steps, const std::string& destination, CopyKind kind, bool clearAfter);
-    void ImportJob_Progress(int filesDone, int filesTotal, quint64 bytesDone, quint64 bytesTotal);
-    void ImportJob_Finished(const ImportReport& report);
-    void ImportProgress_Cancel();
+    void ImportRun_CopyFinished(const CopyRun& run);
     void SetCopyControlsEnabled(bool enabled);
     // The clear of the medium runs as a job too; the window asks before and
     // shows the result. After a copy only files whose copies arrived go.
     void ClearDisk();
-    void StartClear(std::unique_ptr<Job> job, bool afterCopy);
-    void ClearMediumJob_Finished(const ClearMediumResult& result);
+    void ImportRun_ClearFinished(const ClearMediumResult& result);
+    void ImportRun_MediumListed(const MediumListing& listing);
     // The run (copy, clear or both) has said its last message.
     void EndRun(bool copyRun);
 
     AppContext& m_ctx;
+    QString m_mediumDrive = QStringLiteral("A:");  // the medium the window reads ("A:")
     std::vector<std::string> m_pictureFolders;  // program folders of the medium, camera order
     int m_folderShown = -1;                      // index in the folder list of what File1 shows
     std::unique_ptr<ImportedMarks> m_marks;
@@ -150,16 +146,8 @@ private:
     QPushButton* Command3 = nullptr; // "Close"
     HelpIcon* HelpTips_View = nullptr; // tip on this window
 
-    QProgressDialog* m_progress = nullptr;  // one progress window for the whole import
-    std::unique_ptr<JobThread> m_job;
-    bool m_importRunning = false;
+    std::unique_ptr<ImportRun> m_run;  // the copy or clear under way: its job, progress window and answers
     bool m_closeWhenDone = false;  // closed mid-copy: closes once the copy is reported
-    CopyKind m_copyKind = CopyKind::Selected;
-    bool m_clearAfter = false;
-    bool m_clearingAfterCopy = false;  // the running clear follows a copy
-    std::string m_destination;
-    QElapsedTimer m_importClock;
-    std::optional<WaitCursor> m_wait;
 };
 
 }  // namespace snapwell

@@ -148,7 +148,7 @@ std::vector<std::string> From411Preview::Listing() const
 
 void From411Preview::Form_Load()
 {
-    m_base = m_request.folder.isEmpty() ? m_ctx.FloppyDrive : m_request.folder;
+    m_base = m_request.folder.isEmpty() ? m_request.mediumRoot : m_request.folder;
     m_subFolders = m_request.subFolders;
     ShowPage(OpenPreviewPage(Listing(), Folder(), S(m_request.startPicture)));
 }

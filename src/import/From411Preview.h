@@ -21,8 +21,8 @@ class AppContext;
 class ImageBox;
 
 // The import window's hand-over when it opens the preview: the picture it
-// opens on, the folders its list shows and a way to read that list's
-// selection. Clicks go back by the NameClicked signal.
+// opens on, the folders its list shows, the medium it reads and a way to
+// read that list's selection. Clicks go back by the NameClicked signal.
 struct PreviewRequest {
     QString startPicture;    // program path of a picture on the medium
     QString folder;          // the list's folder; empty: the medium's root
@@ -30,6 +30,7 @@ struct PreviewRequest {
     // The names selected in the import window's list now; unset or empty
     // once that window is gone.
     std::function<QStringList()> selectedNames;
+    QString mediumRoot = QStringLiteral("A:");  // the medium's drive, as the import window reads it
 };
 
 class From411Preview : public QWidget {

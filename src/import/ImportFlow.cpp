@@ -108,6 +108,14 @@ std::string ErrorReason(int number)
     return err::Describe(number) + " (error " + std::to_string(number) + ").";
 }
 
+int CopyRun::Count(FileOutcome outcome) const
+{
+    int n = 0;
+    for (const FileCopyResult& f : files)
+        n += f.outcome == outcome ? 1 : 0;
+    return n;
+}
+
 CopyEnd AfterCopy(const CopyRun& run, CopyKind kind, bool clearAfter, const std::string& destinationFolder)
 {
     std::vector<std::string> copied, failed, notCopied;

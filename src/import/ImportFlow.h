@@ -71,10 +71,16 @@ struct FileCopyResult {
     FileIdentity source;
     FileIdentity destination;
 };
+// A copy run as the import job reports it: one result per step, in order.
 struct CopyRun {
     std::vector<FileCopyResult> files;
-    bool cancelled = false;
-    bool mediumGone = false;
+    bool cancelled = false;   // the user stopped the job
+    bool mediumGone = false;  // the medium's root went away; the run stopped there
+    // The sources whose copy arrived and was still in place as the run
+    // ended (see ArrivedSources): the list marks them as imported.
+    std::set<std::string> arrived;
+
+    int Count(FileOutcome outcome) const;
 };
 
 // A message box of the import: text, title and how it looks.

@@ -9,22 +9,15 @@
 
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
+#include "import/MediumFolders.h"
 #include "platform/QtText.h"
 
 namespace snapwell {
 
-int ImportReport::Count(ImportFileResult::Outcome o) const
-{
-    int n = 0;
-    for (const auto& f : files)
-        n += f.outcome == o ? 1 : 0;
-    return n;
-}
-
 ImportJob::ImportJob(FileSystem fs, std::vector<CopyStep> steps, std::string sourceFolder, bool readBack)
     : m_fs(std::move(fs)), m_steps(std::move(steps)), m_sourceFolder(std::move(sourceFolder)), m_readBack(readBack)
 {
-    qRegisterMetaType<ImportReport>();
+    qRegisterMetaType<CopyRun>();
 }
 
 bool ImportJob::MediumGone(const Error& e) const
@@ -34,10 +27,10 @@ bool ImportJob::MediumGone(const Error& e) const
 
 void ImportJob::Run()
 {
-    using Outcome = ImportFileResult::Outcome;
-    ImportReport report;
+    using Outcome = FileOutcome;
+    CopyRun report;
     for (const CopyStep& s : m_steps)
-        report.files.push_back({s, Outcome::NotReached, {}});
+        report.files.push_back({s, Outcome::NotReached});
     const int total = static_cast<int>(m_steps.size());
 
     std::set<std::string> folders;
@@ -47,7 +40,7 @@ void ImportJob::Run()
         bytesTotal += m_fs.FileSize(s.source);
     }
     for (const std::string& folder : folders)
-        report.staleRemoved += m_fs.RemoveStaleCopies(folder);
+        m_fs.RemoveStaleCopies(folder);
     // Reading every copy back is as much work again as writing it.
     const std::uint64_t bytesCopied = bytesTotal;
     if (m_readBack)
@@ -87,7 +80,7 @@ void ImportJob::Run()
         }
         staged[checked].reset();
         report.files[checked].outcome = Outcome::Failed;
-        report.files[checked].error = e;
+        report.files[checked].error = e.number;
         emit FileFailed(index, Q(e.detail));
     };
 
@@ -108,7 +101,7 @@ void ImportJob::Run()
             return !IsCancelled();
         }, m_readBack);
         collectCheck();
-        ImportFileResult& r = report.files[i];
+        FileCopyResult& r = report.files[i];
         if (copy && m_readBack) {
             staged[i] = std::move(copy.value());  // checked when read back, after the sync
             continue;
@@ -126,7 +119,7 @@ void ImportJob::Run()
             break;
         }
         r.outcome = Outcome::Failed;
-        r.error = copy.error();
+        r.error = copy.error().number;
         emit FileFailed(index, Q(copy.error().detail));
         // A medium whose root is gone fails every file left; one missing
         // file is that file's failure only.
@@ -189,12 +182,12 @@ void ImportJob::Run()
                 ahead = std::async(std::launch::async, readBack, order[k + 1], std::ref(k % 2 ? buffers : spare));
             const ReadBack rb = current.valid() ? current.get() : readBack(i, buffers);
             bytesDone = bytesCopied + readBytes.load();
-            ImportFileResult& r = report.files[i];
+            FileCopyResult& r = report.files[i];
             report.cancelled = report.cancelled || !rb.fromDevice;
             if (rb.error) {
                 staged[i].reset();
                 r.outcome = Outcome::Failed;
-                r.error = rb.error;
+                r.error = rb.error.number;
                 r.readBackDiffers = rb.differs;
                 emit FileFailed(static_cast<int>(i), Q(rb.error.detail));
                 continue;
@@ -208,11 +201,11 @@ void ImportJob::Run()
     for (std::size_t i = 0; i < staged.size(); ++i) {
         if (!staged[i])
             continue;
-        ImportFileResult& r = report.files[i];
+        FileCopyResult& r = report.files[i];
         r.outcome = Outcome::Failed;
         if (syncError) {
             m_fs.DiscardStaged(*staged[i]);
-            r.error = syncError;
+            r.error = syncError.number;
             continue;
         }
         // A file already there that holds other pictures goes to the trash;
@@ -221,20 +214,20 @@ void ImportJob::Run()
         if (m_fs.Exists(to) && !m_fs.IsFolder(to) && !m_fs.SameContents(staged[i]->temporary, to)) {
             if (Error e = m_fs.MoveToTrash(to)) {
                 m_fs.DiscardStaged(*staged[i]);
-                r.error = e;
+                r.error = e.number;
                 r.trashRefused = true;
                 continue;
             }
         }
         if (Error e = m_fs.CommitStaged(*staged[i])) {
-            r.error = e;
+            r.error = e.number;
             continue;
         }
-        r.sourceIdentity = staged[i]->sourceIdentity;
-        r.destinationIdentity = m_fs.Identity(to);
+        r.source = staged[i]->sourceIdentity;
+        r.destination = m_fs.Identity(to);
         // What took the name must be the file that was read back.
-        if (m_readBack && r.destinationIdentity != staged[i]->readBackIdentity) {
-            r.error = Error{err::kDeviceIo, to + ": the copy changed after it was read back"};
+        if (m_readBack && r.destination != staged[i]->readBackIdentity) {
+            r.error = err::kDeviceIo;  // the copy changed after it was read back
             continue;
         }
         r.outcome = Outcome::Copied;
@@ -242,6 +235,7 @@ void ImportJob::Run()
     if (report.Count(Outcome::Copied) > 0)
         for (const std::string& folder : folders)
             m_fs.SyncFolder(folder);
+    report.arrived = ArrivedSources(m_fs, report);
     emit Finished(report);
 }
 

@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "common/Error.h"
-#include "import/ImportNaming.h"
+#include "import/ImportFlow.h"
 #include "platform/FileSystem.h"
 #include "platform/Job.h"
 
@@ -21,32 +21,6 @@
 // each copy back from the device after the sync instead, against a digest
 // of the source taken as the copy read it.
 namespace snapwell {
-
-struct ImportFileResult {
-    enum class Outcome { Copied, Failed, Cancelled, NotReached };
-    CopyStep step;
-    Outcome outcome = Outcome::NotReached;
-    Error error;  // Failed: why
-    bool trashRefused = false;  // Failed because the replaced picture could not go to the trash
-    bool readBackDiffers = false;  // Failed because the copy read back from the disk differs
-    // Copied: the source file the comparison proved equal to its copy, and
-    // the copy as it took its name.
-    FileIdentity sourceIdentity;
-    FileIdentity destinationIdentity;
-};
-
-struct ImportReport {
-    std::vector<ImportFileResult> files;  // one per step, in order
-    bool cancelled = false;               // the user stopped the job
-    bool mediumGone = false;              // the medium's root went away; the run stopped there
-    int staleRemoved = 0;                 // temporaries of killed imports cleared first
-
-    int Count(ImportFileResult::Outcome o) const;
-    bool AllCopied() const
-    {
-        return !files.empty() && Count(ImportFileResult::Outcome::Copied) == static_cast<int>(files.size());
-    }
-};
 
 class ImportJob : public Job {
     Q_OBJECT
@@ -78,7 +52,8 @@ signals:
     // next file may have begun.
     void FileDone(int index);
     void FileFailed(int index, const QString& reason);
-    void Finished(const snapwell::ImportReport& report);
+    // The whole run: one result per step, in order.
+    void Finished(const snapwell::CopyRun& run);
 
 private:
     bool MediumGone(const Error& e) const;
@@ -93,4 +68,4 @@ private:
 
 }  // namespace snapwell
 
-Q_DECLARE_METATYPE(snapwell::ImportReport)
+Q_DECLARE_METATYPE(snapwell::CopyRun)

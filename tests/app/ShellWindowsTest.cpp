@@ -216,7 +216,6 @@ TEST(StartUp, PicturesFolderOnAMissingDriveIsReportedAndStartUpGoesOn)
     EXPECT_TRUE(w.prompter.LastText().contains("Q:\\Pics\\SNAPWELL\\"));
     EXPECT_EQ(w.exit.count, 0);
     EXPECT_EQ(Child<QLabel>(&main, "FrontPageInfo")->text(), "User: Ann       Version 1.964    Feb. 03, 1999");
-    EXPECT_EQ(w.ctx->FloppyDrive, "A:");
 }
 
 class WithStoredSettings : public ::testing::Test {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
@@ -25,6 +27,7 @@
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include "common/Paths.h"
 #include "import/FormFloppy.h"
@@ -345,6 +348,49 @@ TEST(FormFloppy, ClearDiskDeletesHiddenAndReadOnlyFilesButNotFoldersOrSpecialFil
     EXPECT_EQ(ask.icon, Icon::Critical);
     EXPECT_EQ(t.w.prompter.LastText(), "All Files Have Been Deleted.");
     EXPECT_EQ(AllNames(t.w.HostA()), (QStringList{"SUB", "pipe"}));
+    EXPECT_EQ(list->ListCount(), 0);
+    EXPECT_FALSE(WaitCursor::AnyActive());
+}
+
+// A card of 2,000 files is cleared beside the window: its event loop keeps
+// turning (the longest pause is measured, and bounded generously), and the
+// end is told only once every file is gone.
+TEST(FormFloppy, ClearDiskOfTwoThousandFilesLeavesTheWindowFree)
+{
+    constexpr int kFiles = 2000;
+    Floppy t;
+    ASSERT_TRUE(QDir(t.w.HostA()).mkpath("DCIM/100CANON"));
+    for (int i = 0; i < kFiles; ++i) {
+        QFile file(t.A(QString("DCIM/100CANON/IMG_%1.JPG").arg(i, 4, 10, QChar('0'))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("card");
+    }
+    FormFloppy* f = t.Open();
+    auto* list = t.Control<FileListBox>(f, "File1");
+    ASSERT_EQ(list->ListCount(), kFiles);
+    MediumWorld::WaitForMarks(f);  // the look at the destination is not what is measured
+    t.w.prompter.QueueAnswer(Answer::Yes);
+
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+    sinceTick.start();
+    tick.start();
+    f->findChild<QAction*>("mnuClearDisk")->trigger();
+    EXPECT_TRUE(f->IsImportRunning());  // the handler returned with the work still to do
+    QElapsedTimer clock;
+    clock.start();
+    while ((clock.elapsed() < 100 || f->IsImportRunning()) && clock.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    tick.stop();
+    ASSERT_FALSE(f->IsImportRunning());
+    std::printf("cleared %d files in %lld ms; the window's longest pause %lld ms\n", kFiles,
+                static_cast<long long>(clock.elapsed()), static_cast<long long>(longest));
+    EXPECT_LT(longest, 250);
+    EXPECT_EQ(t.w.prompter.LastText(), "All Files Have Been Deleted.");
+    EXPECT_TRUE(QDir(t.A("DCIM/100CANON")).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(list->ListCount(), 0);
     EXPECT_FALSE(WaitCursor::AnyActive());
 }
@@ -742,10 +788,10 @@ TEST(FormFloppy, TheClearDecidesByTheFileTheCopyComparedNeverByItsName)
                   {{"A:\\P_0.JPG", "A:\\P_1.JPG"}, {"A:\\P_1.JPG", "A:\\P_2.JPG"}, {"A:\\Q.JPG", "C:\\Pics\\Q.JPG"},
                    {"A:\\R.JPG", "C:\\Pics\\R.JPG"}},
                   "A:\\");
-    ImportReport report;
-    QObject::connect(&job, &ImportJob::Finished, [&](const ImportReport& r) { report = r; });
+    CopyRun run;
+    QObject::connect(&job, &ImportJob::Finished, [&](const CopyRun& r) { run = r; });
     job.Run();
-    ASSERT_TRUE(report.AllCopied());
+    ASSERT_EQ(run.Count(FileOutcome::Copied), 4);
     EXPECT_EQ(ReadAll(t.A("P_1.JPG")), "picture zero");
     EXPECT_EQ(ReadAll(t.A("P_2.JPG")), "picture one!");
     // After the copy Q.JPG is replaced by other bytes of its size, and R.JPG's
@@ -758,9 +804,6 @@ TEST(FormFloppy, TheClearDecidesByTheFileTheCopyComparedNeverByItsName)
     t.w.WriteFile("c/Pics/R.JPG", "changed r");
     SetUtcTime(t.Pics("R.JPG"), earlier);
 
-    CopyRun run;
-    for (const auto& f : report.files)
-        run.files.push_back({f.step, FileOutcome::Copied, 0, false, false, f.sourceIdentity, f.destinationIdentity});
     EXPECT_EQ(ArrivedSources(t.w.ctx->fs, run), std::set<std::string>{"A:\\P_0.JPG"});
 }
 
@@ -879,6 +922,32 @@ TEST(FormFloppy, ClosedMidCopyTheWindowClosesOnceItSaidWhatArrived)
         EXPECT_FALSE(window);
         EXPECT_FALSE(t.w.ctx->windows.Find<FormFloppy>());
     }
+}
+
+// "Copy All Files" reads the medium beside the window: the handler returns
+// at once, and a window closed meanwhile goes without copying anything.
+TEST(FormFloppy, CopyAllClosedWhileTheMediumIsReadCopiesNothing)
+{
+    Floppy t;
+    for (const char* n : {"MVC-001F.JPG", "MVC-002F.JPG"})
+        t.Put(n, n);
+    FormFloppy* f = t.Open();
+    const QPointer<FormFloppy> window(f);
+    bool started = false;
+    QObject::connect(f, &FormFloppy::ImportStarted, f, [&started] { started = true; });
+    t.w.prompter.QueueAnswer(Answer::Yes);
+    f->findChild<QAction*>("mnuCopyAll")->trigger();
+    ASSERT_TRUE(f->IsImportRunning());  // the listing's end cannot have been reported yet
+    EXPECT_FALSE(f->findChild<QAction*>("mnuCopyAll")->isEnabled());
+    f->close();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->IsImportRunning(); }, 20000));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(t.w.prompter.calls().size(), 1u);  // the question only
+    EXPECT_TRUE(AllNames(t.Pics()).isEmpty());
+    EXPECT_FALSE(WaitCursor::AnyActive());
 }
 
 // The trash refuses the replaced picture: that copy fails, the old picture

@@ -472,7 +472,7 @@ TEST(ImportMedium, SeveralMediaOfferedMostRecentFirstWithTheirNames)
 
     // The phone: its camera folder, and the name in the window.
     emit chooser->activated(1);
-    EXPECT_EQ(t.w.ctx->FloppyDrive, "B:");
+    EXPECT_EQ(f->MediumDrive(), "B:");
     EXPECT_EQ(list->Path(), "B:\\DCIM\\Camera");
     EXPECT_EQ(list->SelectedNames(), QStringList{"PXL_1.jpg"});
     EXPECT_TRUE(t.Control<QLabel>(f, "lblMedium")->text().contains("Google_Pixel_7_2A"));
@@ -481,7 +481,7 @@ TEST(ImportMedium, SeveralMediaOfferedMostRecentFirstWithTheirNames)
     ASSERT_TRUE(QDir(media + "/EOS DIGITAL").removeRecursively());
     emit chooser->activated(2);
     EXPECT_EQ(t.w.prompter.LastText(), "An Error Occured. Message 71");
-    EXPECT_EQ(t.w.ctx->FloppyDrive, "B:");
+    EXPECT_EQ(f->MediumDrive(), "B:");
     EXPECT_EQ(chooser->currentIndex(), 1);
     EXPECT_EQ(Names(list), QStringList{"PXL_1.jpg"});
 }
