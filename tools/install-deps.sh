@@ -26,6 +26,8 @@ at-spi2-core python3-dbus python3-gi"
     PACKAGES="$PACKAGES openbox"
     # The real mail server the mail tests send to (started by the test as root on a free port).
     PACKAGES="$PACKAGES opensmtpd"
+    # The submission ports (STARTTLS or TLS, and a login) in front of it: Dovecot's submission service.
+    PACKAGES="$PACKAGES dovecot-core dovecot-submissiond"
     # localedef's sources: the slide-show test builds de_DE.UTF-8 when missing.
     PACKAGES="$PACKAGES locales"
     # The FTP client's test against a real server with its stock TLS settings.

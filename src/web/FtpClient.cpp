@@ -217,8 +217,8 @@ public:
         // file is whole (226): a file cut short (a refused data connection,
         // a server gone mid-file) never stands under the picture's name, and
         // a file it replaces stays as it was until then.
-        const std::string partName = remoteName + ".part";
-        const bool viaPart = IsSafeFtpName(partName);
+        const std::string partName = UploadTemporaryName(remoteName);
+        const bool viaPart = !partName.empty();
         Reset(m_base + CurlEscape(m_curl, viaPart ? partName : remoteName));
         curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
         CurlSlist postquote;

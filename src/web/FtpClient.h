@@ -44,7 +44,7 @@ public:
     // Stores a local file (host path) under `remoteName` in the login folder,
     // replacing a file of that name. Binary: byte for byte. Ascii: as text,
     // every line ending in one CR LF on the wire. The file goes up as
-    // `remoteName` + ".part" and is renamed once the server confirmed it
+    // UploadTemporaryName(remoteName) and is renamed once the server confirmed it
     // whole, so a file cut short never stands under `remoteName`. True when
     // stored; the reason in `failure` otherwise (when given).
     virtual bool PutFile(const std::string& localHostPath, const std::string& remoteName, FtpTransferType type,

@@ -130,6 +130,23 @@ void FtpUploadJob::SetPublishing(const UploadPublishing& publishing)
     m_publishing = std::make_unique<UploadPublishing>(publishing);
 }
 
+// A file an upload was killed in the middle of stays under its temporary
+// name, and no later upload renames it away unless it sends that picture
+// again: every one there goes before an upload begins. A listing that fails
+// only leaves them for the next upload.
+void FtpUploadJob::RemoveLeftTemporaries(FtpConnection& connection)
+{
+    const auto names = connection.List("*.*");
+    if (!names.ok())
+        return;
+    for (const std::string& name : *names) {
+        if (IsCancelled())
+            return;
+        if (IsUploadTemporaryName(name))
+            connection.DeleteFile(name);
+    }
+}
+
 void FtpUploadJob::Run()
 {
     FtpUploadResult result;
@@ -156,6 +173,7 @@ void FtpUploadJob::Run()
         return;
     }
     emit Connected(connection->Info().tls, connection->Info().dataTls, connection->Info().passive);
+    RemoveLeftTemporaries(*connection);
     std::uint64_t pictureBytes = 0;  // of the pictures that arrived, for the page's estimate
     for (std::size_t i = 0; i < m_items.size() && !IsCancelled(); ++i) {
         const int index = static_cast<int>(i);

@@ -100,6 +100,8 @@ signals:
     void Finished(const snapwell::FtpUploadResult& result);
 
 private:
+    void RemoveLeftTemporaries(FtpConnection& connection);
+
     FtpClient& m_client;
     FtpSession m_session;
     std::vector<FtpUploadItem> m_items;

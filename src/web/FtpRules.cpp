@@ -133,6 +133,22 @@ bool IsSafeFtpName(std::string_view name)
     return true;
 }
 
+namespace {
+constexpr std::string_view kTemporarySuffix = ".snapwell-part";
+}
+
+std::string UploadTemporaryName(const std::string& remoteName)
+{
+    std::string name = remoteName + std::string(kTemporarySuffix);
+    return IsSafeFtpName(remoteName) && IsSafeFtpName(name) ? name : std::string();
+}
+
+bool IsUploadTemporaryName(std::string_view name)
+{
+    return name.size() > kTemporarySuffix.size() && name.substr(name.size() - kTemporarySuffix.size()) == kTemporarySuffix &&
+           IsSafeFtpName(name);
+}
+
 std::vector<std::string> SplitNameListing(std::string_view listing)
 {
     // Lines end in CR LF; a server that ends every line in a bare LF (some

@@ -51,6 +51,14 @@ std::optional<FtpHostPort> ParseFtpAddress(std::string_view address);
 // at most 255 bytes.
 bool IsSafeFtpName(std::string_view name);
 
+// The name a file goes up under before it is renamed into place: the name
+// with a suffix only SNAPWELL uses, so the temporaries a killed upload left
+// can be told apart from the user's own files. Empty when that name would
+// not be safe (too long): the file then goes up under its own name.
+std::string UploadTemporaryName(const std::string& remoteName);
+// True for a name UploadTemporaryName makes.
+bool IsUploadTemporaryName(std::string_view name);
+
 // The names of an NLST reply as received (binary), split on CR LF (on LF
 // when the reply holds no CR LF at all); a last line without an end counts too. Names that are not safe are left out;
 // the order is the server's.

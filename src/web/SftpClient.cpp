@@ -173,8 +173,8 @@ public:
         // never stands under the picture's name. SFTP (version 3, OpenSSH)
         // renames only onto a free name: the old file goes just before.
         // The page's text goes as it is: the server's line ends are LF.
-        const std::string partName = remoteName + ".part";
-        const bool viaPart = IsSafeFtpName(partName);
+        const std::string partName = UploadTemporaryName(remoteName);
+        const bool viaPart = !partName.empty();
         Reset(m_base + CurlEscape(m_curl, viaPart ? partName : remoteName));
         curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
         const CurlSlist postquote(viaPart ? std::vector<std::string>{"*rm " + Quoted(remoteName),

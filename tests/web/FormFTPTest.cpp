@@ -692,7 +692,7 @@ TEST(FormFTP, TheJpegMadeForTheUploadGoesWhenItIsCancelled)
     auto* w = world.Upload(Selection({"a.heic"}));
     Child<QPushButton>(w, "comDoFTP")->click();
     ASSERT_TRUE(QTest::qWaitFor([&server] { return !server.Log().filter("b'STOR").isEmpty(); }, 10000));
-    EXPECT_TRUE(server.Log().filter("b'STOR a.jpg.part").size() == 1) << server.Log().join('\n').toStdString();
+    EXPECT_TRUE(server.Log().filter("b'STOR a.jpg.snapwell-part").size() == 1) << server.Log().join('\n').toStdString();
     ASSERT_EQ(temp.Left().size(), 1);
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                             QFileDevice::ReadOther | QFileDevice::WriteOther;

@@ -464,8 +464,8 @@ TEST(FtpClient, AServerThatHangsUpBetweenFilesIsLoggedIntoAgain)
         EXPECT_EQ(log.filter("b'USER").size(), 2) << all;
         EXPECT_EQ(log.filter("b'STOR first.jpg").size(), QString(mode) == "crash" ? 2 : 1) << all;
         // On the new connection: binary for the picture, then ASCII for the page.
-        const auto second = std::find(log.begin(), log.end(), QStringLiteral("b'STOR second.jpg.part\\r\\n'"));
-        const auto page = std::find(log.begin(), log.end(), QStringLiteral("b'STOR page.htm.part\\r\\n'"));
+        const auto second = std::find(log.begin(), log.end(), QStringLiteral("b'STOR second.jpg.snapwell-part\\r\\n'"));
+        const auto page = std::find(log.begin(), log.end(), QStringLiteral("b'STOR page.htm.snapwell-part\\r\\n'"));
         ASSERT_NE(second, log.end()) << all;
         ASSERT_NE(page, log.end()) << all;
         const auto typeBefore = [&](QStringList::const_iterator at) {
@@ -631,11 +631,11 @@ TEST(FtpClient, AFileTheServerRefusesLeavesNothingUnderItsName)
     };
     const Case cases[] = {
         {"refuse", false,
-         {"b'STOR first.jpg.part\\r\\n'", "b'DELE first.jpg.part\\r\\n'", "b'STOR second.jpg.part\\r\\n'",
-          "b'RNFR second.jpg.part\\r\\n'", "b'RNTO second.jpg\\r\\n'"}},
+         {"b'STOR first.jpg.snapwell-part\\r\\n'", "b'DELE first.jpg.snapwell-part\\r\\n'", "b'STOR second.jpg.snapwell-part\\r\\n'",
+          "b'RNFR second.jpg.snapwell-part\\r\\n'", "b'RNTO second.jpg\\r\\n'"}},
         {"abort", true,
-         {"b'STOR first.jpg.part\\r\\n'", "b'STOR first.jpg.part\\r\\n'", "b'RNFR first.jpg.part\\r\\n'",
-          "b'RNTO first.jpg\\r\\n'", "b'STOR second.jpg.part\\r\\n'", "b'RNFR second.jpg.part\\r\\n'",
+         {"b'STOR first.jpg.snapwell-part\\r\\n'", "b'STOR first.jpg.snapwell-part\\r\\n'", "b'RNFR first.jpg.snapwell-part\\r\\n'",
+          "b'RNTO first.jpg\\r\\n'", "b'STOR second.jpg.snapwell-part\\r\\n'", "b'RNFR second.jpg.snapwell-part\\r\\n'",
           "b'RNTO second.jpg\\r\\n'"}},
     };
     for (const Case& c : cases) {
@@ -669,8 +669,8 @@ TEST(FtpClient, AServerThatWillNotRenameOverAFileGetsTheOldOneDeletedFirst)
     for (const QString& line : server.Log())
         if (line.startsWith("b'STOR") || line.startsWith("b'DELE") || line.startsWith("b'RN"))
             seen.append(line);
-    const QStringList expected = {"b'STOR x.jpg.part\\r\\n'", "b'RNFR x.jpg.part\\r\\n'", "b'RNTO x.jpg\\r\\n'",
-                                  "b'DELE x.jpg\\r\\n'",      "b'RNFR x.jpg.part\\r\\n'", "b'RNTO x.jpg\\r\\n'"};
+    const QStringList expected = {"b'STOR x.jpg.snapwell-part\\r\\n'", "b'RNFR x.jpg.snapwell-part\\r\\n'", "b'RNTO x.jpg\\r\\n'",
+                                  "b'DELE x.jpg\\r\\n'",      "b'RNFR x.jpg.snapwell-part\\r\\n'", "b'RNTO x.jpg\\r\\n'"};
     EXPECT_EQ(seen.join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
@@ -690,7 +690,7 @@ TEST(FtpClient, AServerGoneMidFileIsReportedAsLost)
     EXPECT_FALSE(conn->PutFile((local.path() + "/big.jpg").toStdString(), "big.jpg", FtpTransferType::Binary, {},
                                &failure));
     EXPECT_TRUE(failure.lost) << failure.reason;
-    EXPECT_EQ(server.Log().filter("b'STOR").join('\n'), "b'STOR big.jpg.part\\r\\n'");
+    EXPECT_EQ(server.Log().filter("b'STOR").join('\n'), "b'STOR big.jpg.snapwell-part\\r\\n'");
 }
 
 // Debian's vsftpd with its stock TLS settings (session reuse required on

@@ -13,6 +13,10 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -21,6 +25,7 @@
 #include "ExifFixture.h"
 #include "print/OrientedPictures.h"
 #include "support/FileBytes.h"
+#include "support/LocalPeer.h"
 #include "support/TestDoubles.h"
 #include "support/WidgetFind.h"
 #include "web/FakeFtp.h"
@@ -373,5 +378,188 @@ TEST(PreparePictureForUpload, DamagedJpegsDoNotGoAndTemporariesGo)
         if (!temporary.isEmpty()) {
             EXPECT_FALSE(QFile::exists(temporary));
         }
+    }
+}
+
+namespace {
+
+// One picture as headless Chromium shows it: its natural (upright) size and
+// the colour a quarter in from each side, averaged over 9 x 9 pixels.
+struct Shown {
+    QString src;
+    QSize natural;
+    QMap<QChar, QColor> colours;  // 't', 'b', 'l', 'r'
+};
+
+// Loads every picture of `names` (paths under `root`) into one page served
+// over HTTP from 127.0.0.1, draws each on a canvas and reads it back.
+QString ShowInChromium(const QString& root, const QStringList& names, QList<Shown>& shown)
+{
+    const QString chromium = QStringLiteral("/usr/bin/chromium");
+    if (!QFileInfo(chromium).isExecutable())
+        return "headless Chromium (/usr/bin/chromium) is needed: tools/install-deps.sh --tests installs it";
+    QByteArray images;
+    for (const QString& n : names)
+        images += "<img src=\"" + n.toUtf8() + "\">\n";
+    QFile page(root + "/pictures.html");
+    if (!page.open(QIODevice::WriteOnly))
+        return "cannot write the page";
+    page.write("<!DOCTYPE html><html><body><pre id=\"result\">pending</pre>\n" + images +
+               "<script>\n"
+               "window.addEventListener('load', function () {\n"
+               "  var out = [];\n"
+               "  Array.prototype.forEach.call(document.images, function (img) {\n"
+               "    var w = img.naturalWidth, h = img.naturalHeight, c = document.createElement('canvas');\n"
+               "    c.width = w; c.height = h;\n"
+               "    var g = c.getContext('2d');\n"
+               "    g.drawImage(img, 0, 0);\n"
+               "    function at(x, y) {\n"
+               "      var d = g.getImageData(Math.round(x) - 4, Math.round(y) - 4, 9, 9).data, s = [0, 0, 0];\n"
+               "      for (var i = 0; i < d.length; i += 4) { s[0] += d[i]; s[1] += d[i + 1]; s[2] += d[i + 2]; }\n"
+               "      return s.map(function (v) { return Math.round(v / (d.length / 4)); });\n"
+               "    }\n"
+               "    out.push({src: img.getAttribute('src'), width: w, height: h,\n"
+               "              t: at(w / 2, h / 4), b: at(w / 2, 3 * h / 4), l: at(w / 4, h / 2), r: at(3 * w / 4, h / 2)});\n"
+               "  });\n"
+               "  document.getElementById('result').textContent = JSON.stringify(out);\n"
+               "});\n"
+               "</script></body></html>\n");
+    page.close();
+    LocalPeer http({"-u", "-m", "http.server", "--bind", "127.0.0.1", "--directory", root, "0"}, QString(),
+                   LocalPeer::Output::Discard);
+    if (!http.Started())
+        return "the web server did not start";
+    QTemporaryDir profile;
+    QProcess browser;
+    browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                             "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                             "--user-data-dir=" + profile.path(), "--virtual-time-budget=15000", "--dump-dom",
+                             QString("http://127.0.0.1:%1/pictures.html").arg(http.Port())});
+    if (!browser.waitForFinished(120000)) {
+        browser.kill();
+        browser.waitForFinished(5000);
+        return "chromium did not finish";
+    }
+    const QByteArray dom = browser.readAllStandardOutput();
+    const QByteArray open = "<pre id=\"result\">";
+    const qsizetype from = dom.indexOf(open);
+    const qsizetype to = dom.indexOf("</pre>", from);
+    if (from < 0 || to < 0)
+        return "no result in the page: " + QString::fromUtf8(dom.left(400));
+    const QJsonArray all = QJsonDocument::fromJson(dom.mid(from + open.size(), to - from - open.size())).array();
+    if (all.size() != names.size())
+        return "the page did not report every picture: " + QString::fromUtf8(dom.mid(from, to - from));
+    for (const QJsonValue& v : all) {
+        Shown s;
+        s.src = v["src"].toString();
+        s.natural = QSize(v["width"].toInt(), v["height"].toInt());
+        for (const char side : {'t', 'b', 'l', 'r'}) {
+            const QJsonArray c = v[QString(QChar(side))].toArray();
+            s.colours[QChar(side)] = QColor(c[0].toInt(), c[1].toInt(), c[2].toInt());
+        }
+        shown << s;
+    }
+    return {};
+}
+
+// The side where the stored upper half (red) shows, the opposite side blue.
+char RedSideShown(const Shown& s)
+{
+    const auto red = [](const QColor& c) { return c.red() > 150 && c.blue() < 100; };
+    const auto blue = [](const QColor& c) { return c.blue() > 150 && c.red() < 100; };
+    const struct {
+        char side, opposite;
+    } pairs[] = {{'t', 'b'}, {'b', 't'}, {'l', 'r'}, {'r', 'l'}};
+    for (const auto& p : pairs)
+        if (red(s.colours[QChar(p.side)]) && blue(s.colours[QChar(p.opposite)]))
+            return p.side;
+    return '?';
+}
+
+}  // namespace
+
+// Pictures stored sideways with where they were taken, as cameras and
+// phones write them, published without their location: Chromium shows each
+// upright, whether it goes with its orientation tag (web-sized copies off),
+// as a web-sized copy with upright pixels, or as the JPEG of a HEIC that is
+// turned by its irot box (and carries the same turn in its EXIF, which must
+// not be applied twice); exiftool finds no location on the server.
+TEST(PublishPictures, PublishedPicturesShowUprightInChromium)
+{
+    QTemporaryDir served;
+    ASSERT_TRUE(served.isValid());
+    struct Picture {
+        const char* name;      // on the disk
+        const char* there;     // on the server
+        int width, height;     // stored
+        int orientation;
+        bool heic;
+        QSize natural;         // as the browser shows it
+    };
+    const struct {
+        const char* folder;
+        bool webSized;
+        std::vector<Picture> pictures;
+    } uploads[] = {
+        {"asTheyAre", false,
+         {{"six.jpg", "six.jpg", 320, 240, 6, false, QSize(240, 320)},
+          {"eight.jpg", "eight.jpg", 320, 240, 8, false, QSize(240, 320)},
+          {"IMG_0006.HEIC", "IMG_0006.jpg", 320, 240, 6, true, QSize(240, 320)}}},
+        {"webSized", true,
+         {{"big6.jpg", "big6.jpg", 4000, 3000, 6, false, QSize(1536, 2048)},
+          {"big8.jpg", "big8.jpg", 3000, 2200, 8, false, QSize(1501, 2048)},
+          {"eight.jpg", "eight.jpg", 320, 240, 8, false, QSize(240, 320)},
+          {"IMG_0006.HEIC", "IMG_0006.jpg", 2800, 2100, 6, true, QSize(1536, 2048)}}},
+    };
+    QStringList names;
+    std::vector<Picture> all;
+    for (const auto& u : uploads) {
+        SCOPED_TRACE(u.folder);
+        FtpTestServer server;
+        ASSERT_TRUE(server.Started());
+        PublishWorld world(server.Address(), true, u.webSized);
+        std::vector<std::string> chosen;
+        for (const Picture& p : u.pictures) {
+            ExifOptions exif;
+            exif.orientation = p.orientation;
+            if (p.heic) {
+                HeifOptions options;
+                options.exif = ExifTiff(exif);
+                QString why;
+                ASSERT_TRUE(WriteOrientedHeif(world.Pics() + p.name, p.width, p.height, p.orientation, options, &why))
+                    << why.toStdString();
+            } else {
+                world.WriteFile(QStringLiteral("c/Pics/") + p.name, CameraJpeg(p.width, p.height, exif));
+            }
+            ASSERT_FALSE(LocationTags(world.Pics() + p.name).filter("GPSLatitude").isEmpty()) << p.name;
+            chosen.push_back(p.name);
+        }
+        FormFTP* w = world.Upload(chosen);
+        EXPECT_EQ(Child<QLabel>(w, "labError")->text(), "0");
+        ASSERT_TRUE(QDir(served.path()).mkpath(u.folder));
+        for (const Picture& p : u.pictures) {
+            SCOPED_TRACE(p.name);
+            const QString there = server.Home() + "/" + p.there;
+            ASSERT_TRUE(QFile::exists(there));
+            EXPECT_EQ(LocationTags(there), QStringList());
+            const QString name = QString(u.folder) + "/" + p.there;
+            ASSERT_TRUE(QFile::copy(there, served.path() + "/" + name));
+            names << name;
+            all.push_back(p);
+        }
+    }
+
+    QList<Shown> shown;
+    const QString error = ShowInChromium(served.path(), names, shown);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i].toStdString());
+        const Picture& p = all[static_cast<std::size_t>(i)];
+        EXPECT_EQ(shown[i].src, names[i]);
+        EXPECT_EQ(shown[i].natural, p.natural);
+        QString colours;
+        for (const QChar side : {'t', 'b', 'l', 'r'})
+            colours += QString(" %1=%2").arg(side).arg(shown[i].colours[side].name());
+        EXPECT_EQ(RedSideShown(shown[i]), StoredTopSide(p.orientation)) << colours.toStdString();
     }
 }

@@ -402,6 +402,23 @@ TEST(FormFTPOverSftp, AnUnknownKeyIsAskedAndTakenOnYesThenEverythingGoesUp)
     EXPECT_EQ(w->statusBar()->currentMessage(), site.server.Address() + ": SSH (SFTP), host key checked");
 }
 
+// What an upload killed in the middle of a picture left under its
+// temporary name goes with the next upload, though that one does not send
+// the picture; a file of the user's own that only looks temporary stays.
+TEST(FormFTPOverSftp, TheNextUploadRemovesTemporariesAKilledOneLeft)
+{
+    SKIP_WITHOUT_SSHD();
+    SftpSite site;
+    ASSERT_TRUE(site.server.Started()) << site.server.Error().toStdString();
+    site.KnowInUserFile(site.server.KnownHostsLine());
+    WriteAll(site.server.Site() + "/gone.jpg.snapwell-part", RandomBytes(3000, 7));
+    WriteAll(site.server.Site() + "/notes.part", "mine");
+    SftpWorld world(site);
+    auto* w = world.Upload({"a.jpg"});
+    EXPECT_EQ(Text(w, "labSuccess"), "2");
+    EXPECT_EQ(SiteFiles(site.server), (QStringList{"a.jpg", "notes.part", "trip.htm"}));
+}
+
 TEST(FormFTPOverSftp, AKeyRefusedOrChangedSendsNothing)
 {
     SKIP_WITHOUT_SSHD();

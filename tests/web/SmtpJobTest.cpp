@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QJsonArray>
 #include <QRegularExpression>
 #include <QUuid>
 #include <QTimer>
@@ -11,6 +13,7 @@
 #include "web/SmtpJob.h"
 #include "support/TestCa.h"
 #include "web/MailHeaders.h"
+#include "web/MailSubmission.h"
 #include "web/SmtpTestServer.h"
 
 using namespace snapwell;
@@ -577,4 +580,135 @@ TEST(SmtpJobTest, OpenSmtpdTakesTheMail)
     }
     deliveredTo.sort();
     EXPECT_EQ(deliveredTo, (QStringList{"ann@example.test", "bob@example.test", "cy@example.test"}));
+}
+
+namespace {
+
+QStringList Strings(const QJsonValue& v)
+{
+    return v.toVariant().toStringList();
+}
+
+}  // namespace
+
+// A provider's submission ports (Dovecot's submission service, relaying to
+// OpenSMTPD): STARTTLS required or TLS from the first byte, and a login.
+// Each mail security choice that fits the port delivers a mail that
+// Python's email package reads in strict mode without a defect, with the
+// program's header lines, text and envelope.
+TEST(SmtpJobTest, ASubmissionServerWithALoginTakesTheMail)
+{
+    OpenSmtpd mta;
+    if (!mta.Unavailable().isEmpty())
+        GTEST_SKIP() << mta.Unavailable().toStdString();
+    TestCa ca;
+    ASSERT_TRUE(ca.Ok()) << ca.Error().toStdString();
+    TrustCa trust(ca.CaFile());
+    DovecotSubmission submission(mta.Port(), ca, SmtpTestServer::kUser, SmtpTestServer::kPassword);
+    if (!submission.Unavailable().isEmpty())
+        GTEST_SKIP() << submission.Unavailable().toStdString();
+    struct Case {
+        const char* what;
+        std::string address;
+        MailSecurity security;
+    } cases[] = {
+        {"STARTTLS required (587)", submission.StartTlsAddress(), MailSecurity::StartTls},
+        {"automatic: STARTTLS as offered, the login needs it", submission.StartTlsAddress(), MailSecurity::Automatic},
+        {"TLS from the start (465)", submission.TlsAddress(), MailSecurity::Tls},
+    };
+    QStringList messageIds;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MailJobRequest r = Request(c.address);
+        r.Connection.mailSecurity = c.security;
+        r.Connection.MailUser = SmtpTestServer::kUser;
+        r.Connection.MailPassword = SmtpTestServer::kPassword;
+        const QByteArray marker = "run " + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+        r.Values.Message = marker.toStdString() + "\r\nGr\xC3\xBC\xC3\x9F" "e,\r\n.\r\nsee you";
+        const double before = static_cast<double>(QDateTime::currentSecsSinceEpoch());
+        const Outcome o = RunJob(r);
+        const double after = static_cast<double>(QDateTime::currentSecsSinceEpoch());
+        ASSERT_TRUE(o.done) << o.message.toStdString() << "\n" << submission.Log().toStdString();
+        EXPECT_TRUE(o.statuses.contains("Logging in to mail server..."));
+
+        const QList<QByteArray> copies = mta.Delivered(3, marker);
+        ASSERT_EQ(copies.size(), 3) << submission.Log().toStdString();
+        QStringList deliveredTo;
+        QStringList ids;
+        for (const QByteArray& copy : copies) {
+            const QJsonObject m = StrictlyParsedMail(copy);
+            ASSERT_FALSE(m.contains("error")) << m["error"].toString().toStdString() << "\n" << copy.toStdString();
+            EXPECT_EQ(Strings(m["defects"]), QStringList()) << copy.toStdString();
+            EXPECT_EQ(Strings(m["From"]), QStringList{"ann@example.test"});
+            EXPECT_EQ(Strings(m["To"]), QStringList{"bob@example.test, cy@example.test"});
+            EXPECT_EQ(Strings(m["Subject"]), QStringList{QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e from the trip")});
+            EXPECT_EQ(Strings(m["MIME-Version"]), QStringList{"1.0"});
+            EXPECT_EQ(m["charset"].toString(), "utf-8");
+            EXPECT_EQ(m["text"].toString(),
+                      QString::fromUtf8(marker + "\nGr\xC3\xBC\xC3\x9F" "e,\n.\nsee you\n"));
+            const QStringList id = Strings(m["Message-ID"]);
+            ASSERT_EQ(id.size(), 1);
+            EXPECT_TRUE(QRegularExpression("^<[^@<>\\s]+@example\\.test>$").match(id.front()).hasMatch())
+                << id.front().toStdString();
+            ids << id.front();
+            ASSERT_EQ(Strings(m["Date"]).size(), 1);
+            const double date = m["date_epoch"].toDouble();
+            EXPECT_GE(date, before - 1);
+            EXPECT_LE(date, after + 1);
+            // The envelope: MAIL FROM and the recipient of this copy.
+            EXPECT_EQ(Strings(m["Return-Path"]), QStringList{"<ann@example.test>"});
+            deliveredTo << Strings(m["Delivered-To"]);
+            // The submission server took it over TLS after a login.
+            EXPECT_TRUE(Strings(m["Received"]).join('\n').contains("by mail.test with ESMTPSA"))
+                << Strings(m["Received"]).join('\n').toStdString();
+        }
+        deliveredTo.sort();
+        EXPECT_EQ(deliveredTo, (QStringList{"ann@example.test", "bob@example.test", "cy@example.test"}));
+        ids.removeDuplicates();
+        EXPECT_EQ(ids.size(), 1) << "one mail, one Message-ID";
+        messageIds << ids;
+    }
+    messageIds.removeDuplicates();
+    EXPECT_EQ(messageIds.size(), 3) << "each mail its own Message-ID";
+}
+
+// A wrong password on either port is the program's failure message with
+// the server's refusal, and nothing is relayed.
+TEST(SmtpJobTest, ASubmissionServerRefusesAWrongPassword)
+{
+    OpenSmtpd mta;
+    if (!mta.Unavailable().isEmpty())
+        GTEST_SKIP() << mta.Unavailable().toStdString();
+    TestCa ca;
+    ASSERT_TRUE(ca.Ok()) << ca.Error().toStdString();
+    TrustCa trust(ca.CaFile());
+    DovecotSubmission submission(mta.Port(), ca, SmtpTestServer::kUser, SmtpTestServer::kPassword);
+    if (!submission.Unavailable().isEmpty())
+        GTEST_SKIP() << submission.Unavailable().toStdString();
+    struct Case {
+        const char* what;
+        std::string address;
+        MailSecurity security;
+    } cases[] = {
+        {"STARTTLS", submission.StartTlsAddress(), MailSecurity::StartTls},
+        {"TLS from the start", submission.TlsAddress(), MailSecurity::Tls},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MailJobRequest r = Request(c.address);
+        r.Connection.mailSecurity = c.security;
+        r.Connection.MailUser = SmtpTestServer::kUser;
+        r.Connection.MailPassword = "s3cret pass wore";
+        const Outcome o = RunJob(r);
+        ASSERT_TRUE(o.failed) << o.message.toStdString();
+        EXPECT_FALSE(o.done);
+        EXPECT_TRUE(o.message.startsWith("The mail server 127.0.0.1 refused the login for ann.login: 535"))
+            << o.message.toStdString();
+        EXPECT_TRUE(o.message.endsWith("\r\n\r\nYour E-Mail Message was not sent.")) << o.message.toStdString();
+        EXPECT_EQ(o.statuses.last(), "Error sending mail...");
+        EXPECT_TRUE(o.settled);
+    }
+    const QString log = submission.Log();
+    EXPECT_TRUE(log.contains("auth failed") || log.contains("Authentication failed")) << log.toStdString();
+    EXPECT_FALSE(log.contains("relayed")) << log.toStdString();
 }

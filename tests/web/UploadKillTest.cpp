@@ -56,7 +56,7 @@ struct Site {
 // Kills an upload at random points, ten times, and after each kill reads
 // the site as a visitor would: the page there (the old one or the new one)
 // links only pictures that are there whole. The next upload leaves no
-// temporary file of what it sent.
+// temporary file of any name.
 void KillAndCrawl(const Site& site)
 {
     const QString helper = QStringLiteral(SNAPWELL_BINARY_DIR "/tests/snapwell-upload-once");
@@ -132,6 +132,18 @@ void KillAndCrawl(const Site& site)
         p.waitForFinished(10000);
         crawl(attempt);
     }
+    // A kill may fall while a picture goes up that no later upload sends
+    // again (this one stands for it), and the user may keep a file of their
+    // own that only looks temporary.
+    const QByteArray leftover = Bytes(99, 99).left(50000);
+    {
+        QFile f(site.home + "/N99.JPG.snapwell-part");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(leftover);
+        QFile own(site.home + "/notes.part");
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("mine");
+    }
     // The next upload, left to finish, leaves nothing temporary behind.
     {
         QProcess p;
@@ -140,14 +152,12 @@ void KillAndCrawl(const Site& site)
         EXPECT_EQ(p.exitCode(), 0);
     }
     crawl(11);
-    QStringList left = QDir(site.home).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    // No temporary name of anything the finished upload sent is left. (A
-    // kill may leave the temporary file of a picture no later upload sends
-    // again; the site maintenance window lists it.)
-    QStringList sent = PicturesOf(11);
-    sent << QStringLiteral("page.htm");
-    for (const QString& name : sent)
-        EXPECT_FALSE(left.contains(name + ".part")) << name.toStdString();
+    // Only pictures, the page and the user's own file are left: no
+    // temporary file of any name.
+    for (const QString& name : QDir(site.home).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
+        EXPECT_TRUE(versionsOf.count(name) || name == "page.htm" || name == "notes.part")
+            << name.toStdString() << " is left on the server";
+    EXPECT_TRUE(QFile::exists(site.home + "/notes.part"));
 }
 
 TEST(UploadKilled, PyftpdlibNeverShowsAPageLinkingAMissingOrPartialPicture)
