@@ -9,6 +9,10 @@
 //  - BM_Publish: the upload job (TLS required, pyftpdlib on 127.0.0.1) of 40
 //    pictures and their page with web copies (web:1) or the originals
 //    without their location (web:0); bytes_sent is what reached the server.
+//  - BM_CurlOriginals: the anchor, `curl --ssl-reqd -T` of the originals and
+//    the page to the same server (TLS 1.2 as our client: with 1.3 Debian 12's
+//    curl can leave files cut short and still succeed); every picture is
+//    checked whole on the server, or the run is an error.
 // Run with --benchmark_repetitions=3 (set below) for medians of three.
 #include <benchmark/benchmark.h>
 
@@ -25,6 +29,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "platform/PictureDecoder.h"
@@ -205,12 +210,65 @@ void BM_Publish(benchmark::State& state)
     state.counters["originals_MB"] = static_cast<double>(corpus.bytes) / 1e6;
 }
 
+void BM_CurlOriginals(benchmark::State& state)
+{
+    Corpus& corpus = TheCorpus();
+    auto& server = TheServer();
+    if (!server.Started()) {
+        state.SkipWithError("pyftpdlib did not start");
+        return;
+    }
+    QString list;
+    for (const auto& name : corpus.pictures)
+        list += (list.isEmpty() ? "" : ",") + QString::fromStdString(name);
+    const QString url = QStringLiteral("ftp://%1/").arg(server.Address());
+    const QString user = QStringLiteral("%1:%2").arg(test::FtpTestServer::kUser, test::FtpTestServer::kPassword);
+    const QString ca = bench::TheCa().CaFile();
+    const QStringList args = {"-s", "-S", "--ssl-reqd", "--tls-max", "1.2", "--cacert", ca, "-u", user, "-T",
+                              "{" + list + "}", url, "--next", "-s", "-S", "--ssl-reqd", "--tls-max", "1.2",
+                              "--cacert", ca, "-u", user, "-B", "-T", QString::fromStdString(corpus.page), url};
+    qint64 originals = 0;
+    for (const auto& name : corpus.pictures)
+        originals += QFileInfo(QString::fromStdString(corpus.Path(name))).size();
+    qint64 sent = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearServer();
+        state.ResumeTiming();
+        QProcess curl;
+        curl.setWorkingDirectory(corpus.dir.path());
+        curl.start(QStringLiteral("curl"), args);
+        const bool done = curl.waitForFinished(120000) && curl.exitCode() == 0;
+        state.PauseTiming();
+        sent = ServerBytes();
+        int whole = 0;
+        for (const auto& name : corpus.pictures) {
+            QFile local(QString::fromStdString(corpus.Path(name)));
+            QFile remote(TheServer().Home() + "/" + QString::fromStdString(name));
+            if (local.open(QIODevice::ReadOnly) && remote.open(QIODevice::ReadOnly) && local.readAll() == remote.readAll())
+                ++whole;
+        }
+        state.ResumeTiming();
+        if (!done || whole != static_cast<int>(corpus.pictures.size()) || sent != originals) {
+            state.SkipWithError(("curl failed or cut pictures short: " + std::to_string(whole) + " of " +
+                                 std::to_string(corpus.pictures.size()) + " whole; " +
+                                 curl.readAllStandardError().toStdString())
+                                    .c_str());
+            return;
+        }
+    }
+    state.counters["bytes_sent_MB"] = static_cast<double>(sent) / 1e6;
+    state.counters["originals_MB"] = static_cast<double>(originals) / 1e6;
+}
+
 BENCHMARK(BM_WebCopy)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0)->Repetitions(3)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Decode)->ArgName("bounded")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->MinTime(2.0)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Publish)->ArgName("web")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CurlOriginals)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
