@@ -1,5 +1,6 @@
 #include "import/FormFloppy.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <QAction>
@@ -35,6 +36,7 @@
 #include "import/ImportedMarksView.h"
 #include "import/ListMediumJob.h"
 #include "import/MediumFolders.h"
+#include "import/PlanImportJob.h"
 #include "import/SecondCopy.h"
 #include "platform/PrivateFile.h"
 #include "platform/QtText.h"
@@ -95,6 +97,7 @@ FormFloppy::FormFloppy(AppContext& ctx)
     connect(m_run.get(), &ImportRun::CopyFinished, this, &FormFloppy::ImportRun_CopyFinished);
     connect(m_run.get(), &ImportRun::ClearFinished, this, &FormFloppy::ImportRun_ClearFinished);
     connect(m_run.get(), &ImportRun::MediumListed, this, &FormFloppy::ImportRun_MediumListed);
+    connect(m_run.get(), &ImportRun::CopyPlanned, this, &FormFloppy::ImportRun_CopyPlanned);
     setAttribute(Qt::WA_DeleteOnClose);
     BuildControls();
     Form_Load();
@@ -561,16 +564,34 @@ void FormFloppy::CopyFromFloppy()
         return;
     }
 
-    std::vector<ImportEntry> entries;
+    ImportPlanRequest request{{}, S(File1->Path()), destination, S(answer.text), second};
     for (int i = 0; i < File1->ListCount(); ++i)
-        entries.push_back({S(File1->Name(i)), File1->IsSelected(i)});
-    auto steps = PlanImportCopies(entries, S(File1->Path()), destination, S(answer.text),
-                                  [this](const std::string& source) { return m_ctx.fs.ReadLastWriteTime(source); });
-    if (steps.empty()) {
+        request.entries.push_back({S(File1->Name(i)), File1->IsSelected(i)});
+    // One copy per selected entry: none selected, nothing to plan.
+    if (std::ranges::none_of(request.entries, &ImportEntry::selected)) {
         Show(NothingSelectedMessage(chkDelafterCopy->isChecked()));
         return;
     }
-    StartImport(WithSecondCopies(steps, second), destination, CopyKind::Selected, chkDelafterCopy->isChecked());
+    if (!IsDateTimeAnswer(request.answer)) {
+        // Names from the prefix: the plan reads nothing from the disk.
+        auto steps = PlanImportCopies(request.entries, request.listFolder, destination, request.answer, {});
+        StartImport(WithSecondCopies(steps, second), destination, CopyKind::Selected, chkDelafterCopy->isChecked());
+        return;
+    }
+    // Date-time names read each file's time: the plan is made beside the window.
+    SetCopyControlsEnabled(false);
+    m_run->StartPlan(m_ctx.fs, std::move(request), chkDelafterCopy->isChecked());
+}
+
+void FormFloppy::ImportRun_CopyPlanned(const ImportPlan& plan)
+{
+    // Closed while the plan was made: nothing is copied.
+    if (!m_closeWhenDone && !plan.cancelled) {
+        StartImport(plan.steps, m_run->Destination(), CopyKind::Selected, m_run->ClearAfter());
+        return;
+    }
+    SetCopyControlsEnabled(true);
+    EndRun(false);
 }
 
 bool FormFloppy::SecondCopyFolder(const std::string& destination, bool clearAfter, std::string& folder)

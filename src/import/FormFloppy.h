@@ -34,6 +34,7 @@ class ImportedMarksView;
 class ImportJob;
 class ImportRun;
 struct ClearMediumResult;
+struct ImportPlan;
 struct MediumListing;
 
 class FormFloppy : public QWidget {
@@ -101,6 +102,7 @@ private:
     // The second copy's folder: checked, kept in import.ini when changed,
     // and returned ("" for none); false after telling the user why not.
     bool SecondCopyFolder(const std::string& destination, bool clearAfter, std::string& folder);
+    void ImportRun_CopyPlanned(const ImportPlan& plan);
     void StartImport(std::vector<CopyStep> steps, const std::string& destination, CopyKind kind, bool clearAfter);
     void ImportRun_CopyFinished(const CopyRun& run);
     void SetCopyControlsEnabled(bool enabled);

@@ -7,6 +7,7 @@
 #include "import/ImportJob.h"
 #include "import/ImportProgress.h"
 #include "import/ListMediumJob.h"
+#include "import/PlanImportJob.h"
 #include "platform/Job.h"
 #include "platform/QtText.h"
 
@@ -50,6 +51,21 @@ void ImportRun::StartCopy(const FileSystem& fs, std::vector<CopyStep> steps, con
 
     emit CopyStarted(j);
     m_job->Start();
+}
+
+void ImportRun::StartPlan(const FileSystem& fs, ImportPlanRequest request, bool clearAfter)
+{
+    m_kind = CopyKind::Selected;
+    m_clearAfter = clearAfter;
+    m_destination = request.destination;
+    auto job = std::make_unique<PlanImportJob>(fs, std::move(request));
+    connect(job.get(), &PlanImportJob::Finished, this, [this](const ImportPlan& plan) {
+        m_planning = false;
+        JobEnded();
+        emit CopyPlanned(plan);
+    });
+    m_planning = true;
+    StartJob(std::move(job));
 }
 
 void ImportRun::StartCopyAll(const FileSystem& fs, std::vector<std::string> folders, const std::string& destination)
@@ -110,6 +126,10 @@ void ImportRun::ShowProgress(int filesDone, int filesTotal, quint64 bytesDone, q
 
 void ImportRun::CancelCopy()
 {
+    if (m_planning && m_job) {
+        m_job->job()->Cancel();
+        return;
+    }
     // QProgressDialog::cancel() would not say canceled(): the job itself is cancelled.
     if (!m_progress)
         return;

@@ -28,6 +28,8 @@ class ImportJob;
 class Job;
 class JobThread;
 struct ClearMediumResult;
+struct ImportPlan;
+struct ImportPlanRequest;
 struct MediumListing;
 
 class ImportRun : public QObject {
@@ -51,6 +53,10 @@ public:
     // medium reads every copy back from the disk first.
     void StartCopy(const FileSystem& fs, std::vector<CopyStep> steps, const std::string& mediumRoot,
                    const std::string& destination, CopyKind kind, bool clearAfter);
+    // "COPY!": plans the copy of the selected entries first (the date-time
+    // names read each file's time); the copy follows once the window has
+    // the plan (StartCopy). CancelCopy() stops the plan.
+    void StartPlan(const FileSystem& fs, ImportPlanRequest request, bool clearAfter);
     // "Copy All Files" into `destination`: lists the files of `folders`
     // first; the copy follows once the window has planned it (StartCopy).
     void StartCopyAll(const FileSystem& fs, std::vector<std::string> folders, const std::string& destination);
@@ -66,6 +72,8 @@ public:
 signals:
     // The copy's job is about to start (tests and tools may connect to it here).
     void CopyStarted(snapwell::ImportJob* job);
+    // The copies "COPY!" is to make (its plan's job has ended).
+    void CopyPlanned(const snapwell::ImportPlan& plan);
     // The files "Copy All Files" found (its job has ended).
     void MediumListed(const snapwell::MediumListing& listing);
     // The job has ended; its thread, the progress window and the wait cursor are gone.
@@ -87,6 +95,7 @@ private:
     CopyKind m_kind = CopyKind::Selected;
     bool m_clearAfter = false;
     bool m_clearingAfterCopy = false;  // the running clear follows a copy
+    bool m_planning = false;           // the running job plans a copy
     std::string m_destination;
 };
 

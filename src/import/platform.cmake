@@ -6,4 +6,5 @@ target_sources(snapwell_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MarksDisk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MarksJob.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MediumFolders.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlanImportJob.cpp
 )

@@ -395,6 +395,85 @@ TEST(FormFloppy, ClearDiskOfTwoThousandFilesLeavesTheWindowFree)
     EXPECT_FALSE(WaitCursor::AnyActive());
 }
 
+// Date-time names read each selected file's time: on a card of 2,000
+// files that is done beside the window, which waits greyed under the wait
+// cursor (its longest pause is measured until the copy starts) and then
+// copies under the names planned. Closed while the times are read, the
+// window goes without copying anything.
+TEST(FormFloppy, DateTimeNamesOfTwoThousandFilesArePlannedBesideTheWindow)
+{
+    constexpr int kFiles = 2000;
+    for (const bool closeMidWay : {false, true}) {
+        SCOPED_TRACE(closeMidWay ? "closed mid-way" : "left open");
+        Floppy t;
+        ASSERT_TRUE(QDir(t.w.HostA()).mkpath("DCIM/100CANON"));
+        for (int i = 0; i < kFiles; ++i) {
+            QFile file(t.A(QString("DCIM/100CANON/IMG_%1.JPG").arg(i, 4, 10, QChar('0'))));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("card");
+        }
+        SetUtcTime(t.A("DCIM/100CANON/IMG_0000.JPG"), QDateTime(QDate(2003, 7, 1), QTime(9, 5), Qt::UTC));
+        SetUtcTime(t.A("DCIM/100CANON/IMG_1999.JPG"), QDateTime(QDate(2004, 12, 24), QTime(18, 30), Qt::UTC));
+        FormFloppy* f = t.Open();
+        const QPointer<FormFloppy> window(f);
+        ASSERT_EQ(t.Control<FileListBox>(f, "File1")->SelectedCount(), kFiles);
+        MediumWorld::WaitForMarks(f);
+        std::vector<CopyStep> planned;
+        bool started = false;
+        QObject::connect(f, &FormFloppy::ImportStarted, f, [&](ImportJob* job) {
+            started = true;
+            planned = job->steps();
+        });
+        t.w.prompter.QueueInput("DateTime");
+
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QTimer tick;
+        tick.setInterval(5);
+        QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+        sinceTick.start();
+        tick.start();
+        test::Click(f, "Command2");
+        longest = std::max(longest, sinceTick.elapsed());  // the handler's own time
+        // The handler returned with the times still to read.
+        ASSERT_TRUE(f->IsImportRunning());
+        EXPECT_FALSE(started);
+        EXPECT_FALSE(t.Control<QPushButton>(f, "Command2")->isEnabled());
+        EXPECT_FALSE(f->findChild<QAction*>("mnuClearDisk")->isEnabled());
+        EXPECT_TRUE(WaitCursor::AnyActive());
+
+        if (closeMidWay) {
+            f->close();
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !window || !window->IsImportRunning(); }, 60000));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_FALSE(window);
+            EXPECT_FALSE(started);
+            EXPECT_EQ(t.w.prompter.calls().size(), 1u);  // the prefix only
+            EXPECT_TRUE(AllNames(t.Pics()).isEmpty());
+            EXPECT_FALSE(WaitCursor::AnyActive());
+            continue;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (!started && f->IsImportRunning() && clock.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        tick.stop();
+        ASSERT_TRUE(started);
+        std::printf("planned %d date-time names in %lld ms; the window's longest pause %lld ms\n", kFiles,
+                    static_cast<long long>(clock.elapsed()), static_cast<long long>(longest));
+        EXPECT_LT(longest, 250);
+        ASSERT_EQ(planned.size(), static_cast<std::size_t>(kFiles));
+        EXPECT_EQ(planned.front().source, "A:\\DCIM\\100CANON\\IMG_0000.JPG");
+        EXPECT_EQ(planned.front().destination, "C:\\Pics\\[07_01_03][09_05]_1.JPG");
+        EXPECT_EQ(planned.back().destination, "C:\\Pics\\[12_24_04][18_30]_2000.JPG");
+        // The copy itself is not what is measured: stopped here, it says what arrived.
+        f->close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window; }, 60000));
+        EXPECT_FALSE(WaitCursor::AnyActive());
+    }
+}
+
 TEST(FormFloppy, DiskNotReadyAsksUntilCancelAndThenUnloads)
 {
     Floppy t;
