@@ -1,7 +1,10 @@
 #include "import/ImportedMarks.h"
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 
@@ -42,6 +45,55 @@ std::string HostFolderOf(const std::string& hostPath)
 {
     const auto slash = hostPath.rfind('/');
     return slash == 0 ? std::string("/") : hostPath.substr(0, slash);
+}
+
+// The files a look will have to read, by the rule of FindImportedMarks:
+// those whose size is on both sides, and the medium's whose size the
+// ledger holds; less those the cache knows.
+std::vector<const FileFacts*> FilesToRead(const std::vector<FileFacts>& medium,
+                                          const std::vector<FileFacts>& destination, const ImportLedger& ledger,
+                                          const HashCache& cache)
+{
+    std::unordered_set<std::uint64_t> mediumSizes, destinationSizes;
+    for (const FileFacts& f : medium)
+        mediumSizes.insert(f.size);
+    for (const FileFacts& f : destination)
+        destinationSizes.insert(f.size);
+    std::vector<const FileFacts*> out;
+    for (const FileFacts& f : medium)
+        if ((destinationSizes.count(f.size) || ledger.HasSize(f.size)) && !cache.Find(f))
+            out.push_back(&f);
+    for (const FileFacts& f : destination)
+        if (mediumSizes.count(f.size) && !cache.Find(f))
+            out.push_back(&f);
+    return out;
+}
+
+// Reads `files` for their hashes on a few threads at once: one thread
+// leaves the disk idle while it hashes, and a read from the page cache is
+// bound by one core. Several reads in flight keep the device's queue full.
+// Results are in the order of `files`; nullopt where one could not be read.
+std::vector<std::optional<std::uint64_t>> HashAll(const std::vector<const FileFacts*>& files,
+                                                  const ImportedMarks::FileHash& fileHash, const StopAsked& stop)
+{
+    std::vector<std::optional<std::uint64_t>> out(files.size());
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>(files.size(), std::clamp(2 * cores, 2u, 8u));
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < files.size();) {
+            if (stop && stop())
+                return;
+            out[i] = fileHash(files[i]->path, stop);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    return out;
 }
 
 }  // namespace
@@ -106,12 +158,27 @@ std::optional<std::vector<ImportedMark>> ImportedMarks::Look(const Drives& drive
     }
     const ImportLedger ledger = LoadLedger(LedgerFolder(), hostFolder);
     std::unordered_set<std::string> read;
-    bool interrupted = false;
+    // Every file the rule needs is read up front, in parallel; the rule
+    // then finds their hashes in the cache and reads nothing again.
+    const std::vector<const FileFacts*> toRead = FilesToRead(medium, *present, ledger, cache);
+    const auto hashes = HashAll(toRead, fileHash, stop);
+    std::unordered_set<std::string> unreadable;
+    for (std::size_t i = 0; i < toRead.size(); ++i) {
+        if (hashes[i]) {
+            cache.Put(*toRead[i], *hashes[i]);
+            read.insert(toRead[i]->path);
+        } else {
+            unreadable.insert(toRead[i]->path);
+        }
+    }
+    bool interrupted = stopped();
     const auto hash = [&](const std::string& path) -> std::optional<std::uint64_t> {
         if (interrupted || stopped()) {
             interrupted = true;
             return std::nullopt;
         }
+        if (unreadable.count(path))
+            return std::nullopt;
         auto h = fileHash(path, stop);
         interrupted = interrupted || (!h && stopped());
         if (h)
