@@ -122,7 +122,7 @@ std::string ImportedMarks::LedgerFolder() const { return m_state->cacheFolder + 
 std::optional<std::vector<ImportedMark>> ImportedMarks::Look(const Drives& drives,
                                                              const std::vector<std::string>& files,
                                                              const std::string& destinationFolder,
-                                                             const StopAsked& stop)
+                                                             const StopAsked& stop, const std::string& secondFolder)
 {
     std::vector<ImportedMark> marks(files.size(), ImportedMark::None);
     const auto stopped = [&stop] { return stop && stop(); };
@@ -185,11 +185,34 @@ std::optional<std::vector<ImportedMark>> ImportedMarks::Look(const Drives& drive
             read.insert(path);
         return h;
     };
-    const auto found = FindImportedMarks(medium, *present, ledger, cache, hash);
+    auto found = FindImportedMarks(medium, *present, ledger, cache, hash);
+    // The backups: a picture present in the destination but not in the
+    // second folder (its backup failed, or the backup drive is not there)
+    // is not marked.
+    std::vector<FileFacts> backups;
+    if (!secondFolder.empty() && !interrupted) {
+        std::vector<FileFacts> presentHere;
+        std::vector<std::size_t> at;
+        for (std::size_t k = 0; k < found.size(); ++k)
+            if (found[k] == ImportedMark::Present) {
+                presentHere.push_back(medium[k]);
+                at.push_back(k);
+            }
+        if (const auto second = drives.ToHost(secondFolder); second && !presentHere.empty()) {
+            const auto listed = FilesIn(WithoutTrailingSlash(*second), stop);
+            interrupted = interrupted || !listed;
+            if (listed)
+                backups = *listed;
+        }
+        const auto inSecond = FindImportedCopies(presentHere, backups, cache, hash);
+        for (std::size_t j = 0; j < at.size(); ++j)
+            if (!inSecond[j])
+                found[at[j]] = ImportedMark::None;
+    }
     {
         const std::lock_guard lock(m_state->mutex);
         HashCache& shared = m_state->Hashes();
-        for (const std::vector<FileFacts>* side : {&std::as_const(medium), &*present})
+        for (const std::vector<FileFacts>* side : {&std::as_const(medium), &std::as_const(*present), &std::as_const(backups)})
             for (std::size_t i = 0; !read.empty() && i < side->size(); ++i)
                 if (const FileFacts& f = (*side)[i]; read.count(f.path))
                     if (const auto h = cache.Find(f))
