@@ -276,7 +276,7 @@ double WaitForRecord(FormFloppy* floppy)
     QElapsedTimer clock;
     clock.start();
     while (view && view->RecordPending())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);  // its end is an event
     return clock.nsecsElapsed() / 1e9;
 }
 
