@@ -8,7 +8,17 @@
 // beside the device's own read rate for those files. Each iteration copies into an
 // empty folder (emptied outside the timing). Counters: bytes per second, and
 // for the import the bytes read from a device per run (the medium's files
-// and their copies compared from the page cache read nothing). Run with
+// and their copies compared from the page cache read nothing). Each
+// iteration of the two imports of the 250 also runs the anchor, cp + sync
+// of the same files, outside its timing: the counter speed_vs_cp_sync is
+// the anchor's time over the import's (goals: >= 0.95 without the clear,
+// >= 0.6 with the read-back and the clear), cp_sync_ms and import_ms the
+// times, record_after_ms the ledger record that runs as a job after the
+// copy (waited for between iterations). The user's cache folder is never
+// touched: the hash cache and ledgers go to a temporary folder. Run with
+//   import_bench --benchmark_filter='250Big' --benchmark_repetitions=3
+//     --benchmark_report_aggregates_only=true
+// for the medians of three, and with
 // --benchmark_enable_random_interleaving=true under a varying load.
 //
 // Preview: from the click on "next" to the painted page, for a page of
@@ -35,9 +45,11 @@
 // lie on a disk, not on tmpfs, where a sync costs nothing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <filesystem>
 #include <memory>
@@ -174,9 +186,24 @@ std::int64_t BytesOf(const QString& dir, const QStringList& patterns)
     return total;
 }
 
+// The hash cache and the ledgers go to a folder of the bench's own, new
+// for each world: the user's are left alone, and a ledger of an earlier
+// repetition would open the window with the pictures marked as imported
+// and left out of the selection.
+QString FreshCacheFolder()
+{
+    static QTemporaryDir caches;
+    static int made = 0;
+    const QString dir = caches.path() + "/" + QString::number(++made);
+    QDir().mkpath(dir);
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(dir));
+    return dir;
+}
+
 struct World {
     explicit World(const QString& medium)
-        : dest(CorpusRoot() + "/dest"),
+        : cache(FreshCacheFolder()),
+          dest(CorpusRoot() + "/dest"),
           ctx(prompter, shell, exit,
               Drives({{'A', medium.toStdString()}, {'C', (CorpusRoot() + "/c").toStdString()}}))
     {
@@ -184,6 +211,7 @@ struct World {
         ctx.settings.PicturesDrive = "C:\\";
         ctx.settings.PicturesLocation = "C:\\Pics\\";
     }
+    QString cache;
     BenchPrompter prompter = Answering("Trip");
     NoShell shell;
     NoExit exit;
@@ -210,6 +238,64 @@ double DeviceReadBytes()
     return 0;
 }
 
+// The anchor: `cp --preserve=timestamps` of the files into an empty
+// `pics`, then `sync`; seconds taken (the emptying not counted).
+double CpSyncSeconds(const QStringList& files, const QString& pics)
+{
+    EmptyFolder(pics);
+    QElapsedTimer clock;
+    clock.start();
+    QProcess::execute("cp", QStringList{"--preserve=timestamps"} + files + QStringList{pics + "/"});
+    QProcess::execute("sync", {});
+    return clock.nsecsElapsed() / 1e9;
+}
+
+QStringList PicturesOf(const QString& medium)
+{
+    QStringList files;
+    for (const QString& n : QDir(medium).entryList({"*.jpg", "*.mpg"}, QDir::Files))
+        files << medium + "/" + n;
+    return files;
+}
+
+// Processor time of this process so far, all threads (not the children:
+// cp and sync count apart): beside the wall time, a figure the load of a
+// shared machine does not move much.
+double ProcessCpuSeconds()
+{
+    struct rusage u {};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The import's ledger record runs as a job of its own after the copy; the
+// next iteration waits for it (outside the timing), and its time is a counter.
+double WaitForRecord(FormFloppy* floppy)
+{
+    auto* view = floppy->findChild<ImportedMarksView*>();
+    QElapsedTimer clock;
+    clock.start();
+    while (view && view->RecordPending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);  // its end is an event
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// The counters that set a run beside its anchor: each iteration also runs
+// cp + sync of the same files (outside the timing), so both see the same
+// load; speed_vs_cp_sync is the anchor's time over the import's (1.0: as
+// fast as cp + sync; the goal is a ratio, not a time); import_cpu_ms is the
+// processor time of all the program's threads during the import.
+void ReportBesideAnchor(benchmark::State& state, double importSeconds, double anchorSeconds, double recordSeconds,
+                        double cpuSeconds)
+{
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["import_ms"] = importSeconds * 1000 / n;
+    state.counters["import_cpu_ms"] = cpuSeconds * 1000 / n;
+    state.counters["cp_sync_ms"] = anchorSeconds * 1000 / n;
+    state.counters["speed_vs_cp_sync"] = importSeconds > 0 ? anchorSeconds / importSeconds : 0;
+    state.counters["record_after_ms"] = recordSeconds * 1000 / n;
+}
+
 void ImportCopy(benchmark::State& state, const QString& medium)
 {
     World w(medium);
@@ -220,11 +306,21 @@ void ImportCopy(benchmark::State& state, const QString& medium)
     auto* floppy = w.ctx.windows.Load<FormFloppy>();
     auto* copy = floppy->findChild<QPushButton*>("Command2");
     const qsizetype expected = QDir(medium).entryList({"*.jpg", "*.mpg"}, QDir::Files).size();
-    double deviceReads = 0;
+    auto* list = floppy->findChild<FileListBox*>("File1");
+    const QStringList files = PicturesOf(medium);
+    double deviceReads = 0, importSeconds = 0, anchorSeconds = 0, recordSeconds = 0, cpuSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        anchorSeconds += CpSyncSeconds(files, pics);
         EmptyFolder(pics);
+        if (list->SelectedCount() != expected) {
+            state.SkipWithError("the medium's pictures are not all selected");
+            break;
+        }
         const double readsBefore = DeviceReadBytes();
+        const double cpuBefore = ProcessCpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
         state.ResumeTiming();
         copy->click();
         // The copy runs as a job: the iteration ends with its last message.
@@ -232,23 +328,28 @@ void ImportCopy(benchmark::State& state, const QString& medium)
         while (floppy->IsImportRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.PauseTiming();
+        importSeconds += clock.nsecsElapsed() / 1e9;
+        cpuSeconds += ProcessCpuSeconds() - cpuBefore;
         deviceReads += DeviceReadBytes() - readsBefore;
-        if (QDir(pics).entryList(QDir::Files).size() != expected)
+        recordSeconds += WaitForRecord(floppy);
+        if (QDir(pics).entryList(QDir::Files).size() != expected) {
+            // No ResumeTiming after an error: Google Benchmark aborts on it.
             state.SkipWithError("not every picture arrived");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * BytesOf(medium, {"*.jpg", "*.mpg"}));
     // The copy and its check against the source read the disk only where
     // the page cache no longer holds a file: 0 with a warm medium.
     state.counters["device_read_bytes"] = benchmark::Counter(deviceReads, benchmark::Counter::kAvgIterations);
+    ReportBesideAnchor(state, importSeconds, anchorSeconds, recordSeconds, cpuSeconds);
 }
 
 void CpAndSync(benchmark::State& state, const QString& medium)
 {
     const QString pics = CorpusRoot() + "/c/Pics";
-    QStringList files;
-    for (const QString& n : QDir(medium).entryList({"*.jpg", "*.mpg"}, QDir::Files))
-        files << medium + "/" + n;
+    const QStringList files = PicturesOf(medium);
     for (auto _ : state) {
         state.PauseTiming();
         EmptyFolder(pics);
@@ -286,17 +387,24 @@ void BM_Import250BigReadBackClear(benchmark::State& state)
     auto* copy = floppy->findChild<QPushButton*>("Command2");
     auto* plusMinusAll = floppy->findChild<QPushButton*>("Command4");
     double deviceReads = 0;
-    double seconds = 0;
+    double seconds = 0, anchorSeconds = 0, recordSeconds = 0, cpuSeconds = 0;
+    QStringList files;
+    for (const QString& n : names)
+        files << big + "/" + n;
     for (auto _ : state) {
         state.PauseTiming();
+        anchorSeconds += CpSyncSeconds(files, pics);
         EmptyFolder(pics);
         refill();
         list->Refresh();
         if (list->SelectedCount() == 0)
             plusMinusAll->click();
-        if (list->SelectedCount() != names.size())
+        if (list->SelectedCount() != names.size()) {
             state.SkipWithError("the medium's pictures are not all selected");
+            break;
+        }
         const double readsBefore = DeviceReadBytes();
+        const double cpuBefore = ProcessCpuSeconds();
         QElapsedTimer clock;
         clock.start();
         state.ResumeTiming();
@@ -305,14 +413,19 @@ void BM_Import250BigReadBackClear(benchmark::State& state)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         state.PauseTiming();
         seconds += clock.nsecsElapsed() / 1e9;
+        cpuSeconds += ProcessCpuSeconds() - cpuBefore;
         deviceReads += DeviceReadBytes() - readsBefore;
-        if (QDir(pics).entryList(QDir::Files).size() != names.size() || !QDir(medium).entryList(QDir::Files).isEmpty())
+        recordSeconds += WaitForRecord(floppy);
+        if (QDir(pics).entryList(QDir::Files).size() != names.size() || !QDir(medium).entryList(QDir::Files).isEmpty()) {
             state.SkipWithError("not every picture arrived, or the medium was not cleared");
+            break;
+        }
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * BytesOf(big, {"*.JPG"}));
     state.counters["device_read_bytes"] = benchmark::Counter(deviceReads, benchmark::Counter::kAvgIterations);
     state.counters["device_read_per_s"] = benchmark::Counter(seconds > 0 ? deviceReads / seconds : 0);
+    ReportBesideAnchor(state, seconds, anchorSeconds, recordSeconds, cpuSeconds);
 }
 
 // The device's own read rate for the same 250 pictures: each file's pages

@@ -16,7 +16,12 @@
 // Cold, new card: 2,000 pictures none of which was imported.
 // Warm: the second look of the same window (hashes in memory); warm from
 // the file: a new window whose hash cache is on disk. Counters: files and
-// bytes read for hashes per look.
+// bytes read for hashes per look. Anchor: the candidates read once from
+// the disk by a plain loop (the device's rate for them), in the same run.
+// Each benchmark repeats three times; read the _median lines, e.g.
+//   marks_bench --benchmark_report_aggregates_only=true
+// The reads run on several threads: on a busy machine the figures
+// follow the load (say it beside them: `uptime`).
 //
 // SNAPWELL_BENCH_CORPUS=/folder keeps the corpus there (made when missing).
 #include <benchmark/benchmark.h>
@@ -185,6 +190,32 @@ void Cold(benchmark::State& state, bool dropPages)
     Report(state, counting);
 }
 
+// The anchor of the look with the pages dropped: the same candidates'
+// bytes read once each from the disk, one file after the other, with
+// nothing done with them (as `cat` of them to /dev/null would); the
+// counter says the rate. A look cannot read faster than the device; the
+// goal (< 2 s) holds when it keeps near that rate.
+void BM_ReadCandidatesPagesDroppedAnchor(benchmark::State& state)
+{
+    const Corpus& corpus = TheCorpus();
+    std::vector<char> buffer(std::size_t{1} << 20);
+    double bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        corpus.DropPages();
+        state.ResumeTiming();
+        for (const std::string& path : corpus.candidates) {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+            for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;)
+                bytes += static_cast<double>(n);
+            ::close(fd);
+        }
+    }
+    state.counters["MB_read"] = benchmark::Counter(bytes / 1e6, benchmark::Counter::kAvgIterations);
+    state.counters["device_bytes_per_s"] = benchmark::Counter(bytes, benchmark::Counter::kIsRate);
+}
+
 void BM_MarksCold(benchmark::State& state) { Cold(state, false); }
 void BM_MarksColdPagesDropped(benchmark::State& state) { Cold(state, true); }
 
@@ -242,6 +273,7 @@ void BM_MarksWarmFromTheCacheFile(benchmark::State& state)
 
 BENCHMARK(BM_MarksCold)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_MarksColdPagesDropped)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_ReadCandidatesPagesDroppedAnchor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_MarksColdNewCard)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
 BENCHMARK(BM_MarksWarm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);
 BENCHMARK(BM_MarksWarmFromTheCacheFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->Repetitions(3);

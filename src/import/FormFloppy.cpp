@@ -421,7 +421,8 @@ void FormFloppy::UpdateImportedMarks()
 {
     if (Dir1->Path().isEmpty() || m_marksHeld)
         return;  // still loading (no destination yet), or a list that is shown for a moment only
-    m_marksView->Look(S(Dir1->Path()));
+    // With a second copy, a picture counts as imported only once its backup is there too.
+    m_marksView->Look(S(Dir1->Path()), txtSecondCopy ? S(txtSecondCopy->text().trimmed()) : std::string());
 }
 
 Answer FormFloppy::Show(const ImportMessage& message, Buttons buttons)

@@ -2,10 +2,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "common/ErrorNumbers.h"
 #include "common/Paths.h"
@@ -42,12 +46,12 @@ void ImportJob::Run()
     for (const std::string& folder : folders)
         m_fs.RemoveStaleCopies(folder);
     // Reading every copy back is as much work again as writing it.
-    const std::uint64_t bytesCopied = bytesTotal;
     if (m_readBack)
         bytesTotal *= 2;
 
     std::vector<std::optional<FileSystem::StagedCopy>> staged(m_steps.size());
-    std::uint64_t bytesDone = 0;
+    std::uint64_t bytesDone = 0;  // copied
+    std::atomic<std::uint64_t> readBytes{0};  // read back
     int filesDone = 0;
     // A progress report makes the window lay out its texts again: a few a
     // second are enough to look live, and leave the cores to the copy.
@@ -56,7 +60,7 @@ void ImportJob::Run()
     Clock::time_point lastProgress;
     auto progress = [&] {
         lastProgress = Clock::now();
-        emit Progress(filesDone, total, bytesDone, bytesTotal);
+        emit Progress(filesDone, total, bytesDone + readBytes.load(), bytesTotal);
     };
     progress();
 
@@ -84,6 +88,95 @@ void ImportJob::Run()
         emit FileFailed(index, Q(e.detail));
     };
 
+    // A run that will clear reads each copy back from the device on a
+    // second thread while this one copies the next files, so the disk reads
+    // one while it writes the other. Each copy is first made durable on its
+    // own (ReadBackStaged syncs it) and its pages dropped, so what is read
+    // is what the device holds. Copies go to the reader in order; this
+    // thread touches a staged copy again only once its result is back.
+    struct ReadBack {
+        std::size_t index = 0;
+        Error error;
+        bool differs = false;
+        bool fromDevice = true;
+    };
+    std::mutex readMutex;
+    std::condition_variable readWake;
+    std::deque<std::size_t> toRead;
+    std::vector<ReadBack> readDone;
+    bool readClosed = false;
+    std::thread reader;
+    if (m_readBack)
+        reader = std::thread([&] {
+            FileSystem::CompareBuffers b;
+            for (;;) {
+                // What has arrived since the last round is synced with one
+                // sync of its file system (a sync of each file alone cost a
+                // commit of the journal each), then read back in order, the
+                // device reading the next while this thread digests one.
+                std::vector<std::size_t> batch;
+                {
+                    std::unique_lock lock(readMutex);
+                    readWake.wait(lock, [&] { return readClosed || !toRead.empty(); });
+                    if (toRead.empty())
+                        return;
+                    batch.assign(toRead.begin(), toRead.end());
+                    toRead.clear();
+                }
+                // A cancelled run clears nothing: what it copied is checked
+                // through the cache, as a run without a clear, and stays.
+                const bool fromDevice = !IsCancelled();
+                if (fromDevice) {
+                    std::set<std::string> batchFolders;
+                    for (const std::size_t i : batch)
+                        batchFolders.insert(ParentFolder(m_steps[i].destination));
+                    for (const std::string& folder : batchFolders)
+                        m_fs.SyncFileSystem(folder);  // a failure shows in each copy's own sync
+                    m_fs.PrefetchReadBack(*staged[batch.front()]);
+                }
+                for (std::size_t k = 0; k < batch.size(); ++k) {
+                    const std::size_t i = batch[k];
+                    if (m_readBackHook)
+                        m_readBackHook();
+                    if (fromDevice && k + 1 < batch.size())
+                        m_fs.PrefetchReadBack(*staged[batch[k + 1]]);
+                    ReadBack rb;
+                    rb.index = i;
+                    rb.fromDevice = fromDevice;
+                    std::uint64_t counted = 0;
+                    rb.error = m_fs.ReadBackStaged(*staged[i], b, rb.differs, [&](std::uint64_t done, std::uint64_t) {
+                        readBytes += done - counted;
+                        counted = done;
+                        return true;
+                    }, rb.fromDevice);
+                    const std::lock_guard lock(readMutex);
+                    readDone.push_back(std::move(rb));
+                }
+            }
+        });
+    auto collectReadBacks = [&] {
+        std::vector<ReadBack> done;
+        {
+            const std::lock_guard lock(readMutex);
+            done.swap(readDone);
+        }
+        for (const ReadBack& rb : done) {
+            FileCopyResult& r = report.files[rb.index];
+            report.cancelled = report.cancelled || !rb.fromDevice;
+            if (rb.error) {
+                staged[rb.index].reset();
+                r.outcome = Outcome::Failed;
+                r.error = rb.error.number;
+                r.readBackDiffers = rb.differs;
+                emit FileFailed(static_cast<int>(rb.index), Q(rb.error.detail));
+                continue;
+            }
+            ++filesDone;
+            progress();
+            emit FileDone(static_cast<int>(rb.index));
+        }
+    };
+
     for (std::size_t i = 0; i < m_steps.size(); ++i) {
         if (IsCancelled())
             break;
@@ -101,9 +194,15 @@ void ImportJob::Run()
             return !IsCancelled();
         }, m_readBack);
         collectCheck();
+        collectReadBacks();
         FileCopyResult& r = report.files[i];
         if (copy && m_readBack) {
-            staged[i] = std::move(copy.value());  // checked when read back, after the sync
+            staged[i] = std::move(copy.value());
+            {
+                const std::lock_guard lock(readMutex);
+                toRead.push_back(i);
+            }
+            readWake.notify_one();
             continue;
         }
         if (copy) {
@@ -129,12 +228,22 @@ void ImportJob::Run()
         }
     }
     collectCheck();
-    report.cancelled = IsCancelled();
+    if (reader.joinable()) {
+        {
+            const std::lock_guard lock(readMutex);
+            readClosed = true;
+        }
+        readWake.notify_one();
+        reader.join();
+        collectReadBacks();
+    }
+    report.cancelled = report.cancelled || IsCancelled();
     for (auto& r : report.files)
         if (report.cancelled && r.outcome == Outcome::NotReached)
             r.outcome = Outcome::Cancelled;
 
-    // One sync makes every copy durable before any destination is replaced.
+    // One sync makes every copy durable before any destination is replaced
+    // (the read-back synced the data of each; this makes the folders' too).
     bool any = false;
     for (const auto& s : staged)
         any = any || s.has_value();
@@ -143,60 +252,6 @@ void ImportJob::Run()
         for (const std::string& folder : folders)
             if (Error e = m_fs.SyncFileSystem(folder); e && !syncError)
                 syncError = e;
-
-    // A run that will clear reads every copy back from the device.
-    if (m_readBack && any && !syncError) {
-        if (m_readBackHook)
-            m_readBackHook();
-        // Two copies are read back at a time (the next on a second thread),
-        // so the disk always has a read waiting; results are taken in order.
-        struct ReadBack {
-            Error error;
-            bool differs = false;
-            bool fromDevice = true;
-        };
-        std::atomic<std::uint64_t> readBytes{0};
-        FileSystem::CompareBuffers spare;
-        auto readBack = [&](std::size_t i, FileSystem::CompareBuffers& b) {
-            ReadBack rb;
-            // A cancelled run clears nothing: what it copied is checked
-            // through the cache, as a run without a clear, and stays.
-            rb.fromDevice = !IsCancelled();
-            std::uint64_t counted = 0;
-            rb.error = m_fs.ReadBackStaged(*staged[i], b, rb.differs, [&](std::uint64_t done, std::uint64_t) {
-                readBytes += done - counted;
-                counted = done;
-                return true;
-            }, rb.fromDevice);
-            return rb;
-        };
-        std::vector<std::size_t> order;
-        for (std::size_t i = 0; i < staged.size(); ++i)
-            if (staged[i])
-                order.push_back(i);
-        std::future<ReadBack> ahead;
-        for (std::size_t k = 0; k < order.size(); ++k) {
-            const std::size_t i = order[k];
-            std::future<ReadBack> current = std::move(ahead);
-            if (k + 1 < order.size())
-                ahead = std::async(std::launch::async, readBack, order[k + 1], std::ref(k % 2 ? buffers : spare));
-            const ReadBack rb = current.valid() ? current.get() : readBack(i, buffers);
-            bytesDone = bytesCopied + readBytes.load();
-            FileCopyResult& r = report.files[i];
-            report.cancelled = report.cancelled || !rb.fromDevice;
-            if (rb.error) {
-                staged[i].reset();
-                r.outcome = Outcome::Failed;
-                r.error = rb.error.number;
-                r.readBackDiffers = rb.differs;
-                emit FileFailed(static_cast<int>(i), Q(rb.error.detail));
-                continue;
-            }
-            ++filesDone;
-            progress();
-            emit FileDone(static_cast<int>(i));
-        }
-    }
 
     for (std::size_t i = 0; i < staged.size(); ++i) {
         if (!staged[i])

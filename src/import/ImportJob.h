@@ -18,8 +18,9 @@
 // source (on a second thread while the next file copies), all made durable
 // with one sync, then moved into place (a replaced picture whose bytes
 // differ goes to the trash first). A run that will clear the medium reads
-// each copy back from the device after the sync instead, against a digest
-// of the source taken as the copy read it.
+// each copy back from the device instead (made durable on its own first,
+// while the next files copy), against a digest of the source taken as the
+// copy read it.
 namespace snapwell {
 
 class ImportJob : public Job {
@@ -40,8 +41,8 @@ public:
     // point of a copy. Set before the job starts.
     using CopyHook = std::function<void(int index, std::uint64_t bytes)>;
     void SetCopyHook(CopyHook hook) { m_copyHook = std::move(hook); }
-    // For tests: runs on the job's thread after the sync, before the first
-    // copy is read back.
+    // For tests: runs on the read-back's thread before each copy is read
+    // back (later files may still be copying).
     void SetReadBackHook(std::function<void()> hook) { m_readBackHook = std::move(hook); }
 
 signals:

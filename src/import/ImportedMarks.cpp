@@ -1,7 +1,10 @@
 #include "import/ImportedMarks.h"
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 
@@ -44,6 +47,55 @@ std::string HostFolderOf(const std::string& hostPath)
     return slash == 0 ? std::string("/") : hostPath.substr(0, slash);
 }
 
+// The files a look will have to read, by the rule of FindImportedMarks:
+// those whose size is on both sides, and the medium's whose size the
+// ledger holds; less those the cache knows.
+std::vector<const FileFacts*> FilesToRead(const std::vector<FileFacts>& medium,
+                                          const std::vector<FileFacts>& destination, const ImportLedger& ledger,
+                                          const HashCache& cache)
+{
+    std::unordered_set<std::uint64_t> mediumSizes, destinationSizes;
+    for (const FileFacts& f : medium)
+        mediumSizes.insert(f.size);
+    for (const FileFacts& f : destination)
+        destinationSizes.insert(f.size);
+    std::vector<const FileFacts*> out;
+    for (const FileFacts& f : medium)
+        if ((destinationSizes.count(f.size) || ledger.HasSize(f.size)) && !cache.Find(f))
+            out.push_back(&f);
+    for (const FileFacts& f : destination)
+        if (mediumSizes.count(f.size) && !cache.Find(f))
+            out.push_back(&f);
+    return out;
+}
+
+// Reads `files` for their hashes on a few threads at once: one thread
+// leaves the disk idle while it hashes, and a read from the page cache is
+// bound by one core. Several reads in flight keep the device's queue full.
+// Results are in the order of `files`; nullopt where one could not be read.
+std::vector<std::optional<std::uint64_t>> HashAll(const std::vector<const FileFacts*>& files,
+                                                  const ImportedMarks::FileHash& fileHash, const StopAsked& stop)
+{
+    std::vector<std::optional<std::uint64_t>> out(files.size());
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::min<std::size_t>(files.size(), std::clamp(2 * cores, 2u, 8u));
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next++) < files.size();) {
+            if (stop && stop())
+                return;
+            out[i] = fileHash(files[i]->path, stop);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t t = 1; t < threads; ++t)
+        pool.emplace_back(work);
+    work();
+    for (std::thread& t : pool)
+        t.join();
+    return out;
+}
+
 }  // namespace
 
 ImportedMarks::ImportedMarks() : ImportedMarks(MarksCacheFolder()) {}
@@ -70,7 +122,7 @@ std::string ImportedMarks::LedgerFolder() const { return m_state->cacheFolder + 
 std::optional<std::vector<ImportedMark>> ImportedMarks::Look(const Drives& drives,
                                                              const std::vector<std::string>& files,
                                                              const std::string& destinationFolder,
-                                                             const StopAsked& stop)
+                                                             const StopAsked& stop, const std::string& secondFolder)
 {
     std::vector<ImportedMark> marks(files.size(), ImportedMark::None);
     const auto stopped = [&stop] { return stop && stop(); };
@@ -106,23 +158,61 @@ std::optional<std::vector<ImportedMark>> ImportedMarks::Look(const Drives& drive
     }
     const ImportLedger ledger = LoadLedger(LedgerFolder(), hostFolder);
     std::unordered_set<std::string> read;
-    bool interrupted = false;
+    // Every file the rule needs is read up front, in parallel; the rule
+    // then finds their hashes in the cache and reads nothing again.
+    const std::vector<const FileFacts*> toRead = FilesToRead(medium, *present, ledger, cache);
+    const auto hashes = HashAll(toRead, fileHash, stop);
+    std::unordered_set<std::string> unreadable;
+    for (std::size_t i = 0; i < toRead.size(); ++i) {
+        if (hashes[i]) {
+            cache.Put(*toRead[i], *hashes[i]);
+            read.insert(toRead[i]->path);
+        } else {
+            unreadable.insert(toRead[i]->path);
+        }
+    }
+    bool interrupted = stopped();
     const auto hash = [&](const std::string& path) -> std::optional<std::uint64_t> {
         if (interrupted || stopped()) {
             interrupted = true;
             return std::nullopt;
         }
+        if (unreadable.count(path))
+            return std::nullopt;
         auto h = fileHash(path, stop);
         interrupted = interrupted || (!h && stopped());
         if (h)
             read.insert(path);
         return h;
     };
-    const auto found = FindImportedMarks(medium, *present, ledger, cache, hash);
+    auto found = FindImportedMarks(medium, *present, ledger, cache, hash);
+    // The backups: a picture present in the destination but not in the
+    // second folder (its backup failed, or the backup drive is not there)
+    // is not marked.
+    std::vector<FileFacts> backups;
+    if (!secondFolder.empty() && !interrupted) {
+        std::vector<FileFacts> presentHere;
+        std::vector<std::size_t> at;
+        for (std::size_t k = 0; k < found.size(); ++k)
+            if (found[k] == ImportedMark::Present) {
+                presentHere.push_back(medium[k]);
+                at.push_back(k);
+            }
+        if (const auto second = drives.ToHost(secondFolder); second && !presentHere.empty()) {
+            const auto listed = FilesIn(WithoutTrailingSlash(second->str()), stop);
+            interrupted = interrupted || !listed;
+            if (listed)
+                backups = *listed;
+        }
+        const auto inSecond = FindImportedCopies(presentHere, backups, cache, hash);
+        for (std::size_t j = 0; j < at.size(); ++j)
+            if (!inSecond[j])
+                found[at[j]] = ImportedMark::None;
+    }
     {
         const std::lock_guard lock(m_state->mutex);
         HashCache& shared = m_state->Hashes();
-        for (const std::vector<FileFacts>* side : {&std::as_const(medium), &*present})
+        for (const std::vector<FileFacts>* side : {&std::as_const(medium), &std::as_const(*present), &std::as_const(backups)})
             for (std::size_t i = 0; !read.empty() && i < side->size(); ++i)
                 if (const FileFacts& f = (*side)[i]; read.count(f.path))
                     if (const auto h = cache.Find(f))

@@ -46,9 +46,13 @@ public:
 
     // One mark per file (program paths) against `destinationFolder`. Files
     // that cannot be read are not marked. Stopped part way: nullopt (the
-    // hashes found so far are kept).
+    // hashes found so far are kept). With a `secondFolder` (the backup of
+    // each import), a file counts as present only when its bytes are in
+    // both: one whose backup is missing stays unmarked, so the next copy
+    // takes it and makes the backup.
     std::optional<std::vector<ImportedMark>> Look(const Drives& drives, const std::vector<std::string>& files,
-                                                  const std::string& destinationFolder, const StopAsked& stop = {});
+                                                  const std::string& destinationFolder, const StopAsked& stop = {},
+                                                  const std::string& secondFolder = {});
     // True where the file's bytes are in `destinationFolder` now.
     std::vector<bool> Find(const Drives& drives, const std::vector<std::string>& files,
                            const std::string& destinationFolder);

@@ -50,11 +50,11 @@ ImportedMarksView::~ImportedMarksView()
         JobThread::Abandon(std::move(r));
 }
 
-void ImportedMarksView::Look(const std::string& destination)
+void ImportedMarksView::Look(const std::string& destination, const std::string& second)
 {
     JobThread::Abandon(std::move(m_look));
     m_remembered.clear();  // of the entries before; the look says anew
-    auto job = std::make_unique<MarksJob>(m_marks, m_fs.drives(), m_rows(), destination, ++m_generation);
+    auto job = std::make_unique<MarksJob>(m_marks, m_fs.drives(), m_rows(), destination, ++m_generation, second);
     connect(job.get(), &MarksJob::Finished, this, &ImportedMarksView::MarksJob_Finished);
     m_look = std::make_unique<JobThread>(std::move(job));
     m_look->Start();

@@ -38,7 +38,7 @@ public:
     QLabel* Line() const { return m_line; }
 
     // A fresh look for the list's entries against `destination` (program folder).
-    void Look(const std::string& destination);
+    void Look(const std::string& destination, const std::string& second = {});
     // True from a look's start until its marks are on the list.
     bool LookPending() const { return m_look != nullptr; }
     // "+ All": every entry that is not imported. Entries a pending look

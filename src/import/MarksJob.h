@@ -18,6 +18,7 @@ struct MarksLook {
     int generation = 0;               // the window's count of looks, to drop outdated ones
     std::vector<std::string> rows;    // the files asked about (program paths)
     std::string destination;          // program folder
+    std::string second;               // program folder of the backups; empty: none
     std::vector<ImportedMark> marks;  // one per row; empty when cancelled
     bool cancelled = false;
 };
@@ -28,7 +29,7 @@ class MarksJob : public Job {
     Q_OBJECT
 public:
     MarksJob(ImportedMarks marks, Drives drives, std::vector<std::string> rows, std::string destination,
-             int generation);
+             int generation, std::string second = {});
     void Run() override;
 
 signals:

@@ -601,9 +601,14 @@ Error FileSystem::ReadBackStaged(StagedCopy& staged, CompareBuffers& buffers, bo
     Error e;
     // The data on the device first (a write that failed shows here), then
     // the cached pages dropped, so the reads below come from the device.
-    if (::fstat(fd, &st) != 0 || (fromDevice && ::fdatasync(fd) != 0))
+    // Both were done for the file PrefetchReadBack readied: the pages
+    // cached since came from the device.
+    if (::fstat(fd, &st) != 0)
         e = Errno(staged.destination);
-    if (!e && fromDevice)
+    const bool readied = !e && staged.prefetched.Known() && staged.prefetched == IdentityOf(st);
+    if (!e && fromDevice && !readied && ::fdatasync(fd) != 0)
+        e = Errno(staged.destination);
+    if (!e && fromDevice && !readied)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
     if (!e)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -639,6 +644,22 @@ Error FileSystem::ReadBackStaged(StagedCopy& staged, CompareBuffers& buffers, bo
     staged.checked = true;
     staged.readBackIdentity = IdentityOf(st);
     return {};
+}
+
+void FileSystem::PrefetchReadBack(StagedCopy& staged) const
+{
+    auto tmp = m_drives.ToHost(staged.temporary);
+    if (!tmp)
+        return;
+    const int fd = ::open(tmp->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fdatasync(fd) == 0 && ::fstat(fd, &st) == 0 && ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0) {
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_WILLNEED);
+        staged.prefetched = IdentityOf(st);
+    }
+    ::close(fd);
 }
 
 Error FileSystem::CheckStaged(StagedCopy& staged, CompareBuffers& buffers) const

@@ -97,6 +97,10 @@ public:
         std::optional<ContentDigest> sourceDigest;
         // The copy as ReadBackStaged found it equal (the file it read).
         FileIdentity readBackIdentity;
+        // The file PrefetchReadBack synced, dropped from the cache and asked
+        // the device for again: its read-back does not drop what is on its
+        // way (another file under the name is dropped as before).
+        FileIdentity prefetched;
     };
     // Read buffers for comparing files, kept by a caller that compares many
     // so they are allocated once. One comparison at a time per object.
@@ -117,6 +121,11 @@ public:
     // same comparison through the cache (a run that will not clear after all).
     Error ReadBackStaged(StagedCopy& staged, CompareBuffers& buffers, bool& differs,
                          const CopyProgress& progress = {}, bool fromDevice = true) const;
+    // Readies a staged copy's read-back ahead of time, so the device reads
+    // it while the one before is digested: its data synced, its pages
+    // dropped, and a read of the whole file started. Nothing happens when
+    // the sync fails (its read-back then reports the error).
+    void PrefetchReadBack(StagedCopy& staged) const;
     Error SyncFileSystem(const ProgramPath& folder) const;
     Error CommitStaged(const StagedCopy& staged) const;
     void DiscardStaged(const StagedCopy& staged) const;

@@ -61,7 +61,7 @@ QString LyingDisk::Unusable()
     return {};
 }
 
-LyingDisk::LyingDisk(const QString& backing, const QString& mount, int everyNth, int offset)
+LyingDisk::LyingDisk(const QString& backing, const QString& mount, int everyNth, int offset, Mode mode)
     : m_backing(backing), m_mount(mount)
 {
     QDir().mkpath(backing);
@@ -73,7 +73,7 @@ LyingDisk::LyingDisk(const QString& backing, const QString& mount, int everyNth,
     const QByteArray n = QByteArray::number(everyNth), o = QByteArray::number(offset);
     const QByteArray out = QFile::encodeName(m_output);
     const char* argv[] = {"/usr/bin/python3", script.constData(), b.constData(), m.constData(), n.constData(),
-                          o.constData(), nullptr};
+                          o.constData(), mode == Mode::Full ? "full" : "spoil", nullptr};
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

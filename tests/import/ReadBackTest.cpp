@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include <QCheckBox>
 #include <QDir>
@@ -134,7 +135,11 @@ TEST(ReadBack, CopyGoneOrReplacedBeforeTheReadBackKeepsItsPicture)
         QStringList arrived;                                   // copies at the destination
         bool differs;                                          // a copy was read back and differed
     };
-    const auto replaceSecond = [](const QString& destination) {
+    // The hook runs before each copy is read back; the second copy is
+    // replaced once, the first time it is there whole.
+    const auto replaceSecond = [replaced = std::make_shared<bool>(false)](const QString& destination) {
+        if (*replaced)
+            return;
         for (const QString& name : FilesIn(destination)) {
             const QString path = destination + "/" + name;
             if (ReadAll(path) != PictureBytes(2))
@@ -147,9 +152,9 @@ TEST(ReadBack, CopyGoneOrReplacedBeforeTheReadBackKeepsItsPicture)
             f.close();
             ASSERT_TRUE(::rename(QFile::encodeName(path + ".other").constData(), QFile::encodeName(path).constData()) ==
                         0);
+            *replaced = true;
             return;
         }
-        ADD_FAILURE() << "no staged copy of the second picture";
     };
     const Case cases[] = {
         {"the destination vanishes", [](const QString& d) { QDir(d).removeRecursively(); },
@@ -183,4 +188,51 @@ TEST(ReadBack, CopyGoneOrReplacedBeforeTheReadBackKeepsItsPicture)
         EXPECT_TRUE(said.contains("The disk was not cleared.")) << said.toStdString();
         EXPECT_EQ(said.contains("The copy read back from the disk differs from it."), c.differs);
     }
+}
+
+// The disk fills up after it took the copies into its cache: the writes
+// went well, and only the sync before the read-back (when the pages are
+// to be dropped) learns that the last copies never reached the disk. Those
+// copies take no name, the user is told which pictures and why, nothing
+// is cleared, and every picture is on the medium or rightly on the disk.
+TEST(ReadBack, ADiskThatFillsUpBeforeTheReadBackClearsNothingAndNamesWhatFailed)
+{
+    if (const QString why = LyingDisk::Unusable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    constexpr int kPictures = 6;
+    constexpr int kFullFrom = 4;  // the fourth copy finds the disk full
+    MediumWorld t;
+    for (int n = 1; n <= kPictures; ++n)
+        t.Put("DCIM/100CANON/" + PictureName(n), PictureBytes(n));
+    const QString store = t.w.Root() + "/store";
+    LyingDisk disk(store, t.Pics(), kFullFrom, 0, LyingDisk::Mode::Full);
+    ASSERT_TRUE(disk.Mounted()) << disk.Problem().toStdString();
+
+    FormFloppy* f = t.w.ctx->windows.Show<FormFloppy>();
+    ASSERT_TRUE(f);
+    t.Control<QCheckBox>(f, "chkDelafterCopy")->setChecked(true);
+    t.w.prompter.QueueInput("Trip");
+    t.w.prompter.QueueAnswer(Answer::Yes);
+    t.Control<QPushButton>(f, "Command2")->click();
+    MediumWorld::WaitForImport(f);
+    f->close();
+
+    ASSERT_EQ(disk.Spoiled().size(), kPictures - kFullFrom + 1) << "the disk was full for the last copies";
+    EXPECT_EQ(FilesIn(t.A("DCIM/100CANON")).size(), kPictures) << "nothing is cleared";
+    const QString said = Said(t.w.prompter);
+    QStringList arrived;
+    for (int n = 1; n <= kPictures; ++n) {
+        const QString name = PictureName(n);
+        const QString copy = QStringLiteral("Trip_%1.JPG").arg(n);
+        if (n < kFullFrom) {
+            arrived << copy;
+            EXPECT_EQ(ReadAll(store + "/" + copy), PictureBytes(n)) << copy.toStdString();
+            continue;
+        }
+        const QString line = "Cannot copy A:\\DCIM\\100CANON\\" + name + " to C:\\Pics\\" + copy + ". Disk full";
+        EXPECT_TRUE(said.contains(line)) << said.toStdString();
+    }
+    EXPECT_EQ(said.count("Cannot copy"), kPictures - kFullFrom + 1) << said.toStdString();
+    EXPECT_TRUE(said.contains("The disk was not cleared.")) << said.toStdString();
+    EXPECT_EQ(FilesIn(store), arrived) << "no copy that never reached the disk took a name or stayed behind";
 }

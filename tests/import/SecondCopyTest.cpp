@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "import/FormFloppy.h"
+#include "widgets/FileListBox.h"
 #include "import/LyingDisk.h"
 #include "import/MediumFolders.h"
 #include "import/MediumWorld.h"
@@ -155,6 +157,40 @@ TEST(SecondCopy, APictureArrivedOnlyWhenBothItsCopiesDid)
         run.files[1].outcome = failed;
         EXPECT_TRUE(ArrivedSources(fs, run).empty());
     }
+}
+
+// A picture whose first copy arrived but whose backup failed is not
+// "already imported": marked so, it would be left out of the next copy and
+// never get its backup (nor leave the medium). The window opened again
+// marks only the pictures that are in both folders and selects the other.
+TEST(SecondCopy, APictureWhoseBackupFailedIsNotMarkedImportedSoTheNextCopyTakesIt)
+{
+    if (const QString why = LyingDisk::Unusable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    TwoCopies t;
+    const QString store = t.w.Root() + "/store";
+    QDir().mkpath(t.w.HostC() + "/Backup");
+    LyingDisk disk(store, t.w.HostC() + "/Backup", 2, 1234);  // the backup of the second picture goes wrong
+    ASSERT_TRUE(disk.Mounted()) << disk.Problem().toStdString();
+    t.Copy("C:\\Backup")->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // opened again below, afresh
+    ASSERT_EQ(FilesIn(store), (QStringList{"Trip_1.JPG", "Trip_3.JPG"}));
+    ASSERT_EQ(FilesIn(t.Pics()), (QStringList{"Trip_1.JPG", "Trip_2.JPG", "Trip_3.JPG"}));
+    ASSERT_EQ(FilesIn(t.A("DCIM/100CANON")).size(), 3) << "nothing was cleared";
+
+    FormFloppy* f = t.w.ctx->windows.Show<FormFloppy>();
+    ASSERT_TRUE(f);
+    MediumWorld::WaitForMarks(f);
+    auto* list = t.Control<FileListBox>(f, "File1");
+    ASSERT_EQ(list->ListCount(), 3);
+    EXPECT_TRUE(list->IsMarked(0));
+    EXPECT_FALSE(list->IsMarked(1)) << "its backup is missing";
+    EXPECT_TRUE(list->IsMarked(2));
+    // "+/- All" twice: everything off, then every picture not yet imported.
+    t.Control<QPushButton>(f, "Command4")->click();
+    t.Control<QPushButton>(f, "Command4")->click();
+    EXPECT_EQ(list->SelectedNames(), QStringList{PictureName(2)});
+    f->close();
 }
 
 TEST(SecondCopy, TheWindowOpensWithTheFolderKeptLastTime)
