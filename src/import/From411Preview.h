@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,8 @@ namespace snapwell {
 
 class AppContext;
 class ImageBox;
+class JobThread;
+struct FolderListing;
 
 // The import window's hand-over when it opens the preview: the picture it
 // opens on, the folders its list shows and a way to read that list's
@@ -36,6 +39,10 @@ class From411Preview : public QWidget {
     Q_OBJECT
 public:
     From411Preview(AppContext& ctx, PreviewRequest request = {});
+    ~From411Preview() override;  // a page's read of the medium still running ends on its own
+
+    // The medium is being read for a page (beside the window).
+    bool Listing() const { return m_listing != nullptr; }
 
     // 1 when an entry of the import window's list with exactly this name is selected.
     int IsNameSelected(const QString& name) const;
@@ -55,7 +62,10 @@ signals:
 private:
     void BuildControls();
     void Form_Load();
-    std::vector<std::string> Listing() const;
+    enum class PageTurn { Open, Next, Prev };
+    // Reads the medium's pictures beside the window, then shows the page.
+    void ReadMedium(PageTurn turn);
+    void Medium_Listed(PageTurn turn, const FolderListing& listing);
     void ShowPage(const PreviewPage& page);
     PreviewPage CurrentPage() const;
     void ShowSlotState(std::size_t k);
@@ -68,6 +78,7 @@ private:
 
     AppContext& m_ctx;
     const PreviewRequest m_request;
+    std::unique_ptr<JobThread> m_listing;  // the medium's names for the next page
     QLabel* Label2 = nullptr; // how to select pictures here
     std::array<ImageBox*, 3> img411BMP{};
     std::array<QLabel*, 3> labFileName{};
