@@ -26,6 +26,8 @@ void FolderListJob::Run()
         names.reserve(entries.value().size());
         for (DirEntry& e : entries.value())
             names.push_back(std::move(e.name));
+        if (m_pick)
+            names = m_pick(names);
     }
     emit Finished(listing);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ class FolderListJob : public Job {
     Q_OBJECT
 public:
     FolderListJob(FileSystem fs, std::vector<std::string> folders, std::string patterns, ListFilter filter);
+    // A rule of the core (no state of the window) that picks and orders
+    // each folder's names on the worker, so a long list is not sorted on the
+    // window's thread either.
+    using Pick = std::function<std::vector<std::string>(const std::vector<std::string>&)>;
+    void SetPick(Pick pick) { m_pick = std::move(pick); }
     void Run() override;
 
 signals:
@@ -37,6 +43,7 @@ private:
     const std::vector<std::string> m_folders;
     const std::string m_patterns;
     const ListFilter m_filter;
+    Pick m_pick;
 };
 
 }  // namespace snapwell

@@ -212,6 +212,7 @@ void PictureShow::Command2_Click()
         JobThread::Abandon(std::move(m_listing));  // a stop and a new start before the last read ended
     auto job = std::make_unique<FolderListJob>(m_ctx.fs, std::vector<std::string>{S(m_folder)}, "*.*",
                                                ListFilter{.sorted = false});
+    job->SetPick([](const std::vector<std::string>& names) { return BuildShowList(names); });
     connect(job.get(), &FolderListJob::Finished, this, &PictureShow::Listing_Finished);
     m_listing = std::make_unique<JobThread>(std::move(job));
     setCursor(Qt::BusyCursor);
@@ -224,9 +225,9 @@ void PictureShow::Listing_Finished(const FolderListing& listing)
     unsetCursor();
     if (!m_running)
         return;  // stopped while the folder was read
-    for (const std::string& name : BuildShowList(listing.Names.empty() ? std::vector<std::string>{}
-                                                                        : listing.Names.front()))
-        m_list << Q(name);
+    if (!listing.Names.empty())
+        for (const std::string& name : listing.Names.front())  // the show's order, picked by the job
+            m_list << Q(name);
     m_clock.start();
     NextPicture();
 }

@@ -98,6 +98,14 @@ TEST(StartUp, StaleCopiesGoBesideTheWindowAndClosingMidWayLosesNothing)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(StaleLeft(pics), 0);
     w.ctx->windows.UnloadAll();
+    main.reset();
+
+    // The same work inside a handler, for comparison.
+    LeaveStaleCopies(pics, kStale);
+    QElapsedTimer inHandler;
+    inHandler.start();
+    EXPECT_EQ(w.ctx->fs.RemoveStaleCopies("C:\\Pics\\"), kStale);
+    std::printf("the same clean-up inside a handler: %lld ms\n", static_cast<long long>(inHandler.elapsed()));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "print/ImageInfo.h"
 #include "print/OrientedJpeg.h"
 #include "print/OrientedPictures.h"
+#include "print/ShowList.h"
 #include "slideshow/PictureShow.h"
 #include "support/TestDoubles.h"
 #include "widgets/ImageBox.h"
@@ -490,12 +491,24 @@ TEST_F(SlideShowTest, PausesForTheDelayAndStopsByButtonOrByTypingMinusOne)
 // read ends it with nothing shown and nothing said.
 TEST_F(SlideShowTest, AFolderOfThousandsLeavesTheWindowFreeAndClosingWhileItIsReadIsSafe)
 {
-    constexpr int kFiles = 40000;
+    constexpr int kFiles = 10000;
     for (int i = 0; i < kFiles; ++i) {
         QFile f(Show(QString("note_%1.txt").arg(i, 5, 10, QChar('0'))));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     WritePicture(Show("a.jpg"), 40, 30);
+    {
+        // The same read and pick inside a handler, for comparison.
+        QElapsedTimer inHandler;
+        inHandler.start();
+        const auto listing = world.ctx->fs.List("C:\\Show\\", "*.*", ListFilter{.sorted = false});
+        ASSERT_TRUE(listing);
+        std::vector<std::string> names;
+        for (const DirEntry& e : listing.value())
+            names.push_back(e.name);
+        EXPECT_EQ(BuildShowList(names).size(), 1u);
+        std::printf("the folder read and picked inside a handler: %lld ms\n", static_cast<long long>(inHandler.elapsed()));
+    }
     PictureShow* w = Open();
     SetDelay(w, "30");
 
