@@ -297,10 +297,13 @@ TEST(From411Preview, AMediumOfThousandsIsReadBesideTheWindowAndCloseMidWayIsSafe
     };
 
     // Opening returns with the medium still to read (the making of the
-    // window itself is not timed: a loaded test machine stretches it).
+    // window and its first paint are not timed: a loaded test machine
+    // stretches them).
     From411Preview* p = w.ctx->windows.Show<From411Preview>(PreviewRequest{"A:\\IMG_00000.JPG", "A:\\", {}, {}});
     ASSERT_TRUE(p);
     EXPECT_TRUE(p->Listing());
+    QCoreApplication::processEvents();  // the new window's first paint, not timed either
+    ASSERT_TRUE(p->Listing());
     QElapsedTimer sinceTick;
     qint64 longest = 0;
     QTimer tick;

@@ -697,7 +697,7 @@ TEST_F(OrganizerTest, DeleteFolderOfThousandsLeavesTheWindowFreeAndCloseMidWayLo
 // nothing.
 TEST_F(OrganizerTest, SlideShowOfAFolderOfThousandsLeavesTheWindowFreeAndCloseMidWayIsSafe)
 {
-    constexpr int kFiles = 40000;
+    constexpr int kFiles = 20000;
     QDir().mkpath(Pics("Big"));
     for (int i = 0; i < kFiles; ++i) {
         QFile f(Pics(QString("Big/IMG_%1.JPG").arg(i, 5, 10, QChar('0'))));

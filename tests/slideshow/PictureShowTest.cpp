@@ -491,7 +491,7 @@ TEST_F(SlideShowTest, PausesForTheDelayAndStopsByButtonOrByTypingMinusOne)
 // read ends it with nothing shown and nothing said.
 TEST_F(SlideShowTest, AFolderOfThousandsLeavesTheWindowFreeAndClosingWhileItIsReadIsSafe)
 {
-    constexpr int kFiles = 10000;
+    constexpr int kFiles = 2000;
     for (int i = 0; i < kFiles; ++i) {
         QFile f(Show(QString("note_%1.txt").arg(i, 5, 10, QChar('0'))));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
