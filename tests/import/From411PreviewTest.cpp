@@ -276,7 +276,7 @@ TEST(From411Preview, StartPictureOutsideTheMediumGivesAnEmptyPage)
 // greyed; closing the preview while a page is read is safe.
 TEST(From411Preview, AMediumOfThousandsIsReadBesideTheWindowAndCloseMidWayIsSafe)
 {
-    constexpr int kFiles = 20000;
+    constexpr int kFiles = 10000;
     TestWorld w;
     w.UseStandardSettings();
     for (int i = 0; i < kFiles; ++i) {

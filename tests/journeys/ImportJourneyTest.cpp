@@ -117,10 +117,10 @@ TEST_F(ImportJourney, MediumToPicturesFolderOrganizedRenamedAndPrinted)
     From411Preview* preview = world.ctx->windows.Find<From411Preview>();
     ASSERT_NE(preview, nullptr);
     // Each page reads the medium beside the window first.
-    const auto listed = [preview] {
+    const auto pageShown = [preview] {
         EXPECT_TRUE(QTest::qWaitFor([preview] { return !preview->Listing(); }, 30000));
     };
-    listed();
+    pageShown();
     EXPECT_TRUE(preview->isVisible());
     EXPECT_EQ(list->SelectedCount(), 0);
     auto shownName = [&](int k) { return Child<QLabel>(preview, QString("labFileName_%1").arg(k))->text(); };
@@ -134,7 +134,7 @@ TEST_F(ImportJourney, MediumToPicturesFolderOrganizedRenamedAndPrinted)
     for (int page = 0; page < 2; ++page) {
         if (page > 0) {
             Click(preview, "Next3");
-            listed();
+            pageShown();
         }
         for (int k = 0; k < 3; ++k) {
             if (shownName(k).isEmpty())
