@@ -141,8 +141,10 @@ const char* const kPreviewPatterns = kImportPreviewPattern;
 
 void From411Preview::ReadMedium(PageTurn turn)
 {
-    if (m_listing)
-        return;  // one page turn at a time (the arrows wait for it)
+    if (m_listing) {
+        m_pendingTurns.push_back(turn);  // turned in order, one after the other
+        return;
+    }
     // Each page reads the medium again, beside the window: a slow medium
     // does not hold it. The page follows in the slot.
     std::vector<std::string> folders;
@@ -153,8 +155,8 @@ void From411Preview::ReadMedium(PageTurn turn)
     connect(job.get(), &FolderListJob::Finished, this,
             [this, turn](const FolderListing& listing) { Medium_Listed(turn, listing); });
     m_listing = std::make_unique<JobThread>(std::move(job));
-    Prev3->setEnabled(false);
-    Next3->setEnabled(false);
+    // The arrows stay enabled (greying one would move the keyboard's focus
+    // off it); a click meanwhile is turned after this page.
     setCursor(Qt::BusyCursor);
     m_listing->Start();
 }
@@ -163,8 +165,6 @@ void From411Preview::Medium_Listed(PageTurn turn, const FolderListing& listing)
 {
     m_listing.reset();  // Run() has returned; this joins the thread
     unsetCursor();
-    Prev3->setEnabled(true);
-    Next3->setEnabled(true);
     // The camera's order (folder, then name), as the import window lists the same files.
     std::vector<std::string> names;
     const QStringList subs = m_subFolders.isEmpty() ? QStringList{QString()} : m_subFolders;
@@ -184,6 +184,15 @@ void From411Preview::Medium_Listed(PageTurn turn, const FolderListing& listing)
     case PageTurn::Prev:
         ShowPage(PrevPreviewPage(names, CurrentPage()));
         break;
+    }
+    // A click that came meanwhile, if its arrow is still there to take it.
+    while (!m_pendingTurns.empty()) {
+        const PageTurn next = m_pendingTurns.front();
+        m_pendingTurns.erase(m_pendingTurns.begin());
+        if (!(next == PageTurn::Next ? Next3 : Prev3)->isHidden()) {
+            ReadMedium(next);
+            break;
+        }
     }
 }
 

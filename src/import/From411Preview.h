@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -79,6 +80,7 @@ private:
     AppContext& m_ctx;
     const PreviewRequest m_request;
     std::unique_ptr<JobThread> m_listing;  // the medium's names for the next page
+    std::vector<PageTurn> m_pendingTurns;  // arrows clicked while a page was read
     QLabel* Label2 = nullptr; // how to select pictures here
     std::array<ImageBox*, 3> img411BMP{};
     std::array<QLabel*, 3> labFileName{};

@@ -334,7 +334,8 @@ void FormView::CheckForPictures(PicturesFor use)
         PictureCheck_Finished(use, folder, selected, listing);
     });
     m_pictureCheck = std::make_unique<JobThread>(std::move(job));
-    SlideShow->setEnabled(false);
+    // The button stays enabled (greying it would move the keyboard's focus
+    // off it); a click meanwhile is one look already under way.
     mnuSlideshow->setEnabled(false);
     mnuPrintIndex->setEnabled(false);
     setCursor(Qt::BusyCursor);
@@ -346,7 +347,6 @@ void FormView::PictureCheck_Finished(PicturesFor use, const QString& folder, con
 {
     m_pictureCheck.reset();  // Run() has returned; this joins the thread
     unsetCursor();
-    SlideShow->setEnabled(true);
     mnuSlideshow->setEnabled(true);
     mnuPrintIndex->setEnabled(true);
     // A folder that cannot be read has no pictures to show.

@@ -315,7 +315,7 @@ TEST(From411Preview, AMediumOfThousandsIsReadBesideTheWindowAndCloseMidWayIsSafe
     EXPECT_EQ(names(p), (QStringList{"", "IMG_00000.JPG", "IMG_00001.JPG"}));
     p->findChild<QPushButton*>("Next3")->click();
     EXPECT_TRUE(p->Listing());
-    EXPECT_FALSE(p->findChild<QPushButton*>("Next3")->isEnabled());
+    EXPECT_EQ(p->cursor().shape(), Qt::BusyCursor);
     Preview::Listed(p);
     tick.stop();
     longest = std::max(longest, sinceTick.elapsed());
@@ -323,7 +323,7 @@ TEST(From411Preview, AMediumOfThousandsIsReadBesideTheWindowAndCloseMidWayIsSafe
                 static_cast<long long>(longest));
     EXPECT_LT(longest, 250);
     EXPECT_EQ(names(p), (QStringList{"IMG_00002.JPG", "IMG_00003.JPG", "IMG_00004.JPG"}));
-    EXPECT_TRUE(p->findChild<QPushButton*>("Next3")->isEnabled());
+    EXPECT_EQ(p->cursor().shape(), Qt::ArrowCursor);
 
     // Closed while the next page is read: the window goes at once.
     p->findChild<QPushButton*>("Next3")->click();

@@ -692,8 +692,8 @@ TEST_F(OrganizerTest, DeleteFolderOfThousandsLeavesTheWindowFreeAndCloseMidWayLo
 
 // The slide show's and the index's look for pictures reads the folder
 // beside the window: a folder of many thousands of files (standing in for a
-// slow or network folder) leaves the event loop turning, the buttons that
-// wait for it greyed; closing the organizer mid-way opens nothing and says
+// slow or network folder) leaves the event loop turning, the menu entries
+// that wait for it greyed; closing the organizer mid-way opens nothing and says
 // nothing.
 TEST_F(OrganizerTest, SlideShowOfAFolderOfThousandsLeavesTheWindowFreeAndCloseMidWayIsSafe)
 {
@@ -723,8 +723,9 @@ TEST_F(OrganizerTest, SlideShowOfAFolderOfThousandsLeavesTheWindowFreeAndCloseMi
     tick.start();
     Find<QPushButton>(w, "SlideShow")->click();
     EXPECT_TRUE(w->PictureCheckRunning());  // the handler returned with the folder still to read
-    EXPECT_FALSE(Find<QPushButton>(w, "SlideShow")->isEnabled());
+    EXPECT_FALSE(Find<QAction>(w, "mnuSlideshow")->isEnabled());
     EXPECT_FALSE(Find<QAction>(w, "mnuPrintIndex")->isEnabled());
+    EXPECT_EQ(w->cursor().shape(), Qt::BusyCursor);
     QElapsedTimer clock;
     clock.start();
     while (w->PictureCheckRunning() && clock.elapsed() < 60000)
@@ -735,7 +736,7 @@ TEST_F(OrganizerTest, SlideShowOfAFolderOfThousandsLeavesTheWindowFreeAndCloseMi
     std::printf("looked for pictures among %d files in %lld ms; the window's longest pause %lld ms\n", kFiles,
                 static_cast<long long>(clock.elapsed()), static_cast<long long>(longest));
     EXPECT_LT(longest, 250);
-    EXPECT_TRUE(Find<QPushButton>(w, "SlideShow")->isEnabled());
+    EXPECT_TRUE(Find<QAction>(w, "mnuPrintIndex")->isEnabled());
     ASSERT_NE(world.ctx->windows.Find<PictureShow>(), nullptr);
     EXPECT_EQ(world.ctx->windows.Find<PictureShow>()->Folder(), "C:\\Pics\\Big");
     world.ctx->windows.Unload<PictureShow>();
