@@ -473,13 +473,20 @@ void PreviewPaging(benchmark::State& state, const QString& medium)
     auto* floppy = w.ctx.windows.Show<FormFloppy>();
     floppy->findChild<QPushButton*>("Preview")->click();
     auto* preview = w.ctx.windows.Find<From411Preview>();
+    // Each page reads the medium beside the window first.
+    const auto listed = [preview] {
+        while (preview->Listing())
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+    };
     QApplication::processEvents();
+    listed();
     bool forward = true;
     for (auto _ : state) {
         if (forward)
             preview->Next3_Click();
         else
             preview->Prev3_Click();
+        listed();
         preview->repaint();
         forward = !forward;
     }

@@ -28,7 +28,9 @@
 #include "common/ErrorMessages.h"
 #include "common/ErrorNumbers.h"
 #include "platform/Environment.h"
+#include "platform/Job.h"
 #include "platform/PrivateFile.h"
+#include "platform/StaleCopiesJob.h"
 #include "widgets/HelpIcon.h"
 #include "widgets/HotSpot.h"
 #include "platform/QtText.h"
@@ -76,6 +78,8 @@ FormMain::FormMain(AppContext& context) : ctx(context)
 FormMain::~FormMain()
 {
     ctx.SettingsReread = nullptr;
+    if (m_staleCopies)
+        JobThread::Abandon(std::move(m_staleCopies));
 }
 
 void FormMain::BuildControls()
@@ -262,9 +266,14 @@ void FormMain::StartUp()
                                  QStringLiteral(") cannot be found or created.\r\nPlease check that its drive is "
                                                 "available, or choose another location in the Options."));
     }
-    // Copies a killed import left half done in the pictures folder.
-    if (!location.empty())
-        ctx.fs.RemoveStaleCopies(location);
+    // Copies a killed import left half done in the pictures folder: read
+    // beside the window, so a slow or network folder does not hold it.
+    if (!location.empty()) {
+        m_staleCopies = std::make_unique<JobThread>(std::make_unique<StaleCopiesJob>(ctx.fs, location));
+        connect(static_cast<StaleCopiesJob*>(m_staleCopies->job()), &StaleCopiesJob::Finished, this,
+                [this] { m_staleCopies.reset(); });
+        m_staleCopies->Start();
+    }
 
     // The owner line and the layout that fits the screen.
     UpdateOwnerLine();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 
 #include <QMainWindow>
@@ -19,6 +20,7 @@ namespace snapwell {
 class AppContext;
 class HelpIcon;
 class HotSpot;
+class JobThread;
 
 // Thrown while opening the transfer window when the mailer's socket
 // component cannot work on this system.
@@ -38,6 +40,8 @@ public:
     // The screen's real dots per inch: font DPI times the device pixel ratio.
     static int ScreenDotsPerInch(const QScreen* screen);
     const MainLayout& layoutInUse() const { return m_layout; }
+    // The start-up's clean-up of the pictures folder is still at work (tests).
+    bool StaleCopiesRunning() const { return m_staleCopies != nullptr; }
 
     // Hover handler, position in pixels on the window's surface.
     void Form_MouseMove(const QPointF& pos);
@@ -77,6 +81,7 @@ private:
     AppContext& ctx;
     MainLayout m_layout = MainLayout::Normal();
     QString m_ownerLine;  // FrontPageInfo's caption, before eliding
+    std::unique_ptr<JobThread> m_staleCopies;  // start-up: a killed import's temporaries going
     QWidget* m_canvas = nullptr; // the drawn main page holding every control below
 
     HotSpot* lbl_buttonFloppy = nullptr; // "Copy from Floppy (Ctrl+F)": opens the import window

@@ -11,6 +11,8 @@
 #include "common/Paths.h"
 #include "import/ImportNaming.h"
 #include "platform/DecodePool.h"
+#include "platform/FolderListJob.h"
+#include "platform/Job.h"
 #include "platform/QtText.h"
 #include "platform/WaitCursor.h"
 #include "widgets/HotSpot.h"
@@ -33,6 +35,12 @@ From411Preview::From411Preview(AppContext& ctx, PreviewRequest request)
     setAttribute(Qt::WA_DeleteOnClose);
     BuildControls();
     Form_Load();
+}
+
+From411Preview::~From411Preview()
+{
+    if (m_listing)
+        JobThread::Abandon(std::move(m_listing));
 }
 
 void From411Preview::BuildControls()
@@ -131,26 +139,68 @@ const char* const kPreviewPatterns = kImportPreviewPattern;
 
 }  // namespace
 
-std::vector<std::string> From411Preview::Listing() const
+void From411Preview::ReadMedium(PageTurn turn)
 {
+    if (m_listing) {
+        m_pendingTurns.push_back(turn);  // turned in order, one after the other
+        return;
+    }
+    // Each page reads the medium again, beside the window: a slow medium
+    // does not hold it. The page follows in the slot.
+    std::vector<std::string> folders;
+    const QStringList subs = m_subFolders.isEmpty() ? QStringList{QString()} : m_subFolders;
+    for (const QString& sub : subs)
+        folders.push_back(JoinPath(Folder(), sub.isEmpty() ? std::string() : S(sub) + "\\"));
+    auto job = std::make_unique<FolderListJob>(m_ctx.fs, std::move(folders), kPreviewPatterns, ListFilter{});
+    connect(job.get(), &FolderListJob::Finished, this,
+            [this, turn](const FolderListing& listing) { Medium_Listed(turn, listing); });
+    m_listing = std::make_unique<JobThread>(std::move(job));
+    // The arrows stay enabled (greying one would move the keyboard's focus
+    // off it); a click meanwhile is turned after this page.
+    setCursor(Qt::BusyCursor);
+    m_listing->Start();
+}
+
+void From411Preview::Medium_Listed(PageTurn turn, const FolderListing& listing)
+{
+    m_listing.reset();  // Run() has returned; this joins the thread
+    unsetCursor();
     // The camera's order (folder, then name), as the import window lists the same files.
     std::vector<std::string> names;
-    const QStringList folders = m_subFolders.isEmpty() ? QStringList{QString()} : m_subFolders;
-    for (const QString& sub : folders) {
+    const QStringList subs = m_subFolders.isEmpty() ? QStringList{QString()} : m_subFolders;
+    for (std::size_t i = 0; i < listing.Names.size() && i < static_cast<std::size_t>(subs.size()); ++i) {
+        const QString& sub = subs[static_cast<qsizetype>(i)];
         const std::string prefix = sub.isEmpty() ? std::string() : S(sub) + "\\";
-        const auto entries = m_ctx.fs.List(JoinPath(Folder(), prefix), kPreviewPatterns);
-        if (entries)
-            for (const auto& e : *entries)
-                names.push_back(prefix + e.name);
+        for (const std::string& name : listing.Names[i])
+            names.push_back(prefix + name);
     }
-    return names;
+    switch (turn) {
+    case PageTurn::Open:
+        ShowPage(OpenPreviewPage(names, Folder(), S(m_request.startPicture)));
+        break;
+    case PageTurn::Next:
+        ShowPage(NextPreviewPage(names, CurrentPage()));
+        break;
+    case PageTurn::Prev:
+        ShowPage(PrevPreviewPage(names, CurrentPage()));
+        break;
+    }
+    // A click that came meanwhile, if its arrow is still there to take it.
+    while (!m_pendingTurns.empty()) {
+        const PageTurn next = m_pendingTurns.front();
+        m_pendingTurns.erase(m_pendingTurns.begin());
+        if (!(next == PageTurn::Next ? Next3 : Prev3)->isHidden()) {
+            ReadMedium(next);
+            break;
+        }
+    }
 }
 
 void From411Preview::Form_Load()
 {
     m_base = m_request.folder.isEmpty() ? m_request.mediumRoot : m_request.folder;
     m_subFolders = m_request.subFolders;
-    ShowPage(OpenPreviewPage(Listing(), Folder(), S(m_request.startPicture)));
+    ReadMedium(PageTurn::Open);
 }
 
 PreviewPage From411Preview::CurrentPage() const
@@ -196,12 +246,12 @@ void From411Preview::ShowPage(const PreviewPage& page)
 
 void From411Preview::Next3_Click()
 {
-    ShowPage(NextPreviewPage(Listing(), CurrentPage()));
+    ReadMedium(PageTurn::Next);
 }
 
 void From411Preview::Prev3_Click()
 {
-    ShowPage(PrevPreviewPage(Listing(), CurrentPage()));
+    ReadMedium(PageTurn::Prev);
 }
 
 int From411Preview::IsNameSelected(const QString& name) const

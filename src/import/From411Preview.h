@@ -2,6 +2,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +21,8 @@ namespace snapwell {
 
 class AppContext;
 class ImageBox;
+class JobThread;
+struct FolderListing;
 
 // The import window's hand-over when it opens the preview: the picture it
 // opens on, the folders its list shows, the medium it reads and a way to
@@ -37,6 +41,10 @@ class From411Preview : public QWidget {
     Q_OBJECT
 public:
     From411Preview(AppContext& ctx, PreviewRequest request = {});
+    ~From411Preview() override;  // a page's read of the medium still running ends on its own
+
+    // The medium is being read for a page (beside the window).
+    bool Listing() const { return m_listing != nullptr; }
 
     // 1 when an entry of the import window's list with exactly this name is selected.
     int IsNameSelected(const QString& name) const;
@@ -56,7 +64,10 @@ signals:
 private:
     void BuildControls();
     void Form_Load();
-    std::vector<std::string> Listing() const;
+    enum class PageTurn { Open, Next, Prev };
+    // Reads the medium's pictures beside the window, then shows the page.
+    void ReadMedium(PageTurn turn);
+    void Medium_Listed(PageTurn turn, const FolderListing& listing);
     void ShowPage(const PreviewPage& page);
     PreviewPage CurrentPage() const;
     void ShowSlotState(std::size_t k);
@@ -69,6 +80,8 @@ private:
 
     AppContext& m_ctx;
     const PreviewRequest m_request;
+    std::unique_ptr<JobThread> m_listing;  // the medium's names for the next page
+    std::vector<PageTurn> m_pendingTurns;  // arrows clicked while a page was read
     QLabel* Label2 = nullptr; // how to select pictures here
     std::array<ImageBox*, 3> img411BMP{};
     std::array<QLabel*, 3> labFileName{};

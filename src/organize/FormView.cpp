@@ -23,6 +23,7 @@
 #include "organize/FormRenameAll.h"
 #include "organize/RenameRules.h"
 #include "slideshow/PictureShow.h"
+#include "platform/FolderListJob.h"
 #include "platform/Job.h"
 #include "platform/PictureDecoder.h"
 #include "platform/QtText.h"
@@ -74,6 +75,8 @@ FormView::~FormView()
 {
     if (m_folderRemoval)
         JobThread::Abandon(std::move(m_folderRemoval));
+    if (m_pictureCheck)
+        JobThread::Abandon(std::move(m_pictureCheck));
 }
 
 FormView::FormView(AppContext& ctx) : m_ctx(ctx)
@@ -316,11 +319,51 @@ void FormView::SetFileButtonsVisible(bool visible)
         b->setVisible(visible);
 }
 
-bool FormView::FolderHasPictures() const
+void FormView::CheckForPictures(PicturesFor use)
 {
-    const std::string folder = AddBackslash(S(CurrentFolder()));
-    const auto names = m_ctx.fs.List(folder, "*.JPG;*.GIF;*.BMP", ListFilter{.sorted = false});
-    return names && !names->empty();
+    if (m_pictureCheck)
+        return;  // one look at a time (the buttons wait for it)
+    // The folder is read beside the window (a slow or network folder does
+    // not hold it); the show or the index follows in the slot, for the
+    // folder and picture chosen now.
+    const QString folder = CurrentFolder();
+    const QString selected = SelectedFile();
+    auto job = std::make_unique<FolderListJob>(m_ctx.fs, std::vector<std::string>{AddBackslash(S(folder))},
+                                               "*.JPG;*.GIF;*.BMP", ListFilter{.sorted = false});
+    connect(job.get(), &FolderListJob::Finished, this, [this, use, folder, selected](const FolderListing& listing) {
+        PictureCheck_Finished(use, folder, selected, listing);
+    });
+    m_pictureCheck = std::make_unique<JobThread>(std::move(job));
+    // The button stays enabled (greying it would move the keyboard's focus
+    // off it); a click meanwhile is one look already under way.
+    mnuSlideshow->setEnabled(false);
+    mnuPrintIndex->setEnabled(false);
+    setCursor(Qt::BusyCursor);
+    m_pictureCheck->Start();
+}
+
+void FormView::PictureCheck_Finished(PicturesFor use, const QString& folder, const QString& selected,
+                                     const FolderListing& listing)
+{
+    m_pictureCheck.reset();  // Run() has returned; this joins the thread
+    unsetCursor();
+    mnuSlideshow->setEnabled(true);
+    mnuPrintIndex->setEnabled(true);
+    // A folder that cannot be read has no pictures to show.
+    const bool hasPictures = !listing.Names.empty() && !listing.Names.front().empty();
+    if (use == PicturesFor::SlideShow) {
+        if (!hasPictures) {
+            m_ctx.prompter.Message(QStringLiteral("There are no JPG, GIF or BMP Pictures in this directory!"));
+            return;
+        }
+        m_ctx.windows.Fresh<PictureShow>(SlideShowRequest{folder});
+        return;
+    }
+    if (!hasPictures) {
+        m_ctx.prompter.Message(QStringLiteral("Select a Directory with Pictures in it before printing an index."));
+        return;
+    }
+    m_ctx.windows.Fresh<PrintOptions>(PrintRequest{folder, selected, true});
 }
 
 // ---- handlers -------------------------------------------------------------
@@ -495,20 +538,12 @@ void FormView::comExplore_Click()
 
 void FormView::SlideShow_Click()
 {
-    if (!FolderHasPictures()) {
-        m_ctx.prompter.Message(QStringLiteral("There are no JPG, GIF or BMP Pictures in this directory!"));
-        return;
-    }
-    m_ctx.windows.Fresh<PictureShow>(SlideShowRequest{CurrentFolder()});
+    CheckForPictures(PicturesFor::SlideShow);
 }
 
 void FormView::mnuPrintIndex_Click()
 {
-    if (!FolderHasPictures()) {
-        m_ctx.prompter.Message(QStringLiteral("Select a Directory with Pictures in it before printing an index."));
-        return;
-    }
-    OpenPrintWindow(true);
+    CheckForPictures(PicturesFor::Index);
 }
 
 void FormView::mnuRenameAll_Click()

@@ -19,6 +19,7 @@ namespace snapwell {
 class AppContext;
 class JobThread;
 struct FolderRemovalResult;
+struct FolderListing;
 class DirListBox;
 class DriveListBox;
 class FileListBox;
@@ -47,6 +48,8 @@ public:
 
     // "Delete Directory" is removing a folder beside the window.
     bool FolderRemovalRunning() const { return m_folderRemoval != nullptr; }
+    // The slide show or the index is waiting for the folder's picture names.
+    bool PictureCheckRunning() const { return m_pictureCheck != nullptr; }
 
     // Handlers, one per control event.
     void Form_Load();
@@ -74,7 +77,12 @@ private:
     void BuildControls();
     void BuildMenus();
     void SetFileButtonsVisible(bool visible);
-    bool FolderHasPictures() const;
+    enum class PicturesFor { SlideShow, Index };
+    // Reads whether the current folder has pictures, then opens the show or
+    // prints the index (or says there are none).
+    void CheckForPictures(PicturesFor use);
+    void PictureCheck_Finished(PicturesFor use, const QString& folder, const QString& selected,
+                               const FolderListing& listing);
     QString FullPathOfSelection() const;  // program path
     QString HostFileName(const QString& programPath) const;
     void ShowTip(const QString& title, const QString& text);
@@ -86,6 +94,7 @@ private:
     std::map<QChar, QString> m_folderOfDrive;  // each drive's last folder
     QString m_previewPath;                     // host path of the picture in the preview
     std::unique_ptr<JobThread> m_folderRemoval;  // "Delete Directory" at work
+    std::unique_ptr<JobThread> m_pictureCheck;   // the folder's picture names, for the show or the index
 
     DriveListBox* Drive1 = nullptr; // drive
     DirListBox* Dir1 = nullptr; // folder

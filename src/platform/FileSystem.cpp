@@ -731,7 +731,7 @@ Error FileSystem::SyncFolder(const ProgramPath& folder) const
 }
 
 
-int FileSystem::RemoveStaleCopies(const ProgramPath& folder) const
+int FileSystem::RemoveStaleCopies(const ProgramPath& folder, const std::function<bool()>& stop) const
 {
     auto host = m_drives.ToHost(folder);
     if (!host)
@@ -743,6 +743,8 @@ int FileSystem::RemoveStaleCopies(const ProgramPath& folder) const
     const std::string prefix = kCopyPrefix;
     int removed = 0;
     while (dirent* d = ::readdir(dir)) {
+        if (stop && stop())
+            break;
         const std::string name = d->d_name;
         if (name.compare(0, prefix.size(), prefix) != 0)
             continue;

@@ -132,8 +132,9 @@ public:
     Error SyncFolder(const ProgramPath& folder) const;
     // Removes the hidden temporaries of staged copies in `folder` that no
     // running copy owns any more (left by a killed import); nothing else.
-    // Returns how many were removed.
-    int RemoveStaleCopies(const ProgramPath& folder) const;
+    // Returns how many were removed. `stop` (if set) is asked between two
+    // entries: true ends the work there.
+    int RemoveStaleCopies(const ProgramPath& folder, const std::function<bool()>& stop = {}) const;
     // Moves a file to the user's trash (freedesktop.org trash: the home
     // trash, or the trash at the top of the file's volume). Gives up after
     // a bounded number of names; the file stays where it was on failure.

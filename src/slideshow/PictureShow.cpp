@@ -20,6 +20,8 @@
 #include "common/ErrorMessages.h"
 #include "common/Paths.h"
 #include "print/ImageInfo.h"
+#include "platform/FolderListJob.h"
+#include "platform/Job.h"
 #include "platform/QtText.h"
 #include "platform/PictureDecoder.h"
 #include "print/ShowList.h"
@@ -126,6 +128,8 @@ PictureShow::PictureShow(AppContext& ctx, SlideShowRequest request) : m_ctx(ctx)
 PictureShow::~PictureShow()
 {
     m_tick.stop();
+    if (m_listing)
+        JobThread::Abandon(std::move(m_listing));
 }
 
 void PictureShow::Form_Load()
@@ -199,15 +203,31 @@ void PictureShow::Command2_Click()
     ShowFileName->show();
 
     m_folder = Q(AddBackslash(S(m_request.folder)));
-    std::vector<std::string> names;
-    if (auto listing = m_ctx.fs.List(S(m_folder), "*.*", ListFilter{.sorted = false}))
-        for (const DirEntry& e : *listing)
-            names.push_back(e.name);
     m_list.clear();
-    for (const std::string& name : BuildShowList(names))
-        m_list << Q(name);
     m_next = 0;
     m_running = true;
+    // Each start reads the folder again, beside the window: a slow or
+    // network folder does not hold it. The show begins in the slot.
+    if (m_listing)
+        JobThread::Abandon(std::move(m_listing));  // a stop and a new start before the last read ended
+    auto job = std::make_unique<FolderListJob>(m_ctx.fs, std::vector<std::string>{S(m_folder)}, "*.*",
+                                               ListFilter{.sorted = false});
+    job->SetPick([](const std::vector<std::string>& names) { return BuildShowList(names); });
+    connect(job.get(), &FolderListJob::Finished, this, &PictureShow::Listing_Finished);
+    m_listing = std::make_unique<JobThread>(std::move(job));
+    setCursor(Qt::BusyCursor);
+    m_listing->Start();
+}
+
+void PictureShow::Listing_Finished(const FolderListing& listing)
+{
+    m_listing.reset();  // Run() has returned; this joins the thread
+    unsetCursor();
+    if (!m_running)
+        return;  // stopped while the folder was read
+    if (!listing.Names.empty())
+        for (const std::string& name : listing.Names.front())  // the show's order, picked by the job
+            m_list << Q(name);
     m_clock.start();
     NextPicture();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QTimer>
@@ -16,6 +18,8 @@ namespace snapwell {
 
 class AppContext;
 class ImageBox;
+class JobThread;
+struct FolderListing;
 
 // What the organizer hands over when it opens the show: the folder shown.
 struct SlideShowRequest {
@@ -37,6 +41,8 @@ public:
     static constexpr double kTwipsPerPixel = 15.0;
 
     bool Running() const { return m_running; }
+    // A start is reading the folder's names (beside the window).
+    bool Listing() const { return m_listing != nullptr; }
     const SlideShowLayout& Layout() const { return m_layout; }
 
     void Form_Load();
@@ -66,6 +72,7 @@ private:
     void PlaceControls();
     // Sizes and loads one picture into the area; throws ErrorException.
     void FitPicture(const QString& hostPath);
+    void Listing_Finished(const FolderListing& listing);
     void NextPicture();
     void CheckPause();
     void StopShow();
@@ -85,6 +92,7 @@ private:
     QElapsedTimer m_clock;
     qint64 m_pauseEndMs = 0;
     QTimer m_tick;
+    std::unique_ptr<JobThread> m_listing;  // GO!: the folder's names being read
 
     QPushButton* Command2 = nullptr; // "GO!"
     QPushButton* Command4 = nullptr; // pause and resume

@@ -16,7 +16,6 @@
 #include "app/AppContext.h"
 #include "app/frmTip.h"
 #include "common/Paths.h"
-#include "web/GalleryPageFile.h"
 #include "platform/QtText.h"
 #include "platform/WaitCursor.h"
 #include "web/FormFTPMaintenance.h"
@@ -184,10 +183,10 @@ void FormFTP::comDoFTP_Click()
         items.push_back({host.ok() ? host->str() : std::string(), remoteName, type, PublishedAsJpeg(name), picture,
                          !picture});
     };
-    const std::vector<std::string> published =
-        PublishedNames(selection.Names, FolderEntryNames(ctx.fs, selection.Folder));
-    for (std::size_t i = 0; i < selection.Names.size(); ++i)
-        add(selection.Names[i], published[i], FtpTransferType::Binary);
+    // The names they go up under are given by the job, which reads the
+    // folder first (a slow folder does not hold the window).
+    for (const std::string& name : selection.Names)
+        add(name, name, FtpTransferType::Binary);
     add(selection.PageName + ".htm", selection.PageName + ".htm", FtpTransferType::Ascii);
     m_names.clear();
     for (const FtpUploadItem& item : items)
@@ -197,6 +196,12 @@ void FormFTP::comDoFTP_Click()
     m_next = 0;
 
     auto job = std::make_unique<FtpUploadJob>(*ctx.ftp, session, std::move(items));
+    job->NamePictures(ctx.fs, selection.Folder, selection.Names);
+    connect(job.get(), &FtpUploadJob::PicturesNamed, this, [this](const QStringList& remoteNames) {
+        m_names.clear();
+        for (const QString& name : remoteNames)
+            m_names.push_back(S(name));
+    });
     const QString point = QLocale().decimalPoint();
     job->SetPublishing({ctx.connection.removeLocation, ctx.connection.webSizedCopies,
                         point.size() == 1 && point.at(0).unicode() < 0x80 ? point.at(0).toLatin1() : '.'});

@@ -14,6 +14,9 @@
 #include <libheif/heif.h>
 
 #include "platform/PictureDecoder.h"
+#include "platform/QtText.h"
+#include "web/GalleryPage.h"
+#include "web/GalleryPageFile.h"
 #include "web/UploadPicture.h"
 
 namespace snapwell {
@@ -147,9 +150,25 @@ void FtpUploadJob::RemoveLeftTemporaries(FtpConnection& connection)
     }
 }
 
+void FtpUploadJob::NamePictures(FileSystem fs, std::string folder, std::vector<std::string> names)
+{
+    m_naming = PictureNaming{std::move(fs), std::move(folder), std::move(names)};
+}
+
 void FtpUploadJob::Run()
 {
     FtpUploadResult result;
+    if (m_naming) {
+        // A HEIC goes up under a JPEG name no file of its folder takes.
+        const std::vector<std::string> published =
+            PublishedNames(m_naming->names, FolderEntryNames(m_naming->fs, m_naming->folder));
+        for (std::size_t i = 0; i < published.size() && i < m_items.size(); ++i)
+            m_items[i].remoteName = published[i];
+        QStringList remoteNames;
+        for (const FtpUploadItem& item : m_items)
+            remoteNames << Q(item.remoteName);
+        emit PicturesNamed(remoteNames);
+    }
     auto session = m_client.OpenSession(m_session.Agent, ProxyOf(m_session), m_session.Options);
     if (!session) {
         result.end = FtpJobEnd::OpenSession;

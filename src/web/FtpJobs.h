@@ -11,9 +11,11 @@
 #include <QList>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryFile>
 
 #include "web/FtpClient.h"
+#include "platform/FileSystem.h"
 #include "platform/Job.h"
 
 // The FTP work of the upload and maintenance windows as jobs (platform/Job.h):
@@ -86,11 +88,17 @@ public:
     ~FtpUploadJob() override;
     void Run() override;
     void SetPublishing(const UploadPublishing& publishing);
+    // The first `names.size()` items are the pictures of `folder`: the job's
+    // first step reads the folder's names and gives each picture the name it
+    // is published under (PublishedNames), reported by PicturesNamed.
+    void NamePictures(FileSystem fs, std::string folder, std::vector<std::string> names);
 
 protected:
     void OnCancel() override { m_abort.Abort(); }
 
 signals:
+    // Every item's remote name, in order, once the pictures are named.
+    void PicturesNamed(const QStringList& remoteNames);
     void Connected(bool tls, bool dataTls, bool passive);
     void FileStarted(int index);
     // What goes differs from the file: its location removed, or a web-sized copy.
@@ -106,6 +114,12 @@ private:
     FtpSession m_session;
     std::vector<FtpUploadItem> m_items;
     std::unique_ptr<UploadPublishing> m_publishing;
+    struct PictureNaming {
+        FileSystem fs;
+        std::string folder;
+        std::vector<std::string> names;
+    };
+    std::optional<PictureNaming> m_naming;
     FtpAbortLink m_abort;
 };
 

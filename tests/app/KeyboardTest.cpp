@@ -317,6 +317,9 @@ TEST_F(Windows, PreviewPicturesToggleByKeyboard)
     floppy->findChild<QPushButton*>("Preview")->click();
     From411Preview* p = w.ctx->windows.Find<From411Preview>();
     ASSERT_NE(p, nullptr);
+    // Each page follows the medium's read beside the window.
+    const auto pageShown = [p] { ASSERT_TRUE(QTest::qWaitFor([p] { return !p->Listing(); }, 30000)); };
+    pageShown();
     Activate(p);
     // Opens on the first picture: the left slot is empty and skipped.
     ASSERT_TRUE(TabTo("img411BMP_1"));
@@ -348,6 +351,7 @@ TEST_F(Windows, PreviewPicturesToggleByKeyboard)
     // Next page by keyboard: all three slots are filled and take the focus.
     ASSERT_TRUE(TabTo("Next3"));
     Key(Qt::Key_Space);
+    pageShown();
     EXPECT_EQ(p->findChild<QLabel*>("labFileName_0")->text(), "P3.JPG");
     ASSERT_TRUE(TabTo("img411BMP_0"));
     Key(Qt::Key_Space);

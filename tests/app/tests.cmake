@@ -8,4 +8,5 @@ snapwell_test(NAME app_window_tests SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/SettingsKeyWindowsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormConnectionTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ShellWindowsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StartUpTest.cpp
 )

@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include "import/FormFloppy.h"
 #include "import/From411Preview.h"
+#include "import/ImportNaming.h"
+#include "platform/Job.h"
 #include "print/OrientedJpeg.h"
 #include "print/OrientedPictures.h"
 #include "support/TestDoubles.h"
@@ -40,7 +47,23 @@ struct Preview {
     From411Preview* Open()
     {
         floppy->findChild<QPushButton*>("Preview")->click();
-        return w.ctx->windows.Find<From411Preview>();
+        From411Preview* p = w.ctx->windows.Find<From411Preview>();
+        Listed(p);
+        return p;
+    }
+    // The page follows once the medium is read (beside the window).
+    static void Listed(From411Preview* p)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (p && p->Listing() && clock.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_FALSE(p && p->Listing());
+    }
+    void Turn(From411Preview* p, const char* arrow) const
+    {
+        p->findChild<QPushButton*>(arrow)->click();
+        Listed(p);
     }
 
     struct Shown {
@@ -102,15 +125,15 @@ TEST(From411Preview, OpensOnTheFirstPictureAndPagesThroughTheMedium)
     const auto* box = p->findChild<ImageBox*>("img411BMP_1");
     EXPECT_LE(box->Picture().width(), box->width());
 
-    p->findChild<QPushButton*>("Next3")->click();
+    t.Turn(p, "Next3");
     EXPECT_EQ(t.Names(p), (QStringList{"MVC-003F.JPG", "MVC-004F.JPG", "MVC-005F.JPG"}));
     EXPECT_TRUE(t.Visible(p, "Prev3"));
     EXPECT_FALSE(t.Visible(p, "Next3"));
-    p->findChild<QPushButton*>("Prev3")->click();
+    t.Turn(p, "Prev3");
     EXPECT_EQ(t.Names(p), (QStringList{"", "MVC-001F.JPG", "MVC-002F.JPG"}));
 
     // A second click on the import window's button only brings it forward.
-    p->findChild<QPushButton*>("Next3")->click();
+    t.Turn(p, "Next3");
     EXPECT_EQ(t.Open(), p);
     EXPECT_EQ(t.Names(p), (QStringList{"MVC-003F.JPG", "MVC-004F.JPG", "MVC-005F.JPG"}));
 }
@@ -134,13 +157,13 @@ TEST(From411Preview, ClicksToggleTheImportSelectionByExactName)
     // Selected in the import window only by the other spelling: not framed.
     t.list->SetSelectedByName("MVC-002F.JPG", false);
     t.list->SetSelectedByName("mvc-002f.jpg", true);
-    p->findChild<QPushButton*>("Next3")->click();
-    p->findChild<QPushButton*>("Prev3")->click();
+    t.Turn(p, "Next3");
+    t.Turn(p, "Prev3");
     EXPECT_EQ(t.Names(p), (QStringList{"", "MVC-001F.JPG", "MVC-002F.JPG"}));
     EXPECT_FALSE(t.Page(p)[2].framed);
     EXPECT_EQ(p->IsNameSelected("MVC-002F.JPG"), 0);
     EXPECT_EQ(p->IsNameSelected("mvc-002f.jpg"), 1);
-    p->findChild<QPushButton*>("Next3")->click();
+    t.Turn(p, "Next3");
     EXPECT_EQ(t.Names(p), (QStringList{"mvc-002f.jpg", "MVC-003F.JPG", ""}));
     EXPECT_TRUE(t.Page(p)[0].framed);
 
@@ -162,7 +185,7 @@ TEST(From411Preview, DamagedPictureShowsItsNameAndTheWindowKeepsWorking)
     t.ClickBox(p, 2);
     EXPECT_EQ(t.list->SelectedNames(), QStringList{"MVC-002F.JPG"});
     EXPECT_TRUE(t.Page(p)[2].framed);
-    p->findChild<QPushButton*>("Next3")->click();
+    t.Turn(p, "Next3");
     EXPECT_EQ(t.Names(p), (QStringList{"MVC-003F.JPG", "", ""}));
     EXPECT_TRUE(t.Page(p)[0].picture);
 }
@@ -173,7 +196,7 @@ TEST(From411Preview, MediumChangedUnderTheWindowLeavesNamesThatStillToggle)
     From411Preview* p = t.Open();
     for (const char* n : {"MVC-001F.JPG", "MVC-002F.JPG", "MVC-003F.JPG", "MVC-004F.JPG"})
         QFile::remove(t.w.HostA() + "/" + n);
-    p->findChild<QPushButton*>("Next3")->click();
+    t.Turn(p, "Next3");
     const auto page = t.Page(p);
     EXPECT_EQ(t.Names(p), (QStringList{"", "MVC-001F.JPG", "MVC-002F.JPG"}));
     for (const auto& s : page)
@@ -200,7 +223,7 @@ TEST(From411Preview, OutlivesTheImportWindow)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(floppy.isNull());
     EXPECT_EQ(p->IsNameSelected("MVC-001F.JPG"), 0);
-    p->findChild<QPushButton*>("Next3")->click();
+    t.Turn(p, "Next3");
     EXPECT_EQ(t.Names(p), (QStringList{"MVC-003F.JPG", "MVC-004F.JPG", ""}));
     EXPECT_FALSE(t.Page(p)[0].framed);
     t.ClickBox(p, 0);
@@ -238,6 +261,7 @@ TEST(From411Preview, StartPictureOutsideTheMediumGivesAnEmptyPage)
 {
     Preview t({"MVC-001F.JPG", "MVC-002F.JPG"});
     From411Preview* p = t.w.ctx->windows.Show<From411Preview>(PreviewRequest{"C:\\Pics\\MVC-001F.JPG"});
+    t.Listed(p);
     EXPECT_EQ(t.Names(p), (QStringList{"", "", ""}));
     EXPECT_FALSE(t.Visible(p, "Prev3") || t.Visible(p, "Next3"));
     t.ClickBox(p, 1);
@@ -245,6 +269,74 @@ TEST(From411Preview, StartPictureOutsideTheMediumGivesAnEmptyPage)
 }
 
 }  // namespace
+
+// Each page reads the medium beside the window: a medium of many thousands
+// of pictures (standing in for a slow card or floppy) leaves the window's
+// event loop turning while the page is opened and turned, the arrows waiting
+// greyed; closing the preview while a page is read is safe.
+TEST(From411Preview, AMediumOfThousandsIsReadBesideTheWindowAndCloseMidWayIsSafe)
+{
+    constexpr int kFiles = 10000;
+    TestWorld w;
+    w.UseStandardSettings();
+    for (int i = 0; i < kFiles; ++i) {
+        QFile f(w.HostA() + QString("/IMG_%1.JPG").arg(i, 5, 10, QChar('0')));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    {
+        QElapsedTimer inHandler;  // the same read inside a handler, for comparison
+        inHandler.start();
+        ASSERT_TRUE(w.ctx->fs.List("A:\\", kImportPreviewPattern));
+        std::printf("the medium's names read in %lld ms\n", static_cast<long long>(inHandler.elapsed()));
+    }
+    const auto names = [](From411Preview* p) {
+        QStringList n;
+        for (int k = 0; k < 3; ++k)
+            n << p->findChild<QLabel*>(QString("labFileName_%1").arg(k))->text();
+        return n;
+    };
+
+    // Opening returns with the medium still to read (the making of the
+    // window and its first paint are not timed: a loaded test machine
+    // stretches them).
+    From411Preview* p = w.ctx->windows.Show<From411Preview>(PreviewRequest{"A:\\IMG_00000.JPG", "A:\\", {}, {}});
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->Listing());
+    QCoreApplication::processEvents();  // the new window's first paint, not timed either
+    ASSERT_TRUE(p->Listing());
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+    sinceTick.start();
+    tick.start();
+    Preview::Listed(p);
+    EXPECT_EQ(names(p), (QStringList{"", "IMG_00000.JPG", "IMG_00001.JPG"}));
+    p->findChild<QPushButton*>("Next3")->click();
+    EXPECT_TRUE(p->Listing());
+    EXPECT_EQ(p->cursor().shape(), Qt::BusyCursor);
+    Preview::Listed(p);
+    tick.stop();
+    longest = std::max(longest, sinceTick.elapsed());
+    std::printf("opened and turned a page of %d pictures; the window's longest pause %lld ms\n", kFiles,
+                static_cast<long long>(longest));
+    EXPECT_LT(longest, 250);
+    EXPECT_EQ(names(p), (QStringList{"IMG_00002.JPG", "IMG_00003.JPG", "IMG_00004.JPG"}));
+    EXPECT_EQ(p->cursor().shape(), Qt::ArrowCursor);
+
+    // Closed while the next page is read: the window goes at once.
+    p->findChild<QPushButton*>("Next3")->click();
+    ASSERT_TRUE(p->Listing());
+    QPointer<From411Preview> guard(p);
+    p->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    JobThread::WaitForAbandoned();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.ctx->windows.Find<From411Preview>(), nullptr);
+    EXPECT_TRUE(w.prompter.calls().empty());
+}
 
 TEST(From411Preview, PicturesAreShownUprightAndNeverSquashed)
 {
@@ -268,7 +360,7 @@ TEST(From411Preview, PicturesAreShownUprightAndNeverSquashed)
     ASSERT_TRUE(p);
     for (int i = 0; i < 4; ++i) {
         if (i == 2)
-            p->findChild<QPushButton*>("Next3")->click();
+            t.Turn(p, "Next3");
         const int k = i < 2 ? i + 1 : i - 2;
         const auto& c = cases[i];
         ASSERT_EQ(p->findChild<QLabel*>(QString("labFileName_%1").arg(k))->text(), c.name);
@@ -310,7 +402,7 @@ TEST(From411Preview, PhoneAndRawPicturesAreShownUprightBesideJpegs)
     QStringList seen;
     for (int page = 0; page < 2; ++page) {
         if (page == 1) {
-            p->findChild<QPushButton*>("Next3")->click();
+            t.Turn(p, "Next3");
             EXPECT_EQ(t.Names(p), (QStringList{"IMG_0003.DNG", "IMG_0004.JPG", "IMG_0005.heic"}));
             EXPECT_FALSE(t.Page(p)[2].picture);  // the cut HEIC: named, no picture, as an unreadable JPEG
         }

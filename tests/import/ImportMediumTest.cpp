@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QStandardPaths>
 
 #include "import/FormFloppy.h"
@@ -119,6 +120,7 @@ TEST(ImportMedium, EveryDcimFolderListedInTheCamerasOrderAndImportedWithoutOverw
     t.Control<QPushButton>(f, "Preview")->click();
     auto* preview = t.w.ctx->windows.Find<From411Preview>();
     ASSERT_TRUE(preview);
+    ASSERT_TRUE(QTest::qWaitFor([preview] { return !preview->Listing(); }, 30000));  // the page follows the read
     QStringList page;
     for (int k = 0; k < 3; ++k)
         page << preview->findChild<QLabel*>(QString("labFileName_%1").arg(k))->text();

@@ -79,6 +79,7 @@ TEST(SampleFloppy, ImportsWholeUnderDateTimeNamesAndClears)
     f->findChild<QPushButton*>("Preview")->click();
     auto* p = w.ctx->windows.Find<From411Preview>();
     ASSERT_TRUE(p);
+    ASSERT_TRUE(QTest::qWaitFor([p] { return !p->Listing(); }, 30000));  // the page follows the medium's read
     EXPECT_TRUE(p->findChild<ImageBox*>("img411BMP_1")->HasPicture());
     EXPECT_TRUE(p->findChild<ImageBox*>("img411BMP_2")->HasPicture());
     p->close();

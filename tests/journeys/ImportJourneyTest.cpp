@@ -116,6 +116,11 @@ TEST_F(ImportJourney, MediumToPicturesFolderOrganizedRenamedAndPrinted)
     Click(floppy, "Preview");
     From411Preview* preview = world.ctx->windows.Find<From411Preview>();
     ASSERT_NE(preview, nullptr);
+    // Each page reads the medium beside the window first.
+    const auto pageShown = [preview] {
+        EXPECT_TRUE(QTest::qWaitFor([preview] { return !preview->Listing(); }, 30000));
+    };
+    pageShown();
     EXPECT_TRUE(preview->isVisible());
     EXPECT_EQ(list->SelectedCount(), 0);
     auto shownName = [&](int k) { return Child<QLabel>(preview, QString("labFileName_%1").arg(k))->text(); };
@@ -127,8 +132,10 @@ TEST_F(ImportJourney, MediumToPicturesFolderOrganizedRenamedAndPrinted)
     };
     QStringList chosen;
     for (int page = 0; page < 2; ++page) {
-        if (page > 0)
+        if (page > 0) {
             Click(preview, "Next3");
+            pageShown();
+        }
         for (int k = 0; k < 3; ++k) {
             if (shownName(k).isEmpty())
                 continue;

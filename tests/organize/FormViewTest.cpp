@@ -93,15 +93,20 @@ protected:
         emit combo->activated(i);
     }
     // Triggers a menu entry and lets what it started beside the window
-    // (a folder removal) end.
+    // (a folder removal, a look for pictures) end.
     void Trigger(FormView* w, const char* action)
     {
         Find<QAction>(w, action)->trigger();
+        Finish(w);
+    }
+    void Finish(FormView* w)
+    {
         QElapsedTimer clock;
         clock.start();
-        while (w->FolderRemovalRunning() && clock.elapsed() < 60000)
+        while ((w->FolderRemovalRunning() || w->PictureCheckRunning()) && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_FALSE(w->FolderRemovalRunning());
+        EXPECT_FALSE(w->PictureCheckRunning());
     }
     // The user's trash (freedesktop layout) and what it holds.
     static QString Trash() { return qEnvironmentVariable("XDG_DATA_HOME") + "/Trash"; }
@@ -526,17 +531,18 @@ TEST_F(OrganizerTest, SlideShowAndIndexNeedPicturesInTheFolder)
 
     // Pictures: the show opens on the folder, a second one replaces the first.
     Find<QPushButton>(w, "SlideShow")->click();
+    Finish(w);
     PictureShow* first = world.ctx->windows.Find<PictureShow>();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(test::Settle(first));
     EXPECT_EQ(first->Folder(), "C:\\Pics\\Trip");
     QPointer<PictureShow> firstGuard(first);
-    Find<QAction>(w, "mnuSlideshow")->trigger();
+    Trigger(w, "mnuSlideshow");
     EXPECT_TRUE(firstGuard.isNull());
     EXPECT_NE(world.ctx->windows.Find<PictureShow>(), nullptr);
     // The index is printed at once (to a PDF file here).
     qputenv("SNAPWELL_PRINTER", ("pdf:" + world.Root() + "/index.pdf").toUtf8());
-    Find<QAction>(w, "mnuPrintIndex")->trigger();
+    Trigger(w, "mnuPrintIndex");
     qunsetenv("SNAPWELL_PRINTER");
     ASSERT_NE(world.ctx->windows.Find<PrintOptions>(), nullptr);
     EXPECT_EQ(world.ctx->windows.Find<PrintOptions>()->findChild<FileListBox*>("FileList")->Path(), "C:\\Pics\\Trip");
@@ -546,9 +552,10 @@ TEST_F(OrganizerTest, SlideShowAndIndexNeedPicturesInTheFolder)
     ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\\Empty"));
     world.ctx->windows.Unload<PictureShow>();
     Find<QPushButton>(w, "SlideShow")->click();
+    Finish(w);
     EXPECT_EQ(world.prompter.LastText(), "There are no JPG, GIF or BMP Pictures in this directory!");
     EXPECT_EQ(world.ctx->windows.Find<PictureShow>(), nullptr);
-    Find<QAction>(w, "mnuPrintIndex")->trigger();
+    Trigger(w, "mnuPrintIndex");
     EXPECT_EQ(world.prompter.LastText(), "Select a Directory with Pictures in it before printing an index.");
     EXPECT_EQ(world.prompter.calls().size(), 3u);
 }
@@ -681,6 +688,67 @@ TEST_F(OrganizerTest, DeleteFolderOfThousandsLeavesTheWindowFreeAndCloseMidWayLo
     EXPECT_GT(left, 0);
     EXPECT_EQ(left + Trashed().size(), kFiles);
     QDir(Trash()).removeRecursively();
+}
+
+// The slide show's and the index's look for pictures reads the folder
+// beside the window: a folder of many thousands of files (standing in for a
+// slow or network folder) leaves the event loop turning, the menu entries
+// that wait for it greyed; closing the organizer mid-way opens nothing and says
+// nothing.
+TEST_F(OrganizerTest, SlideShowOfAFolderOfThousandsLeavesTheWindowFreeAndCloseMidWayIsSafe)
+{
+    constexpr int kFiles = 20000;
+    QDir().mkpath(Pics("Big"));
+    for (int i = 0; i < kFiles; ++i) {
+        QFile f(Pics(QString("Big/IMG_%1.JPG").arg(i, 5, 10, QChar('0'))));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    FormView* w = Open();
+    ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\\Pics\\Big"));
+    {
+        // The same listing inside a handler, for comparison.
+        QElapsedTimer inHandler;
+        inHandler.start();
+        const auto names = world.ctx->fs.List("C:\\Pics\\Big\\", "*.JPG;*.GIF;*.BMP", ListFilter{.sorted = false});
+        ASSERT_TRUE(names);
+        std::printf("the folder's %zu names read in %lld ms\n", names->size(), static_cast<long long>(inHandler.elapsed()));
+    }
+
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+    sinceTick.start();
+    tick.start();
+    Find<QPushButton>(w, "SlideShow")->click();
+    EXPECT_TRUE(w->PictureCheckRunning());  // the handler returned with the folder still to read
+    EXPECT_FALSE(Find<QAction>(w, "mnuSlideshow")->isEnabled());
+    EXPECT_FALSE(Find<QAction>(w, "mnuPrintIndex")->isEnabled());
+    EXPECT_EQ(w->cursor().shape(), Qt::BusyCursor);
+    QElapsedTimer clock;
+    clock.start();
+    while (w->PictureCheckRunning() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    tick.stop();
+    longest = std::max(longest, sinceTick.elapsed());
+    ASSERT_FALSE(w->PictureCheckRunning());
+    std::printf("looked for pictures among %d files in %lld ms; the window's longest pause %lld ms\n", kFiles,
+                static_cast<long long>(clock.elapsed()), static_cast<long long>(longest));
+    EXPECT_LT(longest, 250);
+    EXPECT_TRUE(Find<QAction>(w, "mnuPrintIndex")->isEnabled());
+    ASSERT_NE(world.ctx->windows.Find<PictureShow>(), nullptr);
+    EXPECT_EQ(world.ctx->windows.Find<PictureShow>()->Folder(), "C:\\Pics\\Big");
+    world.ctx->windows.Unload<PictureShow>();
+
+    // Closed mid-way: nothing opens, nothing is printed, nothing is said.
+    Find<QAction>(w, "mnuPrintIndex")->trigger();
+    ASSERT_TRUE(w->PictureCheckRunning());
+    world.ctx->windows.Unload<FormView>();
+    JobThread::WaitForAbandoned();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(world.ctx->windows.Find<PrintOptions>(), nullptr);
+    EXPECT_TRUE(world.prompter.calls().empty());
 }
 
 TEST_F(OrganizerTest, DeleteFolderPutsTheFilesInTheTrashOrSaysTheyGoForGood)

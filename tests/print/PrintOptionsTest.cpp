@@ -443,6 +443,10 @@ TEST_F(PrintWindowTest, OrganizerOpensTheWindowAfresh)
     EXPECT_TRUE(world.prompter.calls().empty());
 
     organizer->findChild<QAction*>(QStringLiteral("mnuPrintIndex"))->trigger();
+    // The organizer reads whether the folder has pictures beside its window first.
+    for (int i = 0; i < 6000 && organizer->PictureCheckRunning(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_FALSE(organizer->PictureCheckRunning());
     window = world.ctx->windows.Find<PrintOptions>();
     ASSERT_TRUE(window);
     EXPECT_EQ(world.prompter.texts(), QStringList{QStringLiteral("Done Printing 2 Pictures!")});

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -10,11 +13,14 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "organize/OrganizeFixtures.h"
+#include "platform/Job.h"
 #include "print/ImageInfo.h"
 #include "print/OrientedJpeg.h"
 #include "print/OrientedPictures.h"
+#include "print/ShowList.h"
 #include "slideshow/PictureShow.h"
 #include "support/TestDoubles.h"
 #include "widgets/ImageBox.h"
@@ -52,6 +58,20 @@ protected:
         for (const auto& args : *spyShown)
             out << args.at(0).toString();
         return out;
+    }
+    // GO!, and the folder's names read (beside the window) so the show has begun.
+    void Go(PictureShow* w)
+    {
+        Find<QPushButton>(w, "Command2")->click();
+        WaitListed(w);
+    }
+    static void WaitListed(PictureShow* w)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (w->Listing() && clock.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        EXPECT_FALSE(w->Listing());
     }
     void SetDelay(PictureShow* w, const QString& text) { Find<QLineEdit>(w, "TimeDelay")->setText(text); }
     bool Visible(PictureShow* w, const char* name) { return Find<QWidget>(w, name)->isVisibleTo(w); }
@@ -235,7 +255,7 @@ TEST_F(SlideShowTest, PhoneAndRawPicturesJoinTheShowAndACutOneIsReported)
     WritePicture(Show("z.jpg"), 30, 20);
     PictureShow* w = Open();
     SetDelay(w, "0");
-    Find<QPushButton>(w, "Command2")->click();
+    Go(w);
     EXPECT_EQ(Shown(), (QStringList{"z.jpg", "a_cut.heic", "b.heic", "c.dng"}));
     ASSERT_EQ(world.prompter.texts().size(), 1);
     EXPECT_TRUE(world.prompter.texts()[0].startsWith("An Error Occured While Showing the Picture. Message"))
@@ -285,7 +305,7 @@ TEST_F(SlideShowTest, EscapeStopsTheShowAndClosesTheWindow)
         WritePicture(Show(name), 40, 30);
     PictureShow* w = Open();
     SetDelay(w, "30");
-    Find<QPushButton>(w, "Command2")->click();
+    Go(w);
     ASSERT_TRUE(w->Running());
     QPointer<PictureShow> guard(w);
     // Wherever the focus is, the delay box included.
@@ -354,6 +374,7 @@ TEST_F(SlideShowTest, ListsJpgThenJpegGifBmpAndEndsWithTheEnd)
     PictureShow* w = Open();
     SetDelay(w, "0");
     QTest::mouseClick(Find<QPushButton>(w, "Command2"), Qt::LeftButton);
+    WaitListed(w);
     EXPECT_EQ(Shown(), (QStringList{"c.JpG", "A.JPEG", "x.gif", "b.bmp"}));
     ASSERT_EQ(spyEnded->count(), 1);
     EXPECT_TRUE(spyEnded->at(0).at(0).toBool());
@@ -364,7 +385,7 @@ TEST_F(SlideShowTest, ListsJpgThenJpegGifBmpAndEndsWithTheEnd)
     for (const char* name : {"x.gif", "A.JPEG", "b.bmp", "c.JpG"})
         QFile::remove(Show(name));
     spyShown->clear();
-    Find<QPushButton>(w, "Command2")->click();
+    Go(w);
     EXPECT_TRUE(Shown().isEmpty());
     EXPECT_EQ(spyEnded->count(), 2);
     ExpectIdle(w, true);
@@ -385,7 +406,7 @@ TEST_F(SlideShowTest, ShowsTheFirst250PicturesInNameOrderJpgFirst)
     WritePicture(Show("a.gif"), 8, 8);
     PictureShow* w = Open();
     SetDelay(w, "0");
-    Find<QPushButton>(w, "Command2")->click();
+    Go(w);
     names.sort();
     EXPECT_EQ(Shown(), names.mid(0, 250));
     ExpectIdle(w, true);
@@ -394,7 +415,7 @@ TEST_F(SlideShowTest, ShowsTheFirst250PicturesInNameOrderJpgFirst)
     for (const QString& name : names.mid(3))
         QFile::remove(Show(name));
     spyShown->clear();
-    Find<QPushButton>(w, "Command2")->click();
+    Go(w);
     EXPECT_EQ(Shown(), (QStringList{"p000.jpg", "p001.jpg", "p002.jpg", "a.gif", "later.gif"}));
 }
 
@@ -404,7 +425,7 @@ TEST_F(SlideShowTest, APictureThatFailsIsReportedAndTheShowGoesOn)
     PictureShow* w = Open();
     SetDelay(w, "0");
     WritePicture(Show("fine.bmp"), 30, 20);
-    Find<QPushButton>(w, "Command2")->click();
+    Go(w);
     EXPECT_EQ(world.prompter.texts(), QStringList{"An Error Occured While Showing the Picture. Message 6"});
     EXPECT_EQ(Shown(), (QStringList{"broken.jpg", "fine.bmp"}));
     EXPECT_EQ(spyEnded->count(), 1);
@@ -421,7 +442,7 @@ TEST_F(SlideShowTest, PausesForTheDelayAndStopsByButtonOrByTypingMinusOne)
     SetDelay(w, "0.3");
     QElapsedTimer clock;
     clock.start();
-    Find<QPushButton>(w, "Command2")->click();
+    Go(w);
     EXPECT_TRUE(w->Running());
     EXPECT_TRUE(Visible(w, "Command4"));
     EXPECT_FALSE(Visible(w, "Command2"));
@@ -436,7 +457,7 @@ TEST_F(SlideShowTest, PausesForTheDelayAndStopsByButtonOrByTypingMinusOne)
     SetDelay(w, "30");
     spyShown->clear();
     spyEnded->clear();
-    Find<QPushButton>(w, "Command2")->click();
+    Go(w);
     QTest::qWait(50);
     QTest::mouseClick(Find<QPushButton>(w, "Command4"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(spyEnded->count(), 1, 2000);
@@ -450,7 +471,7 @@ TEST_F(SlideShowTest, PausesForTheDelayAndStopsByButtonOrByTypingMinusOne)
     SetDelay(w, "30");
     spyShown->clear();
     spyEnded->clear();
-    Find<QPushButton>(w, "Command2")->click();
+    Go(w);
     auto* delay = Find<QLineEdit>(w, "TimeDelay");
     delay->selectAll();
     QTest::keyClick(delay, Qt::Key_Backspace);
@@ -464,13 +485,80 @@ TEST_F(SlideShowTest, PausesForTheDelayAndStopsByButtonOrByTypingMinusOne)
     ExpectIdle(w, false);
 }
 
+// GO! reads the folder beside the window: a folder of many thousands of
+// names (standing in for a slow or network folder) leaves the event loop
+// turning until the first picture; closing the window while the names are
+// read ends it with nothing shown and nothing said.
+TEST_F(SlideShowTest, AFolderOfThousandsLeavesTheWindowFreeAndClosingWhileItIsReadIsSafe)
+{
+    constexpr int kFiles = 2000;
+    for (int i = 0; i < kFiles; ++i) {
+        QFile f(Show(QString("note_%1.txt").arg(i, 5, 10, QChar('0'))));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    WritePicture(Show("a.jpg"), 40, 30);
+    {
+        // The same read and pick inside a handler, for comparison.
+        QElapsedTimer inHandler;
+        inHandler.start();
+        const auto listing = world.ctx->fs.List("C:\\Show\\", "*.*", ListFilter{.sorted = false});
+        ASSERT_TRUE(listing);
+        std::vector<std::string> names;
+        for (const DirEntry& e : listing.value())
+            names.push_back(e.name);
+        EXPECT_EQ(BuildShowList(names).size(), 1u);
+        std::printf("the folder read and picked inside a handler: %lld ms\n", static_cast<long long>(inHandler.elapsed()));
+    }
+    PictureShow* w = Open();
+    SetDelay(w, "30");
+
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+    sinceTick.start();
+    tick.start();
+    QElapsedTimer clock;
+    clock.start();
+    Find<QPushButton>(w, "Command2")->click();
+    EXPECT_TRUE(w->Running());
+    EXPECT_TRUE(w->Listing());  // the handler returned with the folder still to read
+    EXPECT_FALSE(Visible(w, "Command2"));
+    while (spyShown->isEmpty() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    tick.stop();
+    longest = std::max(longest, sinceTick.elapsed());
+    std::printf("read %d names in %lld ms; the window's longest pause %lld ms\n", kFiles + 1,
+                static_cast<long long>(clock.elapsed()), static_cast<long long>(longest));
+    EXPECT_LT(longest, 250);
+    EXPECT_EQ(Shown(), QStringList{"a.jpg"});
+    EXPECT_TRUE(w->Running());
+
+    // Closed while the names are read: the window goes at once.
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    PictureShow* again = Open();
+    SetDelay(again, "0");
+    Find<QPushButton>(again, "Command2")->click();
+    ASSERT_TRUE(again->Listing());
+    QPointer<PictureShow> guard(again);
+    again->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    JobThread::WaitForAbandoned();
+    QTest::qWait(50);
+    EXPECT_TRUE(spyShown->isEmpty());
+    EXPECT_TRUE(world.prompter.calls().empty());
+}
+
 TEST_F(SlideShowTest, ClosingDuringAShowEndsIt)
 {
     for (const char* name : {"a.jpg", "b.jpg"})
         WritePicture(Show(name), 40, 30);
     PictureShow* w = Open();
     SetDelay(w, "0.2");
-    Find<QPushButton>(w, "Command2")->click();
+    Go(w);
     ASSERT_TRUE(w->Running());
     QPointer<PictureShow> guard(w);
     w->close();  // the title bar's close box
@@ -484,7 +572,7 @@ TEST_F(SlideShowTest, ClosingDuringAShowEndsIt)
     // The organizer opening a new show while one runs replaces it cleanly.
     PictureShow* second = Open();
     SetDelay(second, "0.2");
-    Find<QPushButton>(second, "Command2")->click();
+    Go(second);
     QPointer<PictureShow> secondGuard(second);
     PictureShow* third = world.ctx->windows.Fresh<PictureShow>();
     EXPECT_TRUE(secondGuard.isNull());

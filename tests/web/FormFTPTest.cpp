@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <chrono>
 #include <thread>
@@ -27,6 +29,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <libheif/heif.h>
 
@@ -41,6 +44,7 @@
 #include "web/FormFTP.h"
 #include "web/FormFTPMaintenance.h"
 #include "web/FormXfer.h"
+#include "web/GalleryPageFile.h"
 #include "widgets/FileListBox.h"
 #include "web/FtpTestServer.h"
 #include "support/TestCa.h"
@@ -497,6 +501,80 @@ private:
 // A phone's HEIC chosen in the transfer window goes up as the JPEG its page
 // names, upright and whole; the HEIC itself never does. One that cannot be
 // read is a named failure and the others still arrive.
+// The names the pictures go up under depend on every name in their folder
+// (a HEIC's JPEG name must not take one): the upload job reads the folder as
+// its first step. A folder of many thousands of files (standing in for a slow
+// or network folder) leaves the window's event loop turning; the names the
+// job gave are the ones the window reports; closing the window while the job
+// reads the folder ends it without a word.
+TEST(FormFTP, TheFolderIsReadBesideTheWindowAndCloseMidWayIsSafe)
+{
+    constexpr int kFiles = 20000;
+    FtpWorld world;
+    auto& fake = world.UseFake();
+    const QString pics = world.HostC() + "/Pics/";
+    QDir().mkpath(pics);
+    for (int i = 0; i < kFiles; ++i) {
+        QFile f(pics + QString("note_%1.txt").arg(i, 5, 10, QChar('0')));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    world.WriteFile("c/Pics/a.heic", "not a picture at all");
+    world.WriteFile("c/Pics/a.jpg", "an older JPEG, not chosen");  // takes the plain name
+    world.WriteFile("c/Pics/b.jpg", "x");
+    world.WriteFile("c/Pics/trip.htm", "<html></html>");
+    {
+        QElapsedTimer inHandler;  // the same read inside a handler, for comparison
+        inHandler.start();
+        EXPECT_EQ(FolderEntryNames(world.ctx->fs, "C:\\Pics").size(), std::size_t{kFiles} + 4);
+        std::printf("the folder's names read inside a handler: %lld ms\n", static_cast<long long>(inHandler.elapsed()));
+    }
+    auto* w = world.Upload(Selection({"a.heic", "b.jpg"}));
+
+    QElapsedTimer sinceTick;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
+    sinceTick.start();
+    tick.start();
+    QElapsedTimer clock;
+    clock.start();
+    Child<QPushButton>(w, "comDoFTP")->click();
+    EXPECT_TRUE(w->Uploading());
+    while (w->Uploading() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    tick.stop();
+    longest = std::max(longest, sinceTick.elapsed());
+    ASSERT_FALSE(w->Uploading());
+    std::printf("uploaded beside a folder of %d files in %lld ms; the window's longest pause %lld ms\n", kFiles,
+                static_cast<long long>(clock.elapsed()), static_cast<long long>(longest));
+    EXPECT_LT(longest, 250);
+    std::vector<std::string> remote;
+    for (const auto& put : fake.puts)
+        remote.push_back(put.remote);
+    EXPECT_EQ(remote, (std::vector<std::string>{"b.jpg", "trip.htm"}));
+    ASSERT_EQ(world.prompter.texts().size(), 1);
+    EXPECT_TRUE(world.prompter.texts()[0].startsWith(
+        "These Files Did Not Arrive on 127.0.0.1:2121:\r\na_heic.jpg: a.heic cannot be read as a picture ("))
+        << world.prompter.texts()[0].toStdString();
+
+    // Closed at once: the job ends on its own, nothing goes up, nothing is said.
+    world.ctx->windows.Unload<FormFTP>();
+    FlushDeletes();
+    world.prompter.Clear();
+    fake.puts.clear();
+    w = world.Upload(Selection({"a.heic", "b.jpg"}));
+    Child<QPushButton>(w, "comDoFTP")->click();
+    w->close();
+    FlushDeletes();
+    EXPECT_EQ(world.ctx->windows.Find<FormFTP>(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([] { return JobThread::AbandonedRunning() == 0; }, 20000));
+    EXPECT_EQ(fake.liveSessions + fake.liveConnections, 0);
+    EXPECT_TRUE(fake.puts.empty());
+    EXPECT_TRUE(world.prompter.calls().empty());
+    EXPECT_FALSE(WaitCursor::AnyActive());
+}
+
 TEST(FormFTP, HeicPicturesArePublishedAsTheJpegsThePageNames)
 {
     FtpTestServer server;

@@ -189,6 +189,9 @@ int main(int argc, char** argv)
 
     floppy = ctx.windows.Show<FormFloppy>();
     floppy->findChild<QPushButton*>("Preview")->click();
+    if (auto* preview = ctx.windows.Find<From411Preview>())
+        while (preview->Listing())  // the page follows the medium's read
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     ok = Save(ctx.windows.Find<From411Preview>(), out + "/preview.png") && ok;
     ctx.windows.Unload<From411Preview>();
     ctx.windows.Unload<FormFloppy>();
