@@ -13,6 +13,7 @@
 #include "app/FormMain.h"
 #include "platform/Job.h"
 #include "support/TestDoubles.h"
+#include "support/StallMeter.h"
 
 namespace snapwell {
 namespace {
@@ -56,25 +57,18 @@ TEST(StartUp, StaleCopiesGoBesideTheWindowAndClosingMidWayLosesNothing)
     w.WriteFile("c/Pics/Trip_1.JPG", "a picture");
     LeaveStaleCopies(pics, kStale);
 
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
-    sinceTick.start();
-    tick.start();
+    test::StallMeter stall;
     QElapsedTimer clock;
     clock.start();
     auto main = std::make_unique<FormMain>(*w.ctx);
-    longest = std::max(longest, sinceTick.elapsed());  // the constructor itself
     EXPECT_TRUE(main->StaleCopiesRunning());
     while (main->StaleCopiesRunning() && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    tick.stop();
+    stall.Stop();
     ASSERT_FALSE(main->StaleCopiesRunning());
     std::printf("removed %d stale copies in %lld ms; the window's longest pause %lld ms\n", kStale,
-                static_cast<long long>(clock.elapsed()), static_cast<long long>(longest));
-    EXPECT_LT(longest, 250);
+                static_cast<long long>(clock.elapsed()), static_cast<long long>(stall.Longest()));
+    EXPECT_LT(stall.Longest(), 250);
     EXPECT_EQ(StaleLeft(pics), 0);
     EXPECT_TRUE(QFile::exists(pics + "/.snapwell-copy-mine.txt"));
     EXPECT_TRUE(QFile::exists(pics + "/Trip_1.JPG"));

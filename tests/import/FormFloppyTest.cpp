@@ -41,6 +41,7 @@
 #include "widgets/DriveListBox.h"
 #include "widgets/FileListBox.h"
 #include "support/WidgetFind.h"
+#include "support/StallMeter.h"
 
 using namespace snapwell;
 using namespace snapwell::test;
@@ -371,24 +372,18 @@ TEST(FormFloppy, ClearDiskOfTwoThousandFilesLeavesTheWindowFree)
     MediumWorld::WaitForMarks(f);  // the look at the destination is not what is measured
     t.w.prompter.QueueAnswer(Answer::Yes);
 
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
-    sinceTick.start();
-    tick.start();
+    StallMeter stall;
     f->findChild<QAction*>("mnuClearDisk")->trigger();
     EXPECT_TRUE(f->IsImportRunning());  // the handler returned with the work still to do
     QElapsedTimer clock;
     clock.start();
     while ((clock.elapsed() < 100 || f->IsImportRunning()) && clock.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    tick.stop();
+    stall.Stop();
     ASSERT_FALSE(f->IsImportRunning());
     std::printf("cleared %d files in %lld ms; the window's longest pause %lld ms\n", kFiles,
-                static_cast<long long>(clock.elapsed()), static_cast<long long>(longest));
-    EXPECT_LT(longest, 250);
+                static_cast<long long>(clock.elapsed()), static_cast<long long>(stall.Longest()));
+    EXPECT_LT(stall.Longest(), 250);
     EXPECT_EQ(t.w.prompter.LastText(), "All Files Have Been Deleted.");
     EXPECT_TRUE(QDir(t.A("DCIM/100CANON")).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(list->ListCount(), 0);
@@ -426,15 +421,8 @@ TEST(FormFloppy, DateTimeNamesOfTwoThousandFilesArePlannedBesideTheWindow)
         });
         t.w.prompter.QueueInput("DateTime");
 
-        QElapsedTimer sinceTick;
-        qint64 longest = 0;
-        QTimer tick;
-        tick.setInterval(5);
-        QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
-        sinceTick.start();
-        tick.start();
+        StallMeter stall;
         test::Click(f, "Command2");
-        longest = std::max(longest, sinceTick.elapsed());  // the handler's own time
         // The handler returned with the times still to read.
         ASSERT_TRUE(f->IsImportRunning());
         EXPECT_FALSE(started);
@@ -458,11 +446,11 @@ TEST(FormFloppy, DateTimeNamesOfTwoThousandFilesArePlannedBesideTheWindow)
         clock.start();
         while (!started && f->IsImportRunning() && clock.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        tick.stop();
+        stall.Stop();
         ASSERT_TRUE(started);
         std::printf("planned %d date-time names in %lld ms; the window's longest pause %lld ms\n", kFiles,
-                    static_cast<long long>(clock.elapsed()), static_cast<long long>(longest));
-        EXPECT_LT(longest, 250);
+                    static_cast<long long>(clock.elapsed()), static_cast<long long>(stall.Longest()));
+        EXPECT_LT(stall.Longest(), 250);
         ASSERT_EQ(planned.size(), static_cast<std::size_t>(kFiles));
         EXPECT_EQ(planned.front().source, "A:\\DCIM\\100CANON\\IMG_0000.JPG");
         EXPECT_EQ(planned.front().destination, "C:\\Pics\\[07_01_03][09_05]_1.JPG");

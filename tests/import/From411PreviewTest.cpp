@@ -21,6 +21,7 @@
 #include "support/TestDoubles.h"
 #include "widgets/FileListBox.h"
 #include "widgets/ImageBox.h"
+#include "support/StallMeter.h"
 
 using namespace snapwell;
 using namespace snapwell::test;
@@ -304,24 +305,17 @@ TEST(From411Preview, AMediumOfThousandsIsReadBesideTheWindowAndCloseMidWayIsSafe
     EXPECT_TRUE(p->Listing());
     QCoreApplication::processEvents();  // the new window's first paint, not timed either
     ASSERT_TRUE(p->Listing());
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
-    sinceTick.start();
-    tick.start();
+    StallMeter stall;
     Preview::Listed(p);
     EXPECT_EQ(names(p), (QStringList{"", "IMG_00000.JPG", "IMG_00001.JPG"}));
     p->findChild<QPushButton*>("Next3")->click();
     EXPECT_TRUE(p->Listing());
     EXPECT_EQ(p->cursor().shape(), Qt::BusyCursor);
     Preview::Listed(p);
-    tick.stop();
-    longest = std::max(longest, sinceTick.elapsed());
+    stall.Stop();
     std::printf("opened and turned a page of %d pictures; the window's longest pause %lld ms\n", kFiles,
-                static_cast<long long>(longest));
-    EXPECT_LT(longest, 250);
+                static_cast<long long>(stall.Longest()));
+    EXPECT_LT(stall.Longest(), 250);
     EXPECT_EQ(names(p), (QStringList{"IMG_00002.JPG", "IMG_00003.JPG", "IMG_00004.JPG"}));
     EXPECT_EQ(p->cursor().shape(), Qt::ArrowCursor);
 

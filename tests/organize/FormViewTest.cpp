@@ -34,6 +34,7 @@
 #include "widgets/HotSpot.h"
 #include "widgets/ImageBox.h"
 #include "support/WidgetFind.h"
+#include "support/StallMeter.h"
 
 using namespace snapwell;
 using snapwell::test::WritePicture;
@@ -648,26 +649,18 @@ TEST_F(OrganizerTest, DeleteFolderOfThousandsLeavesTheWindowFreeAndCloseMidWayLo
     ASSERT_FALSE(Find<DirListBox>(w, "Dir1")->SetPath("C:\\Pics\\Big"));
     world.prompter.QueueAnswer(Answer::Yes);
 
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, sinceTick.restart());
-    });
+    test::StallMeter stall;
     Find<QAction>(w, "mnuDirDelete")->trigger();
     EXPECT_TRUE(w->FolderRemovalRunning());  // the handler returned with the work still to do
-    sinceTick.start();
-    tick.start();
     QElapsedTimer clock;
     clock.start();
     while (w->FolderRemovalRunning() && clock.elapsed() < 120000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    tick.stop();
+    stall.Stop();
     ASSERT_FALSE(w->FolderRemovalRunning());
     std::printf("removed %d files in %lld ms; the window's longest pause %lld ms\n", kFiles,
-                static_cast<long long>(clock.elapsed()), static_cast<long long>(longest));
-    EXPECT_LT(longest, 250);
+                static_cast<long long>(clock.elapsed()), static_cast<long long>(stall.Longest()));
+    EXPECT_LT(stall.Longest(), 250);
     EXPECT_FALSE(QFileInfo(Pics("Big")).exists());
     EXPECT_EQ(Trashed().size(), kFiles);
     EXPECT_EQ(Find<DirListBox>(w, "Dir1")->Path(), "C:\\Pics");
@@ -714,13 +707,7 @@ TEST_F(OrganizerTest, SlideShowOfAFolderOfThousandsLeavesTheWindowFreeAndCloseMi
         std::printf("the folder's %zu names read in %lld ms\n", names->size(), static_cast<long long>(inHandler.elapsed()));
     }
 
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
-    sinceTick.start();
-    tick.start();
+    test::StallMeter stall;
     Find<QPushButton>(w, "SlideShow")->click();
     EXPECT_TRUE(w->PictureCheckRunning());  // the handler returned with the folder still to read
     EXPECT_FALSE(Find<QAction>(w, "mnuSlideshow")->isEnabled());
@@ -730,12 +717,11 @@ TEST_F(OrganizerTest, SlideShowOfAFolderOfThousandsLeavesTheWindowFreeAndCloseMi
     clock.start();
     while (w->PictureCheckRunning() && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    tick.stop();
-    longest = std::max(longest, sinceTick.elapsed());
+    stall.Stop();
     ASSERT_FALSE(w->PictureCheckRunning());
     std::printf("looked for pictures among %d files in %lld ms; the window's longest pause %lld ms\n", kFiles,
-                static_cast<long long>(clock.elapsed()), static_cast<long long>(longest));
-    EXPECT_LT(longest, 250);
+                static_cast<long long>(clock.elapsed()), static_cast<long long>(stall.Longest()));
+    EXPECT_LT(stall.Longest(), 250);
     EXPECT_TRUE(Find<QAction>(w, "mnuPrintIndex")->isEnabled());
     ASSERT_NE(world.ctx->windows.Find<PictureShow>(), nullptr);
     EXPECT_EQ(world.ctx->windows.Find<PictureShow>()->Folder(), "C:\\Pics\\Big");

@@ -25,6 +25,7 @@
 #include "support/TestDoubles.h"
 #include "widgets/ImageBox.h"
 #include "support/WidgetFind.h"
+#include "support/StallMeter.h"
 
 using namespace snapwell;
 using snapwell::test::WritePicture;
@@ -512,13 +513,7 @@ TEST_F(SlideShowTest, AFolderOfThousandsLeavesTheWindowFreeAndClosingWhileItIsRe
     PictureShow* w = Open();
     SetDelay(w, "30");
 
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
-    sinceTick.start();
-    tick.start();
+    test::StallMeter stall;
     QElapsedTimer clock;
     clock.start();
     Find<QPushButton>(w, "Command2")->click();
@@ -527,11 +522,10 @@ TEST_F(SlideShowTest, AFolderOfThousandsLeavesTheWindowFreeAndClosingWhileItIsRe
     EXPECT_FALSE(Visible(w, "Command2"));
     while (spyShown->isEmpty() && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    tick.stop();
-    longest = std::max(longest, sinceTick.elapsed());
+    stall.Stop();
     std::printf("read %d names in %lld ms; the window's longest pause %lld ms\n", kFiles + 1,
-                static_cast<long long>(clock.elapsed()), static_cast<long long>(longest));
-    EXPECT_LT(longest, 250);
+                static_cast<long long>(clock.elapsed()), static_cast<long long>(stall.Longest()));
+    EXPECT_LT(stall.Longest(), 250);
     EXPECT_EQ(Shown(), QStringList{"a.jpg"});
     EXPECT_TRUE(w->Running());
 

@@ -50,6 +50,7 @@
 #include "support/TestCa.h"
 #include "print/OrientedPictures.h"
 #include "support/WidgetFind.h"
+#include "support/StallMeter.h"
 
 using namespace snapwell;
 using namespace snapwell::test;
@@ -530,25 +531,18 @@ TEST(FormFTP, TheFolderIsReadBesideTheWindowAndCloseMidWayIsSafe)
     }
     auto* w = world.Upload(Selection({"a.heic", "b.jpg"}));
 
-    QElapsedTimer sinceTick;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setInterval(5);
-    QObject::connect(&tick, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
-    sinceTick.start();
-    tick.start();
+    StallMeter stall;
     QElapsedTimer clock;
     clock.start();
     Child<QPushButton>(w, "comDoFTP")->click();
     EXPECT_TRUE(w->Uploading());
     while (w->Uploading() && clock.elapsed() < 60000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    tick.stop();
-    longest = std::max(longest, sinceTick.elapsed());
+    stall.Stop();
     ASSERT_FALSE(w->Uploading());
     std::printf("uploaded beside a folder of %d files in %lld ms; the window's longest pause %lld ms\n", kFiles,
-                static_cast<long long>(clock.elapsed()), static_cast<long long>(longest));
-    EXPECT_LT(longest, 250);
+                static_cast<long long>(clock.elapsed()), static_cast<long long>(stall.Longest()));
+    EXPECT_LT(stall.Longest(), 250);
     std::vector<std::string> remote;
     for (const auto& put : fake.puts)
         remote.push_back(put.remote);
