@@ -281,6 +281,14 @@ void FormFloppy::BuildControls()
     connect(cboPictureFolder, &QComboBox::activated, this, &FormFloppy::cboPictureFolder_Click);
     connect(Dir1, &DirListBox::Change, this, &FormFloppy::UpdateImportedMarks);
     connect(File1, &FileListBox::Rebuilt, this, &FormFloppy::UpdateImportedMarks);
+    // The marks count a picture as imported only when the second folder holds
+    // it too, so a folder typed there is looked at again once the typing ends.
+    connect(txtSecondCopy, &QLineEdit::editingFinished, this, [this] {
+        if (!txtSecondCopy->isModified())
+            return;
+        txtSecondCopy->setModified(false);
+        UpdateImportedMarks();
+    });
     connect(Dir2, &DirListBox::Change, this, &FormFloppy::Dir2_Change);
     connect(Dir2, &DirListBox::Failed, this, [this](const Error& e) { ReportError(e.number); });
     connect(Dir1, &DirListBox::Failed, this, [this](const Error& e) { ReportError(e.number); });

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "import/FormFloppy.h"
 #include "widgets/FileListBox.h"
@@ -190,6 +191,34 @@ TEST(SecondCopy, APictureWhoseBackupFailedIsNotMarkedImportedSoTheNextCopyTakesI
     t.Control<QPushButton>(f, "Command4")->click();
     t.Control<QPushButton>(f, "Command4")->click();
     EXPECT_EQ(list->SelectedNames(), QStringList{PictureName(2)});
+    f->close();
+}
+
+// The marks follow the second folder as it is typed: a folder that lacks a
+// picture's backup takes its "already imported" mark away when the typing
+// ends, before any copy.
+TEST(SecondCopy, TypingASecondFolderLooksAtTheMarksAgain)
+{
+    TwoCopies t;
+    for (int n = 1; n <= 3; ++n)
+        t.w.WriteFile("c/Pics/Trip_" + QString::number(n) + ".JPG", Picture(n));
+    t.w.WriteFile("c/Backup/IMG_0001.JPG", Picture(1));
+    FormFloppy* f = t.w.ctx->windows.Show<FormFloppy>();
+    ASSERT_TRUE(f);
+    MediumWorld::WaitForMarks(f);
+    auto* list = t.Control<FileListBox>(f, "File1");
+    ASSERT_EQ(list->ListCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_TRUE(list->IsMarked(row)) << row;
+
+    auto* second = t.Control<QLineEdit>(f, "txtSecondCopy");
+    second->setFocus();
+    QTest::keyClicks(second, "C:\\Backup");
+    QTest::keyClick(second, Qt::Key_Return);
+    MediumWorld::WaitForMarks(f);
+    EXPECT_TRUE(list->IsMarked(0));
+    EXPECT_FALSE(list->IsMarked(1)) << "no backup of it in C:\\Backup";
+    EXPECT_FALSE(list->IsMarked(2)) << "no backup of it in C:\\Backup";
     f->close();
 }
 
