@@ -180,17 +180,11 @@ void BM_CurlCommandUpload(benchmark::State& state)
         state.SkipWithError("pyftpdlib did not start");
         return;
     }
-    QString list;
-    for (const auto& name : corpus.pictures)
-        list += (list.isEmpty() ? "" : ",") + QString::fromStdString(name);
     const QString url = QStringLiteral("ftp://%1/").arg(server.Address());
     const QString user = QStringLiteral("%1:%2").arg(test::FtpTestServer::kUser, test::FtpTestServer::kPassword);
     // The pictures in binary, then the page in ASCII, over the one connection.
-    const QString ca = TheCa().CaFile();
-    // TLS 1.2 as our client: with 1.3 pyftpdlib keeps files cut short and says 226 (see the top).
-    const QStringList args = {"-s", "-S", "--ssl-reqd", "--tls-max", "1.2", "--cacert", ca, "-u", user, "-T",
-                              "{" + list + "}", url, "--next", "-s", "-S", "--ssl-reqd", "--tls-max", "1.2",
-                              "--cacert", ca, "-u", user, "-B", "-T", QString::fromStdString(corpus.page), url};
+    const QStringList args = bench::CurlFtpsUpload(url, user, TheCa().CaFile(), corpus.pictures) + QStringList{"--next"} +
+                             bench::CurlFtpsUpload(url, user, TheCa().CaFile(), {corpus.page}, true);
     BusyMachine machine(state.range(0) != 0);
     for (auto _ : state) {
         QProcess curl;
@@ -271,12 +265,9 @@ void BM_CurlCommandUploadVsftpd(benchmark::State& state)
         state.SkipWithError(("vsftpd: " + server.Error()).toStdString().c_str());
         return;
     }
-    QString list;
-    for (const auto& name : corpus.pictures)
-        list += (list.isEmpty() ? "" : ",") + QString::fromStdString(name);
-    const QStringList args = {"-s", "-S", "--ssl-reqd", "--tls-max", "1.2", "--cacert", server.CertFile(), "-u",
-                              server.User() + ":" + test::VsftpdServer::kPassword, "-T", "{" + list + "}",
-                              QStringLiteral("ftp://%1/").arg(server.Address())};
+    const QStringList args = bench::CurlFtpsUpload(QStringLiteral("ftp://%1/").arg(server.Address()),
+                                                   server.User() + ":" + test::VsftpdServer::kPassword,
+                                                   server.CertFile(), corpus.pictures);
     for (auto _ : state) {
         QProcess curl;
         curl.setWorkingDirectory(corpus.dir.path());

@@ -218,15 +218,11 @@ void BM_CurlOriginals(benchmark::State& state)
         state.SkipWithError("pyftpdlib did not start");
         return;
     }
-    QString list;
-    for (const auto& name : corpus.pictures)
-        list += (list.isEmpty() ? "" : ",") + QString::fromStdString(name);
     const QString url = QStringLiteral("ftp://%1/").arg(server.Address());
     const QString user = QStringLiteral("%1:%2").arg(test::FtpTestServer::kUser, test::FtpTestServer::kPassword);
     const QString ca = bench::TheCa().CaFile();
-    const QStringList args = {"-s", "-S", "--ssl-reqd", "--tls-max", "1.2", "--cacert", ca, "-u", user, "-T",
-                              "{" + list + "}", url, "--next", "-s", "-S", "--ssl-reqd", "--tls-max", "1.2",
-                              "--cacert", ca, "-u", user, "-B", "-T", QString::fromStdString(corpus.page), url};
+    const QStringList args = bench::CurlFtpsUpload(url, user, ca, corpus.pictures) + QStringList{"--next"} +
+                             bench::CurlFtpsUpload(url, user, ca, {corpus.page}, true);
     qint64 originals = 0;
     for (const auto& name : corpus.pictures)
         originals += QFileInfo(QString::fromStdString(corpus.Path(name))).size();

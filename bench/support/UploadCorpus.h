@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "support/TestCa.h"
@@ -77,6 +78,23 @@ inline test::FtpTestServer& TlsFtpServer()
     static test::TrustCa trust(TheCa().CaFile());
     static test::FtpTestServer s(TheCa().CertFile(), TheCa().KeyFile(), true);
     return s;
+}
+
+// The anchor's command line: curl sends `files` (bare names, run in the
+// corpus folder) to `url` over one FTPS connection, TLS required and at most
+// 1.2 as our client (with 1.3 Debian 12's curl can leave files cut short and
+// still succeed); `ascii` sends them as text. Join two with "--next".
+inline QStringList CurlFtpsUpload(const QString& url, const QString& userAndPassword, const QString& caFile,
+                                  const std::vector<std::string>& files, bool ascii = false)
+{
+    QString list;
+    for (const auto& name : files)
+        list += (list.isEmpty() ? "" : ",") + QString::fromStdString(name);
+    QStringList args = {"-s", "-S", "--ssl-reqd", "--tls-max", "1.2", "--cacert", caFile, "-u", userAndPassword};
+    if (ascii)
+        args << "-B";
+    args << "-T" << (files.size() == 1 ? list : "{" + list + "}") << url;
+    return args;
 }
 
 }  // namespace snapwell::bench
