@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -589,6 +592,31 @@ QStringList Strings(const QJsonValue& v)
     return v.toVariant().toStringList();
 }
 
+// OpenSMTPD delivering into a Maildir behind Dovecot's submission ports,
+// with a private certificate this process trusts.
+struct SubmissionServers {
+    SubmissionServers()
+    {
+        if (!mta.Unavailable().isEmpty() || !ca.Ok())
+            return;
+        trust.emplace(ca.CaFile());
+        submission = std::make_unique<DovecotSubmission>(mta.Port(), ca, SmtpTestServer::kUser,
+                                                         SmtpTestServer::kPassword);
+    }
+    // Why the servers cannot run here; "" when they run (or the certificate failed).
+    QString Unavailable() const
+    {
+        if (!mta.Unavailable().isEmpty())
+            return mta.Unavailable();
+        return submission ? submission->Unavailable() : QString();
+    }
+
+    OpenSmtpd mta;
+    TestCa ca;
+    std::optional<TrustCa> trust;
+    std::unique_ptr<DovecotSubmission> submission;
+};
+
 }  // namespace
 
 // A provider's submission ports (Dovecot's submission service, relaying to
@@ -598,15 +626,12 @@ QStringList Strings(const QJsonValue& v)
 // program's header lines, text and envelope.
 TEST(SmtpJobTest, ASubmissionServerWithALoginTakesTheMail)
 {
-    OpenSmtpd mta;
-    if (!mta.Unavailable().isEmpty())
-        GTEST_SKIP() << mta.Unavailable().toStdString();
-    TestCa ca;
-    ASSERT_TRUE(ca.Ok()) << ca.Error().toStdString();
-    TrustCa trust(ca.CaFile());
-    DovecotSubmission submission(mta.Port(), ca, SmtpTestServer::kUser, SmtpTestServer::kPassword);
-    if (!submission.Unavailable().isEmpty())
-        GTEST_SKIP() << submission.Unavailable().toStdString();
+    SubmissionServers servers;
+    if (!servers.Unavailable().isEmpty())
+        GTEST_SKIP() << servers.Unavailable().toStdString();
+    ASSERT_TRUE(servers.ca.Ok()) << servers.ca.Error().toStdString();
+    OpenSmtpd& mta = servers.mta;
+    DovecotSubmission& submission = *servers.submission;
     struct Case {
         const char* what;
         std::string address;
@@ -676,15 +701,12 @@ TEST(SmtpJobTest, ASubmissionServerWithALoginTakesTheMail)
 // the server's refusal, and nothing is relayed.
 TEST(SmtpJobTest, ASubmissionServerRefusesAWrongPassword)
 {
-    OpenSmtpd mta;
-    if (!mta.Unavailable().isEmpty())
-        GTEST_SKIP() << mta.Unavailable().toStdString();
-    TestCa ca;
-    ASSERT_TRUE(ca.Ok()) << ca.Error().toStdString();
-    TrustCa trust(ca.CaFile());
-    DovecotSubmission submission(mta.Port(), ca, SmtpTestServer::kUser, SmtpTestServer::kPassword);
-    if (!submission.Unavailable().isEmpty())
-        GTEST_SKIP() << submission.Unavailable().toStdString();
+    SubmissionServers servers;
+    if (!servers.Unavailable().isEmpty())
+        GTEST_SKIP() << servers.Unavailable().toStdString();
+    ASSERT_TRUE(servers.ca.Ok()) << servers.ca.Error().toStdString();
+    OpenSmtpd& mta = servers.mta;
+    DovecotSubmission& submission = *servers.submission;
     struct Case {
         const char* what;
         std::string address;
