@@ -112,6 +112,17 @@ inline bool StartServer(QProcess& process, const QString& program, const QString
     return false;
 }
 
+// Whether something takes a connection on 127.0.0.1:`port` now (a server
+// that speaks TLS first, or waits for the client, gives no greeting).
+inline bool AcceptsConnection(int port)
+{
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    const bool ok = probe.waitForConnected(200);
+    probe.abort();
+    return ok;
+}
+
 // Stops a process started here, by its process id: asked first, then killed.
 inline void StopProcess(QProcess& process)
 {

@@ -1,47 +1,28 @@
 #include "web/MailSubmission.h"
 
-#include <csignal>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 
+#include "support/ServerLauncher.h"
 #include "support/TestCa.h"
 
 namespace snapwell::test {
 
 namespace {
 
-int FreePort()
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
-}
-
-bool Accepts(int port)
-{
-    QTcpSocket probe;
-    probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-    const bool ok = probe.waitForConnected(200);
-    probe.abort();
-    return ok;
-}
-
 // crypt(3) SHA-512, as OpenSMTPD's smtpctl makes it from standard input.
 QByteArray PasswordHash(const QString& password)
 {
-    QProcess p;
-    p.start(QStringLiteral("/usr/sbin/smtpctl"), {QStringLiteral("encrypt")});
-    p.write(password.toUtf8() + "\n");
-    p.closeWriteChannel();
-    if (!p.waitForFinished(10000) || p.exitCode() != 0)
+    QString error;
+    QByteArray out;
+    if (!RunHelper(QStringLiteral("/usr/sbin/smtpctl"), {QStringLiteral("encrypt")}, error, password.toUtf8() + "\n",
+                   &out))
         return {};
-    const QByteArray hash = p.readAllStandardOutput().trimmed();
+    const QByteArray hash = out.trimmed();
     return hash.startsWith("$6$") ? hash : QByteArray();
 }
 
@@ -59,8 +40,8 @@ DovecotSubmission::DovecotSubmission(int relayPort, const TestCa& ca, const QStr
         m_unavailable = "Dovecot has to be started as root";
         return;
     }
-    m_startTlsPort = FreePort();
-    m_tlsPort = FreePort();
+    m_startTlsPort = FreeLocalPort();
+    m_tlsPort = FreeLocalPort();
     const QByteArray hash = PasswordHash(password);
     if (!m_dir.isValid() || !ca.Ok() || m_startTlsPort == 0 || m_tlsPort == 0 || m_startTlsPort == m_tlsPort ||
         hash.isEmpty()) {
@@ -112,12 +93,11 @@ DovecotSubmission::DovecotSubmission(int relayPort, const TestCa& ca, const QStr
 
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
-    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_process->start(program, {"-F", "-c", conf.fileName()});
+    StartBound(*m_process, program, {"-F", "-c", conf.fileName()});
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 10000 && m_process->state() != QProcess::NotRunning) {
-        if (Accepts(m_startTlsPort) && Accepts(m_tlsPort))
+        if (AcceptsConnection(m_startTlsPort) && AcceptsConnection(m_tlsPort))
             return;
         m_process->waitForFinished(100);
     }
@@ -126,14 +106,9 @@ DovecotSubmission::DovecotSubmission(int relayPort, const TestCa& ca, const QStr
 
 DovecotSubmission::~DovecotSubmission()
 {
-    if (!m_process || m_process->state() == QProcess::NotRunning)
-        return;
     // By its process id; the master ends its own service processes.
-    m_process->terminate();
-    if (!m_process->waitForFinished(5000)) {
-        m_process->kill();
-        m_process->waitForFinished(5000);
-    }
+    if (m_process)
+        StopProcess(*m_process);
 }
 
 QString DovecotSubmission::Log() const

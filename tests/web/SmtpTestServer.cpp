@@ -1,8 +1,6 @@
 #include "web/SmtpTestServer.h"
 
 #include <pwd.h>
-#include <csignal>
-#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -15,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "support/ServerLauncher.h"
 #include "support/TestCa.h"
 
 namespace snapwell::test {
@@ -208,13 +207,10 @@ OpenSmtpd::OpenSmtpd()
         m_unavailable = "OpenSMTPD's user opensmtpd does not exist";
         return;
     }
-    {
-        QTcpServer probe;
-        if (!probe.listen(QHostAddress::LocalHost, 0)) {
-            m_unavailable = "no free port on 127.0.0.1";
-            return;
-        }
-        m_port = probe.serverPort();
+    m_port = FreeLocalPort();
+    if (m_port == 0) {
+        m_unavailable = "no free port on 127.0.0.1";
+        return;
     }
     // The delivering user must reach the maildir inside our folder.
     const QString maildir = m_dir.path() + "/maildir";
@@ -241,18 +237,13 @@ OpenSmtpd::OpenSmtpd()
 
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
-    m_process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    m_process->start(program, {"-d", "-f", conf.fileName()});
+    StartBound(*m_process, program, {"-d", "-f", conf.fileName()});
     // Ready when it takes a connection.
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 10000 && m_process->state() != QProcess::NotRunning) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
-        if (probe.waitForConnected(200)) {
-            probe.abort();
+        if (AcceptsConnection(m_port))
             return;
-        }
         m_process->waitForFinished(100);
     }
     m_unavailable = "OpenSMTPD did not start: " + QString::fromUtf8(m_process->readAll()).trimmed();
@@ -260,14 +251,9 @@ OpenSmtpd::OpenSmtpd()
 
 OpenSmtpd::~OpenSmtpd()
 {
-    if (!m_process || m_process->state() == QProcess::NotRunning)
-        return;
     // By its process id; on SIGTERM it ends its own helper processes.
-    m_process->terminate();
-    if (!m_process->waitForFinished(5000)) {
-        m_process->kill();
-        m_process->waitForFinished(5000);
-    }
+    if (m_process)
+        StopProcess(*m_process);
 }
 
 QList<QByteArray> OpenSmtpd::Delivered(int count, const QByteArray& marker) const
