@@ -30,7 +30,6 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "support/UploadCorpus.h"
@@ -187,16 +186,14 @@ void BM_CurlCommandUpload(benchmark::State& state)
                              bench::CurlFtpsUpload(url, user, TheCa().CaFile(), {corpus.page}, true);
     BusyMachine machine(state.range(0) != 0);
     for (auto _ : state) {
-        QProcess curl;
-        curl.setWorkingDirectory(corpus.dir.path());
-        curl.start(QStringLiteral("curl"), args);
-        const bool done = curl.waitForFinished(120000) && curl.exitCode() == 0;
+        const std::string curlSaid = bench::RunCurl(corpus.dir.path(), args);
+        const bool done = curlSaid.empty();
         state.PauseTiming();
         const int missing = MissingOnServer(server.Home(), corpus.dir.path(), corpus.pictures);
         state.ResumeTiming();
         if (!done || missing != 0) {
             state.SkipWithError(("curl failed or cut pictures short (" + std::to_string(missing) +
-                                 " not whole): " + curl.readAllStandardError().toStdString())
+                                 " not whole): " + curlSaid)
                                     .c_str());
             return;
         }
@@ -269,16 +266,14 @@ void BM_CurlCommandUploadVsftpd(benchmark::State& state)
                                                    server.User() + ":" + test::VsftpdServer::kPassword,
                                                    server.CertFile(), corpus.pictures);
     for (auto _ : state) {
-        QProcess curl;
-        curl.setWorkingDirectory(corpus.dir.path());
-        curl.start(QStringLiteral("curl"), args);
-        const bool done = curl.waitForFinished(300000) && curl.exitCode() == 0;
+        const std::string curlSaid = bench::RunCurl(corpus.dir.path(), args);
+        const bool done = curlSaid.empty();
         state.PauseTiming();
         const int missing = MissingOnServer(server.Home(), corpus.dir.path(), corpus.pictures);
         state.ResumeTiming();
         if (!done || missing != 0) {
             state.SkipWithError(("curl failed or cut pictures short (" + std::to_string(missing) +
-                                 " not whole): " + curl.readAllStandardError().toStdString())
+                                 " not whole): " + curlSaid)
                                     .c_str());
             return;
         }

@@ -29,7 +29,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "platform/PictureDecoder.h"
@@ -231,10 +230,8 @@ void BM_CurlOriginals(benchmark::State& state)
         state.PauseTiming();
         ClearServer();
         state.ResumeTiming();
-        QProcess curl;
-        curl.setWorkingDirectory(corpus.dir.path());
-        curl.start(QStringLiteral("curl"), args);
-        const bool done = curl.waitForFinished(120000) && curl.exitCode() == 0;
+        const std::string curlSaid = bench::RunCurl(corpus.dir.path(), args);
+        const bool done = curlSaid.empty();
         state.PauseTiming();
         sent = ServerBytes();
         int whole = 0;
@@ -248,7 +245,7 @@ void BM_CurlOriginals(benchmark::State& state)
         if (!done || whole != static_cast<int>(corpus.pictures.size()) || sent != originals) {
             state.SkipWithError(("curl failed or cut pictures short: " + std::to_string(whole) + " of " +
                                  std::to_string(corpus.pictures.size()) + " whole; " +
-                                 curl.readAllStandardError().toStdString())
+                                 curlSaid)
                                     .c_str());
             return;
         }

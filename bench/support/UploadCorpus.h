@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -95,6 +96,19 @@ inline QStringList CurlFtpsUpload(const QString& url, const QString& userAndPass
         args << "-B";
     args << "-T" << (files.size() == 1 ? list : "{" + list + "}") << url;
     return args;
+}
+
+// Runs curl with `args` in `folder` to its end: "" when it succeeded,
+// otherwise what it said.
+inline std::string RunCurl(const QString& folder, const QStringList& args)
+{
+    QProcess curl;
+    curl.setWorkingDirectory(folder);
+    curl.start(QStringLiteral("curl"), args);
+    if (curl.waitForFinished(300000) && curl.exitStatus() == QProcess::NormalExit && curl.exitCode() == 0)
+        return {};
+    const std::string said = curl.readAllStandardError().toStdString();
+    return said.empty() ? std::string("curl failed") : said;
 }
 
 }  // namespace snapwell::bench
